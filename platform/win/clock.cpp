@@ -1,0 +1,76 @@
+// Clocks and sleep over std::chrono, with the injectable fake clock.
+#include "platform/win/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace win {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+const Steady::time_point& ProcessStart() {
+  static const Steady::time_point start = Steady::now();
+  return start;
+}
+
+std::atomic<bool> fakeOn{false};
+std::atomic<double> fakeMs{0.0};
+std::atomic<bool> counterUnavailable{false};
+
+// Fake counter ticks per second: microseconds, so fractional fake milliseconds survive.
+constexpr int64_t kFakeFrequency = 1000000;
+
+double RealMs() {
+  return std::chrono::duration<double, std::milli>(Steady::now() - ProcessStart()).count();
+}
+
+double NowMs() { return fakeOn.load() ? fakeMs.load() : RealMs(); }
+
+}  // namespace
+
+uint32_t GetTickCount() { return static_cast<uint32_t>(static_cast<uint64_t>(NowMs())); }
+
+uint32_t timeGetTime() { return GetTickCount(); }
+
+bool QueryPerformanceFrequency(int64_t* out) {
+  if (out == nullptr || counterUnavailable.load()) return false;
+  *out = fakeOn.load() ? kFakeFrequency : static_cast<int64_t>(Steady::period::den / Steady::period::num);
+  return true;
+}
+
+bool QueryPerformanceCounter(int64_t* out) {
+  if (out == nullptr || counterUnavailable.load()) return false;
+  if (fakeOn.load()) {
+    *out = static_cast<int64_t>(fakeMs.load() * (kFakeFrequency / 1000));
+  } else {
+    *out = static_cast<int64_t>((Steady::now() - ProcessStart()).count());
+  }
+  return true;
+}
+
+void Sleep(uint32_t ms) {
+  if (fakeOn.load()) {
+    AdvanceFakeClockMs(ms);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void UseFakeClock(bool on) {
+  if (on && !fakeOn.load()) fakeMs.store(RealMs());
+  fakeOn.store(on);
+}
+
+void SetFakeClockMs(double ms) { fakeMs.store(ms); }
+
+void AdvanceFakeClockMs(double ms) {
+  double old = fakeMs.load();
+  while (!fakeMs.compare_exchange_weak(old, old + ms)) {
+  }
+}
+
+void SetCounterUnavailable(bool unavailable) { counterUnavailable.store(unavailable); }
+
+}  // namespace win

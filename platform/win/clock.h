@@ -1,0 +1,25 @@
+// Clocks and sleep in the shapes the game and framework call: tick count, multimedia time,
+// high-resolution counter. A test can switch to a fake clock whose Sleep advances time.
+#pragma once
+
+#include <cstdint>
+
+namespace win {
+
+// Milliseconds since the process first asked for the time (wraps after 49.7 days).
+uint32_t GetTickCount();
+// Multimedia timer milliseconds; the same time base as GetTickCount.
+uint32_t timeGetTime();
+// High-resolution counter; false (and *out untouched) when no counter is available.
+bool QueryPerformanceFrequency(int64_t* out);
+bool QueryPerformanceCounter(int64_t* out);
+void Sleep(uint32_t ms);
+
+// Test control. While the fake clock is on, every reading comes from it and Sleep advances it.
+void UseFakeClock(bool on);
+void SetFakeClockMs(double ms);
+void AdvanceFakeClockMs(double ms);
+// While on, QueryPerformanceFrequency fails, as on a machine with no counter.
+void SetCounterUnavailable(bool unavailable);
+
+}  // namespace win
