@@ -1,0 +1,53 @@
+// A fresh working directory for one test: files that the game writes relative to the working
+// directory land there, and it is removed with everything in it afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class TempWorkDir {
+ public:
+  TempWorkDir() {
+    previous_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/kivra-saves-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    path_ = made != nullptr ? made : "";
+    if (!path_.empty()) std::filesystem::current_path(path_);
+  }
+  ~TempWorkDir() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempWorkDir(const TempWorkDir&) = delete;
+  TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  std::string path_;
+};
+
+inline std::vector<unsigned char> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::vector<unsigned char> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+inline void WriteBytes(const std::string& path, const unsigned char* bytes, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  WriteBytes(path, bytes.data(), bytes.size());
+}
