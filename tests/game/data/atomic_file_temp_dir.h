@@ -11,28 +11,8 @@
 #include <string>
 #include <vector>
 
-class TempWorkDir {
- public:
-  TempWorkDir() {
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/kivra-saves-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    path_ = made != nullptr ? made : "";
-    if (!path_.empty()) std::filesystem::current_path(path_);
-  }
-  ~TempWorkDir() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempWorkDir(const TempWorkDir&) = delete;
-  TempWorkDir& operator=(const TempWorkDir&) = delete;
+#include "support/temp_dir.h"
 
- private:
-  std::filesystem::path previous_;
-  std::string path_;
-};
 
 inline std::vector<unsigned char> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -14,53 +14,18 @@
 #include <vector>
 
 #include "game/data/pack_file.h"
+#include "support/temp_dir.h"
 
 namespace packtest {
 
-// A fresh folder made the working directory; the old one is restored and the folder removed.
-class WorkFolder {
+// A fresh folder made the working directory.
+class WorkFolder : public TempWorkDir {
  public:
-  WorkFolder() {
-    old_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivra_pack_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-    std::filesystem::current_path(root_);
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
-    std::filesystem::remove_all(root_, ignored);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  const std::filesystem::path& root() const { return root_; }
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path root_;
+  const std::filesystem::path& root() const { return path(); }
 };
 
-// Writes `bytes` to `path` (relative to the working folder), creating its folders.
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-    std::fclose(file);
-  }
-  return bytes;
-}
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) { WriteTestFile(path, bytes); }
+inline std::string ReadFile(const std::filesystem::path& path) { return ReadTestFile(path); }
 
 // Bytes 0..n-1 of a pattern that differs per seed, so misplaced reads show.
 inline std::string Pattern(size_t n, unsigned seed) {
