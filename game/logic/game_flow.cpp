@@ -100,6 +100,7 @@ void RecordGameEnd() {
     InsertHighScore(Game.GameMode, Game.Score);
     ShowHighScoreDialog(row);
   }
+  SaveScoreFile();
 }
 
 int ResetGameState() {

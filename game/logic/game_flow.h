@@ -46,7 +46,8 @@ void EndGameFromWinScreen();
 // The win screen: WinScreenTime 1, sound 4, flying texts paid out, no menu page.
 void StartWinScreen();
 // End of a game (win screen left, or game over): the profile's best score and games count, and the
-// high-score entry with its dialog when the score enters the current mode's table.
+// high-score entry with its dialog when the score enters the current mode's table; then the score
+// file is saved.
 void RecordGameEnd();
 
 // Application hooks: activation change (1) and shutdown.

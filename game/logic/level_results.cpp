@@ -5,6 +5,7 @@
 #include "game/data/game_state.h"
 #include "game/data/game_utils.h"
 #include "game/data/profile.h"
+#include "game/data/score_file.h"
 #include "game/logic/game_flow.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/menus.h"
@@ -79,6 +80,7 @@ void ShowLevelResults() {
     Settle(lines[kTime], stored.time, stored.time.value == 0 || Game.LevelTime < stored.time.value);
     Settle(lines[kBonuses], stored.bonuses, Game.LevelBonuses > stored.bonuses.value);
     Settle(lines[kCombo], stored.combo, Game.LevelBestCombo > stored.combo.value);
+    SaveScoreFile();
   } else {
     for (FigureLine& line : lines) {
       line.shown.value = line.value;
