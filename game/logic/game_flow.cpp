@@ -124,6 +124,7 @@ int ResetGameState() {
   Game.LevelIntroTime = 3500;
   Game.ScoreMultiplierTime = 0;
   Game.MultiplierPulseTime = 0;
+  DisarmAxe();  // an axe armed in the last game must not stay armed in the next
   return 1;
 }
 

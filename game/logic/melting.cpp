@@ -86,6 +86,10 @@ bool SearchPlane(const Plane& plane, F&& visit) {
   if (!PlaneDimensionsValid(plane)) return false;
   const bool rightToLeft = RandomInt(2) != 0;
   for (int r = plane.height - 1; r >= 0; --r) {
+    // Emptied rows keep stale fall offsets: only a row that holds something ends the walk.
+    bool holdsCell = false;
+    for (int c = 0; c < plane.width && !holdsCell; ++c) holdsCell = plane.cells[r][c].kind != kCellEmpty;
+    if (!holdsCell) continue;
     if (PlaneCellY(plane, 0, r) < kSearchScreenTop) break;
     for (int i = 0; i < plane.width; ++i) {
       int c = rightToLeft ? plane.width - 1 - i : i;

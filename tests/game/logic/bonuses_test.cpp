@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bonuses_fixture.h"
+#include "game/logic/game_flow.h"
 #include "game/logic/houses.h"
 #include "game/logic/movement.h"
 
@@ -383,6 +384,12 @@ TEST_F(BonusesTest, DisarmClearsTheWholeAxe) {
   EXPECT_EQ(Game.AxeMode, 0);
   EXPECT_FLOAT_EQ(Game.AxeClickTime, 0.0f);
   EXPECT_EQ(Game.AxeFrame, 0);
+  EXPECT_FALSE(IsAxeStrikeRunning());
+  // A new game starts with the axe disarmed.
+  Game.AxeMode = 1;
+  Game.AxeClickTime = 0.05f;
+  ResetGameState();
+  EXPECT_EQ(Game.AxeMode, 0);
   EXPECT_FALSE(IsAxeStrikeRunning());
 }
 
