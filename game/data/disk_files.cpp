@@ -79,7 +79,7 @@ bool ResolveDiskPath(const char* name, bool forWriting, std::string* resolved) {
   }
   if (components.empty()) {
     if (path[0] != '/') return false;
-    *resolved = "/";
+    resolved->assign(1, '/');
     return true;
   }
 

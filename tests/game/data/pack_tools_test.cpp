@@ -93,7 +93,9 @@ TEST_F(PackToolsTest, RefusedListsWriteNoArchive) {
     EXPECT_FALSE(std::filesystem::exists("game.dat")) << c.lastLine;
   }
   // The longest names that fit are taken.
-  const auto [result, output] = Build(";" + std::string(253, 'x') + "\n" + name63 + ".txt\n");
+  std::string list(";");
+  list.append(253, 'x').append("\n").append(name63).append(".txt\n");
+  const auto [result, output] = Build(list);
   EXPECT_EQ(result, 1) << output;
 
   CaptureStdout();

@@ -118,7 +118,7 @@ TEST(TokenizerTest, LongTokensAreCutAndTokenCountIsCapped) {
   EXPECT_EQ(Tokens("\"" + longWord + "\" next"), (Strings{longWord.substr(0, kTokenizerMaxToken), "next"}));
 
   std::string many;
-  for (int i = 0; i < 70; ++i) many += "t" + std::to_string(i) + " ";
+  for (int i = 0; i < 70; ++i) many.append("t").append(std::to_string(i)).append(" ");
   const Strings tokens = Tokens(many);
   ASSERT_EQ(tokens.size(), static_cast<size_t>(kTokenizerMaxTokens));
   EXPECT_EQ(tokens.back(), "t63");
