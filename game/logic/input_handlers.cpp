@@ -154,7 +154,8 @@ bool PressPlayfield(int x, int y) {
     Plane& plane = Game.Planes[i];
     if (!plane.active || x < plane.left || x > plane.right) continue;
     if (!(cellWidth > 0.0f) || !PlaneDimensionsValid(plane)) continue;
-    const float columnF = std::round((static_cast<float>(x) - plane.originX) / cellWidth);
+    // Rounded by adding 0.5 and truncating toward zero: the span's left margin belongs to column 0.
+    const float columnF = std::trunc((static_cast<float>(x) - plane.originX) / cellWidth + 0.5f);
     if (!(columnF >= 0.0f && columnF < static_cast<float>(plane.width))) continue;
     const int column = static_cast<int>(columnF);
     int row = -1;

@@ -146,6 +146,24 @@ TEST_F(InputHandlersTest, PressAboveTheIceStartsASoftDropUntilRelease) {
   EXPECT_EQ(Game.Planes[0].softDrop, 0);
 }
 
+TEST_F(InputHandlersTest, PressInTheLeftMarginOfAPlaneIsColumnZero) {
+  // 12 pixels left of column 0's centre, cells of 20: -0.6 + 0.5 truncates to column 0.
+  const Plane& plane = Game.Planes[0];
+  const int x = static_cast<int>(std::floor(plane.originX)) - 12;
+  ASSERT_GE(x, plane.left);
+  HandleLeftPress(x, 40);
+  EXPECT_EQ(Game.Planes[0].softDrop, 1);
+  HandleLeftRelease(x, 40);
+
+  int row = -1;
+  for (int r = 0; r < plane.height && row < 0; ++r) {
+    if (plane.cells[r][0].kind == kCellIce && PlaneCellY(plane, 0, r) > 25.0f) row = r;
+  }
+  ASSERT_GE(row, 0);
+  HandleLeftPress(x, static_cast<int>(std::lround(PlaneCellY(plane, 0, row))));
+  EXPECT_EQ(Game.SelectedKey, plane.cells[row][0].key);
+}
+
 TEST_F(InputHandlersTest, NameFieldTakesKeysAndCharacters) {
   ShowPlayerNameDialog(0);
   Frames(1);
