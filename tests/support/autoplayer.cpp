@@ -28,6 +28,7 @@
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
 #include "platform/win/clock.h"
+#include "support/game_reset.h"
 
 namespace {
 
@@ -160,22 +161,7 @@ Autoplayer::~Autoplayer() {
 }
 
 void Autoplayer::PrepareFreshGame(uint32_t seed, int32_t dataSet) {
-  std::memset(&Game, 0, sizeof(Game));
-  ResetScoreFile();
-  ResetDialogs();
-  ResetMenuPages();
-  ResetPresentationHooks();
-  ClearGameServiceRecord();
-  ClearSprites();
-  ClearFlyingTexts();
-  ClearOscillators();
-  ClearActiveBonuses();
-  InitGameTables();
-  ClearTuningRegistry();
-  SetRandomSeed(seed);
-  Profile.helpAtStart = 0;
-  CopyName(PlayerNameBuffer, "Autoplayer");
-  CopyName(Profile.playerNames[0], "Autoplayer");
+  ResetWholeGame(seed, "Autoplayer");
   Profile.currentPlayer = 0;
   // As on the command line, then the choice that the title screen makes.
   DataSetValue = dataSet;

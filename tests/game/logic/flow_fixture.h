@@ -37,6 +37,7 @@
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
 #include "platform/win/clock.h"
+#include "support/game_reset.h"
 #include "support/temp_dir.h"
 
 constexpr int kShapeI1 = 96;       // one cell
@@ -51,23 +52,8 @@ class FlowTest : public ::testing::Test {
     win::UseFakeClock(true);
     ResetGameClockProbe();
     win::SetFakeClockMs(1000.0);
-    std::memset(&Game, 0, sizeof(Game));
-    ResetScoreFile();
-    ResetDialogs();
-    ResetMenuPages();
-    ResetPresentationHooks();
-    ClearGameServiceRecord();
-    ClearSprites();
-    ClearFlyingTexts();
-    ClearOscillators();
-    ClearActiveBonuses();
-    InitGameTables();
-    ClearTuningRegistry();
-    SetRandomSeed(4711);
+    ResetWholeGame(4711, "Tester");
     DataSetValue = 3;
-    Profile.helpAtStart = 0;
-    CopyName(PlayerNameBuffer, "Tester");
-    CopyName(Profile.playerNames[0], "Tester");
     WritePlaneFiles();
     WriteLevelList("QUEST_0.SCC", 3);
     WriteLevelList("ARCADE_2.SCC", 2);

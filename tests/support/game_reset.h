@@ -1,0 +1,42 @@
+// Puts every piece of process-wide game state back to its start: the block, score file, dialogs,
+// menus, presentation stand-ins, pools, oscillators, bonuses, shape table and tuning registry.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "game/data/game_state.h"
+#include "game/data/game_utils.h"
+#include "game/data/profile.h"
+#include "game/data/score_file.h"
+#include "game/logic/bonuses.h"
+#include "game/logic/oscillators.h"
+#include "game/logic/shape_table.h"
+#include "game/logic/tuning.h"
+#include "game/presentation/dialogs.h"
+#include "game/presentation/flying_texts.h"
+#include "game/presentation/game_services.h"
+#include "game/presentation/menus.h"
+#include "game/presentation/presentation_hooks.h"
+#include "game/presentation/sprites.h"
+
+// Afterwards the random seed is `seed` and the current player is named `player`; the tuning
+// registry is empty until the game data is initialised.
+inline void ResetWholeGame(uint32_t seed, const char* player) {
+  std::memset(&Game, 0, sizeof(Game));
+  ResetScoreFile();
+  ResetDialogs();
+  ResetMenuPages();
+  ResetPresentationHooks();
+  ClearGameServiceRecord();
+  ClearSprites();
+  ClearFlyingTexts();
+  ClearOscillators();
+  ClearActiveBonuses();
+  InitGameTables();
+  ClearTuningRegistry();
+  SetRandomSeed(seed);
+  Profile.helpAtStart = 0;
+  CopyName(PlayerNameBuffer, player);
+  CopyName(Profile.playerNames[0], player);
+}
