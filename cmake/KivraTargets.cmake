@@ -10,6 +10,11 @@ function(kivra_apply_flags target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(KIVRA_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # kivra_library(NAME <target> LINKS <deps...> [PRIVATE_LINKS <deps...>]): a static library of every
@@ -44,4 +49,27 @@ function(kivra_test)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# kivra_fuzzer(NAME <name> LINKS <deps...>): the harness <name>.cpp of the calling folder (which
+# defines LLVMFuzzerTestOneInput), with its seed corpus in corpus/. Under KIVRA_FUZZ it becomes the
+# libFuzzer program fuzz_<name>; otherwise a replay program that feeds every corpus file once and
+# runs as the test Fuzz.<name>, so a finding once fixed stays fixed.
+function(kivra_fuzzer)
+  cmake_parse_arguments(ARG "" "NAME" "LINKS" ${ARGN})
+  set(target fuzz_${ARG_NAME})
+  if(KIVRA_FUZZ)
+    add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME}.cpp)
+    kivra_apply_flags(${target})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME}.cpp
+                             ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    kivra_apply_flags(${target})
+    add_test(NAME Fuzz.${ARG_NAME} COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+    set_tests_properties(Fuzz.${ARG_NAME} PROPERTIES
+                         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/fuzz)
 endfunction()

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when they are missing.
+# Installs the Debian packages that the build, the data set's generators and the tests need, when
+# they are missing. As root it installs; with sudo it uses sudo; otherwise it names the packages.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libvorbisidec-dev
+  # Data set generators: glyphs from free fonts, the music loop's encoder.
+  libfreetype-dev fonts-comfortaa fonts-dejavu-core libvorbis-dev libogg-dev
+  # Fuzzing (libFuzzer runs), the blitter benchmark's reference, real-window tests.
+  clang libclang-rt-14-dev libpixman-1-dev
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()
@@ -15,10 +21,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
 fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo_cmd=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo_cmd=(sudo)
+else
+  echo "These Debian packages are missing and this user cannot install them:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "Install them as root with: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
