@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/data/atomic_file.h"
 #include "game/data/crc32.h"
 #include "game/data/game_utils.h"
 #include "game/data/pack_file.h"
+#include "platform/win/atomic_file.h"
 
 static_assert(std::endian::native == std::endian::little, "the container header is read as stored");
 
@@ -102,7 +102,7 @@ bool WriteCdataFile(const char* sourceName, const char* targetName, int32_t keyW
   if (file != nullptr) {
     std::memcpy(file, &header, sizeof header);
     std::memcpy(file + sizeof header, body, static_cast<size_t>(size));
-    ok = WriteFileAtomically(targetName, file, fileSize);
+    ok = win::WriteFileAtomically(targetName, file, fileSize);
   }
   GameFree(file);
   GameFree(body);

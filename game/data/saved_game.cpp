@@ -7,10 +7,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game/data/atomic_file.h"
 #include "game/data/crc32.h"
 #include "game/data/game_utils.h"
 #include "game/data/profile.h"
+#include "platform/win/atomic_file.h"
 
 GameStateBlock SpareGame{};
 
@@ -113,8 +113,8 @@ int SaveGame() {
   Game.BlockVersion = kGameStateVersion;
   Game.CrcA = Crc32(&Game, kCrcAOffset);
   Game.CrcB = Crc32(&Game, kCrcBOffset);
-  if (!EnsureFolder(kSavedGameFolder)) return 0;
-  return WriteFileAtomically(path, &Game, sizeof(Game)) ? 1 : 0;
+  if (!win::EnsureFolder(kSavedGameFolder)) return 0;
+  return win::WriteFileAtomically(path, &Game, sizeof(Game)) ? 1 : 0;
 }
 
 bool CheckSavedGameBlock(const GameStateBlock& block) {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <new>
 
-#include "game/data/atomic_file.h"
 #include "game/data/crc32.h"
 #include "game/data/high_scores.h"
+#include "platform/win/atomic_file.h"
 
 const char kScoreMagic[16] = {'K', 'i', 'v', 'r', 'a'};
 
@@ -155,7 +155,7 @@ int SaveScoreFile() {
   file->settings.format = kSettingsFormat;
   file->settings.crc = Crc32(&file->settings, offsetof(SettingsRecord, crc));
   std::memcpy(file->endMagic, kScoreMagic, sizeof(kScoreMagic));
-  return WriteFileAtomically(kScoreFileName, file.get(), sizeof(ScoreFile)) ? 1 : 0;
+  return win::WriteFileAtomically(kScoreFileName, file.get(), sizeof(ScoreFile)) ? 1 : 0;
 }
 
 void ClearHighScores(int table) {

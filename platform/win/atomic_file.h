@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace win {
+
 // Writes `size` bytes to "<path>.tmp" in the target's folder, flushes them to disk, renames the
 // temporary file over `path` and flushes the folder. True only when every step succeeded; on any
 // failure the temporary file is removed and whatever stood at `path` before is left as it was.
@@ -10,3 +12,5 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size);
 
 // Creates the folder `path` (one level) when it does not exist yet. True when it exists afterwards.
 bool EnsureFolder(const char* path);
+
+}  // namespace win

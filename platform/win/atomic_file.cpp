@@ -1,5 +1,5 @@
 // Temporary file, fsync, rename, fsync of the folder.
-#include "game/data/atomic_file.h"
+#include "platform/win/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+namespace win {
 namespace {
 
 bool WriteAll(int fd, const unsigned char* bytes, size_t size) {
@@ -70,3 +71,5 @@ bool EnsureFolder(const char* path) {
   struct stat info;
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+}  // namespace win

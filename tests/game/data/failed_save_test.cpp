@@ -1,6 +1,4 @@
-// Whole-file replacement, and that every save reports a failed write and keeps the old file.
-#include "game/data/atomic_file.h"
-
+// Every save reports a failed write and keeps the old file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,36 +15,9 @@
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"
 #include "game/data/score_file.h"
+#include "platform/win/atomic_file.h"
 
 namespace {
-
-TEST(AtomicFileTest, ReplacesWholeAndLeavesNoTemporary) {
-  TempWorkDir dir;
-  const std::vector<unsigned char> first(5000, 0xA5);
-  const std::vector<unsigned char> second = {1, 2, 3};
-  ASSERT_TRUE(WriteFileAtomically("target.bin", first.data(), first.size()));
-  EXPECT_TRUE(ReadBytes("target.bin") == first);
-  ASSERT_TRUE(WriteFileAtomically("target.bin", second.data(), second.size()));
-  EXPECT_TRUE(ReadBytes("target.bin") == second);
-  ASSERT_TRUE(WriteFileAtomically("empty.bin", nullptr, 0));
-  EXPECT_EQ(std::filesystem::file_size("empty.bin"), 0u);
-  EXPECT_FALSE(std::filesystem::exists("target.bin.tmp"));
-
-  EXPECT_FALSE(WriteFileAtomically("no-such-folder/target.bin", second.data(), second.size()));
-  std::filesystem::create_directory("a-folder");
-  EXPECT_FALSE(WriteFileAtomically("a-folder", second.data(), second.size())) << "rename over a folder";
-  EXPECT_FALSE(std::filesystem::exists("a-folder.tmp"));
-  EXPECT_TRUE(std::filesystem::is_directory("a-folder"));
-}
-
-TEST(AtomicFileTest, EnsureFolderCreatesOnce) {
-  TempWorkDir dir;
-  EXPECT_TRUE(EnsureFolder("data"));
-  EXPECT_TRUE(EnsureFolder("data"));
-  EXPECT_TRUE(std::filesystem::is_directory("data"));
-  WriteBytes("plain", std::vector<unsigned char>{1});
-  EXPECT_FALSE(EnsureFolder("plain"));
-}
 
 // Runs `save` in a child whose file size limit (as on a full disk) stops every write after a few
 // bytes, and returns what it answered.
@@ -69,13 +40,13 @@ struct Saver {
   std::string path;
 };
 
-TEST(AtomicFileTest, FailedSaveReportsFailureAndKeepsThePreviousFile) {
+TEST(FailedSaveTest, FailedSaveReportsFailureAndKeepsThePreviousFile) {
   TempWorkDir dir;
   const Saver savers[] = {
       {"raw write",
        [] {
          std::vector<unsigned char> bytes(4096, 7);
-         return WriteFileAtomically("raw.bin", bytes.data(), bytes.size()) ? 1 : 0;
+         return win::WriteFileAtomically("raw.bin", bytes.data(), bytes.size()) ? 1 : 0;
        },
        "raw.bin"},
       {"score file", [] { return SaveScoreFile(); }, kScoreFileName},
