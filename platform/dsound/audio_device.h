@@ -1,0 +1,58 @@
+// The output that pulls frames from the mixer: SDL audio in the program, a manual device that
+// tests pull from. The device's lock excludes rendering while voices change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace dsound {
+
+class Mixer;
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // Starts pulling 44100 Hz 16-bit stereo frames from `mixer`; false when no output opens.
+  virtual bool Start(Mixer* mixer) = 0;
+  // Stops pulling; the mixer is no longer called afterwards. Safe to call twice.
+  virtual void Close() = 0;
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+};
+
+// The SDL audio device at 44100 Hz, 16-bit stereo (SDL converts when the hardware differs); its
+// callback renders under SDL's device lock.
+std::unique_ptr<AudioDevice> NewSdlAudioDevice();
+
+// A device without a thread: frames are rendered only when a test pulls them.
+class ManualAudioDevice : public AudioDevice {
+ public:
+  bool Start(Mixer* mixer) override;
+  void Close() override;
+  void Lock() override { mutex_.lock(); }
+  void Unlock() override { mutex_.unlock(); }
+
+  // The next `frames` interleaved stereo frames (silence before Start or after Close).
+  std::vector<int16_t> Pull(size_t frames);
+
+ private:
+  std::recursive_mutex mutex_;
+  Mixer* mixer_ = nullptr;
+};
+
+// Holds a device's lock for one scope.
+class DeviceLock {
+ public:
+  explicit DeviceLock(AudioDevice* device) : device_(device) { device_->Lock(); }
+  ~DeviceLock() { device_->Unlock(); }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  AudioDevice* device_;
+};
+
+}  // namespace dsound
