@@ -1,0 +1,46 @@
+// Row kernels of the memory-image blitters. Each kernel composes one row of n source pixels onto n
+// destination pixels; the blitters walk the rows. The reference kernels are the plain arithmetic;
+// the fast kernels (SSE2, or AVX2 where the processor has it) give the same bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/graphics/saturation_table.h"
+
+namespace Frost {
+
+// Per-channel factors of a colourising colour.
+struct ColorFactors {
+  uint32_t red = 256, green = 256, blue = 256;  // channel multipliers, applied as c * m / 256
+  uint32_t alpha = 255;                         // the colour's alpha
+};
+
+struct BlitRowKernels {
+  // Every source pixel of alpha > 0 composed "over" its destination pixel.
+  void (*over)(uint32_t* dst, const uint32_t* src, int32_t n);
+  // The same after colourising: channels c * colour / 256, alpha a * colour alpha / 255.
+  void (*overColorized)(uint32_t* dst, const uint32_t* src, int32_t n, const ColorFactors& color);
+  // Onto an opaque destination: opaque pixels copied, translucent ones blended to alpha 255,
+  // transparent ones skipped.
+  void (*ontoOpaque)(uint32_t* dst, const uint32_t* src, int32_t n);
+  // Additive: each colour channel d := table[d + s * a / 256] when weighted by alpha, else
+  // table[d + s]; channels are first scaled by the factors (which are 256 for no colourising). The
+  // destination alpha stays.
+  void (*add)(uint32_t* dst, const uint32_t* src, int32_t n, const ColorFactors& factors,
+              bool weightByAlpha, const SaturationTable& table);
+};
+
+// The plain arithmetic, one pixel at a time.
+const BlitRowKernels& ReferenceBlitKernels();
+// The fastest kernels this processor runs.
+const BlitRowKernels& FastBlitKernels();
+// The kernels the blitters use: the fast ones, unless a test chose the reference.
+const BlitRowKernels& ActiveBlitKernels();
+void UseReferenceBlitKernels(bool reference);
+// The name of the fast kernels' instruction set ("avx2", "sse2" or "scalar").
+const char* FastBlitKernelsName();
+
+// "Over" of one source pixel of alpha a > 0 onto one destination pixel.
+uint32_t ComposeOver(uint32_t dst, uint32_t src);
+
+}  // namespace Frost

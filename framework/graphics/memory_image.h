@@ -1,0 +1,131 @@
+// An image whose pixels live in memory: 32-bit ARGB words (not premultiplied) or a palette of 256
+// colours with one index byte per pixel, with its transparency flags, change counter and the caches
+// that the surface blitters read. The software blitters are in memory_image_blit.cpp and its
+// neighbours.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "framework/graphics/image.h"
+#include "framework/graphics/image_registry.h"
+#include "framework/graphics/native_display.h"
+#include "framework/graphics/texture_tile_set.h"
+
+namespace Frost {
+
+class MemoryImage : public Image {
+ public:
+  // Written after the last pixel of every pixel array.
+  static constexpr uint32_t kGuardWord = 0x4BEEFADE;
+  // Longest side an image may have; a larger (or negative) size gets no pixel array.
+  static constexpr int32_t kMaxSide = 16384;
+  // Texture hint bits, read by the Direct3D side.
+  static constexpr int32_t kTextureHint1 = 1, kTextureHint2 = 2, kTextureHint4 = 4, kTextureHint8 = 8;
+
+  // Registers with the application (which may be null: the image is then registered nowhere).
+  explicit MemoryImage(ImageRegistry* application);
+  ~MemoryImage() override;
+
+  // Drawing (memory_image_blit.cpp and neighbours). Every completed draw ends with OnBitsChanged.
+  void FillRect(const Rect& rect, const Color& color, int32_t drawMode) override;
+  void ClearRect(const Rect& rect) override;
+  void Blt(Image* source, int32_t x, int32_t y, const Rect& sourceRect, const Color& color,
+           int32_t drawMode) override;
+  void BltAtFloat(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                  const Color& color, int32_t drawMode) override;
+  void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                  const Color& color, int32_t drawMode, double angle, int32_t centerX,
+                  int32_t centerY) override;
+  void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
+                  const Color& color, int32_t drawMode, bool fast) override;
+
+  // Pixels (or the 256 palette colours) premultiplied by alpha in the display's format, alpha kept
+  // in bits 24..31; cached. Null when the image has no pixels.
+  virtual uint32_t* GetDisplayColors(const NativeDisplay* display);
+  // Per pixel, the number of pixels to the end of its run of one opacity class (transparent,
+  // translucent, opaque) in its row, capped at 255; cached. Null when the image has no pixels.
+  virtual uint8_t* GetOpacityRuns();
+  // The same for the classes black and not black of the display colours; cached.
+  virtual uint8_t* GetNonBlackRuns(const NativeDisplay* display);
+  virtual void DeleteCaches();
+  virtual void DeleteTextures();
+  virtual void DeleteCachesAndTextures();
+  // Schedules a transparency scan, counts the change and frees the three caches.
+  virtual void OnBitsChanged();
+  virtual void UpdateTransparencyFlags();
+  // Frees the caches that depend on the display format (display colours, non-black runs).
+  virtual void DeleteDisplayCaches();
+  virtual void Clear();
+  // Copies width x height pixels; the palette form, if any, is not touched.
+  virtual void SetBits(const uint32_t* pixels, int32_t width, int32_t height);
+  // New size with no pixels yet (they are allocated, transparent black, on the next GetBits).
+  virtual void Create(int32_t width, int32_t height);
+  // The pixel array, allocated (and expanded from the palette form) when missing; null when the
+  // size is refused or memory is short. Writers call OnBitsChanged themselves.
+  virtual uint32_t* GetBits();
+  // Fixes the two flags; no later scan changes them.
+  virtual void SetTransparencyFlags(bool hasTransparent, bool hasTranslucent);
+  virtual void SetVolatile(bool isVolatile);
+  // Moves the pixels to palette form; false (pixels untouched) with more than 256 colours.
+  virtual bool ConvertToPalette();
+
+  // The pixel array as it stands, without allocating or expanding.
+  uint32_t* PeekBits() const { return bits_.get(); }
+  // Palette form: 256 ARGB colours and width x height indices, or null.
+  const uint32_t* GetPalette() const { return palette_.get(); }
+  const uint8_t* GetIndices() const { return indices_.get(); }
+  bool IsPalettized() const { return palette_ != nullptr && indices_ != nullptr; }
+  // The colour of pixel i (row-major) in whichever form the image holds, 0 without pixels.
+  uint32_t PixelAt(size_t i) const;
+
+  bool HasTransparent() const { return hasTransparent_; }
+  bool HasTranslucent() const { return hasTranslucent_; }
+  bool FlagsForced() const { return flagsForced_; }
+  bool ScanPending() const { return scanPending_; }
+  bool IsVolatile() const { return volatile_; }
+
+  int32_t GetChangeCount() const { return changeCount_; }
+  // For the application's image code after it wrote into the pixels.
+  void IncrementChangeCount() { ++changeCount_; }
+
+  TextureTileSet* GetTextureSet() const { return textureSet_; }
+  void SetTextureSet(TextureTileSet* set) { textureSet_ = set; }
+  int32_t GetTextureHints() const { return textureHints_; }
+  void SetTextureHints(int32_t hints) { textureHints_ = hints; }
+
+  ImageRegistry* GetApplication() const { return application_; }
+  const SaturationTable& GetSaturationTable() const;
+
+  // Whether a size may have pixels: both sides 0..kMaxSide.
+  static bool IsAllowedSize(int32_t width, int32_t height);
+
+ protected:
+  // A fresh array of width x height + 1 words with the guard word written; null when the size is
+  // refused or memory is short. The pixels are left unset.
+  std::unique_ptr<uint32_t[]> AllocatePixels() const;
+  size_t PixelCount() const;
+
+  std::unique_ptr<uint32_t[]> bits_;
+  int32_t changeCount_ = 0;
+  TextureTileSet* textureSet_ = nullptr;  // owned by the Direct3D side
+  int32_t textureHints_ = 0;
+  std::unique_ptr<uint32_t[]> palette_;  // 256 entries
+  std::unique_ptr<uint8_t[]> indices_;
+  bool flagsForced_ = false;
+  bool hasTransparent_ = false;  // some pixel has alpha 0
+  bool hasTranslucent_ = false;  // some pixel has alpha 1..254
+  bool volatile_ = false;        // pixels change often: surface blitters draw from them directly
+  std::unique_ptr<uint32_t[]> displayColors_;
+  std::unique_ptr<uint8_t[]> opacityRuns_;
+  std::unique_ptr<uint8_t[]> nonBlackRuns_;
+  bool scanPending_ = false;
+  ImageRegistry* application_;
+};
+
+// The display colour of one ARGB colour: premultiplied by alpha, each channel shifted into place
+// and masked, the colour's alpha byte in bits 24..31.
+uint32_t ToDisplayColor(uint32_t argb, const NativeDisplay& display);
+
+}  // namespace Frost
