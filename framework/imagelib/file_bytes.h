@@ -1,0 +1,19 @@
+// Whole-file reads for the image decoders, which always decode from memory so that a decoder can
+// never read past its file's end (into the next entry of an archive).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "framework/imagelib/image.h"
+
+namespace ImageLib {
+
+using Decoder = Image* (*)(const unsigned char* data, size_t size);
+
+// The file read through the pack file layer (archive, then loose files) and decoded.
+Image* DecodePackFile(const std::string& name, Decoder decode);
+// The loose file (never the archive) read and decoded.
+Image* DecodeLooseFile(const std::string& name, Decoder decode);
+
+}  // namespace ImageLib

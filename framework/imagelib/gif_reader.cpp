@@ -1,0 +1,269 @@
+// GIF87a and GIF89a files, first image only: colour tables, the graphic control extension's
+// transparent index, interlacing and the LZW decoder with codes up to 12 bits.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "framework/imagelib/file_bytes.h"
+#include "framework/imagelib/image_readers.h"
+
+namespace ImageLib {
+namespace {
+
+constexpr int kMaxCodes = 4096;
+constexpr int kMaxCodeBits = 12;
+// The standard allows 2..8; larger sizes leave no room for the codes of the table.
+constexpr int kMaxMinimumCodeSize = 11;
+
+// Reads bytes in order; every read is bounded by the size.
+struct GifCursor {
+  const unsigned char* data;
+  size_t size;
+  size_t position;
+
+  bool Byte(unsigned char* out) {
+    if (position >= size) return false;
+    *out = data[position++];
+    return true;
+  }
+  bool Bytes(unsigned char* out, size_t n) {
+    if (n > size - position) return false;
+    std::memcpy(out, data + position, n);
+    position += n;
+    return true;
+  }
+  bool Skip(size_t n) {
+    if (n > size - position) return false;
+    position += n;
+    return true;
+  }
+};
+
+uint16_t Little16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// One sub-block: a length byte and that many data bytes. Returns the length (0 ends a chain) or -1
+// at the end of the data.
+int ReadGifSubBlock(GifCursor& in, unsigned char* out) {
+  unsigned char length;
+  if (!in.Byte(&length)) return -1;
+  if (!in.Bytes(out, length)) return -1;
+  return length;
+}
+
+// Skips sub-blocks up to and including the one of length 0; false at the end of the data.
+bool SkipSubBlocks(GifCursor& in) {
+  unsigned char block[255];
+  int length;
+  while ((length = ReadGifSubBlock(in, block)) > 0) {
+  }
+  return length == 0;
+}
+
+// A colour table of 2^(bits + 1) RGB entries into the 256 opaque ARGB words of `table`; the rest
+// stays 0, so an index past the file's table gives transparent black.
+bool ReadColorTable(GifCursor& in, int bits, uint32_t* table) {
+  const int entries = 1 << (bits + 1);
+  unsigned char rgb[256 * 3];
+  if (!in.Bytes(rgb, static_cast<size_t>(entries) * 3)) return false;
+  std::memset(table, 0, 256 * sizeof(uint32_t));
+  for (int i = 0; i < entries; ++i) {
+    table[i] = 0xFF000000u | (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+  }
+  return true;
+}
+
+// The image data's bytes, as one bit stream across its sub-blocks, least significant bit first.
+class CodeReader {
+ public:
+  explicit CodeReader(GifCursor& in) : in_(in) {}
+
+  // The next code of `bits` bits; false when the sub-blocks or the data end first.
+  bool Next(int bits, int* code) {
+    while (count_ < bits) {
+      if (blockLeft_ == 0) {
+        if (ended_) return false;
+        unsigned char length;
+        if (!in_.Byte(&length) || length == 0) {
+          ended_ = true;
+          return false;
+        }
+        blockLeft_ = length;
+      }
+      unsigned char byte;
+      if (!in_.Byte(&byte)) {
+        ended_ = true;
+        return false;
+      }
+      --blockLeft_;
+      accumulator_ |= uint32_t{byte} << count_;
+      count_ += 8;
+    }
+    *code = static_cast<int>(accumulator_ & ((1u << bits) - 1));
+    accumulator_ >>= bits;
+    count_ -= bits;
+    return true;
+  }
+
+ private:
+  GifCursor& in_;
+  uint32_t accumulator_ = 0;
+  int count_ = 0;
+  int blockLeft_ = 0;
+  bool ended_ = false;
+};
+
+// Where the decoded indices go: rows in order, or the four interlace passes; rows past the height
+// are skipped and nothing is written past width x height.
+class PixelWriter {
+ public:
+  PixelWriter(uint32_t* pixels, int width, int height, bool interlaced, const uint32_t* colors, int transparent)
+      : pixels_(pixels), width_(width), height_(height), interlaced_(interlaced), colors_(colors),
+        transparent_(transparent) {}
+
+  bool Done() const { return row_ >= height_; }
+
+  void Put(int index) {
+    if (Done()) return;
+    const uint32_t color = index == transparent_ || index > 255 ? 0 : colors_[index];
+    pixels_[static_cast<size_t>(row_) * static_cast<size_t>(width_) + static_cast<size_t>(column_)] = color;
+    if (++column_ < width_) return;
+    column_ = 0;
+    if (!interlaced_) {
+      ++row_;
+      return;
+    }
+    static constexpr int kStart[4] = {0, 4, 2, 1};
+    static constexpr int kStep[4] = {8, 8, 4, 2};
+    row_ += kStep[pass_];
+    while (row_ >= height_ && pass_ < 3) {
+      ++pass_;
+      row_ = kStart[pass_];
+    }
+  }
+
+ private:
+  uint32_t* pixels_;
+  int width_;
+  int height_;
+  bool interlaced_;
+  const uint32_t* colors_;
+  int transparent_;
+  int row_ = 0;
+  int column_ = 0;
+  int pass_ = 0;
+};
+
+struct LzwTables {
+  uint16_t prefix[kMaxCodes];
+  uint16_t suffix[kMaxCodes];
+  uint16_t stack[kMaxCodes + 1];
+};
+
+// Decodes the LZW stream into `out` until an end code, a code past the next free one, a full
+// table or the end of the data.
+void DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
+  auto tables = std::unique_ptr<LzwTables>(new (std::nothrow) LzwTables);
+  if (tables == nullptr) return;
+  const int clearCode = 1 << minimumCodeSize;
+  const int endCode = clearCode + 1;
+  int nextFree = clearCode + 2;
+  int bits = minimumCodeSize + 1;
+  int previous = -1;
+  uint16_t first = 0;
+  CodeReader reader(in);
+  int code;
+  while (!out.Done() && reader.Next(bits, &code)) {
+    if (code == clearCode) {
+      nextFree = clearCode + 2;
+      bits = minimumCodeSize + 1;
+      previous = -1;
+      continue;
+    }
+    if (code == endCode) return;
+    if (previous < 0) {
+      // The first code after a clear is a literal; it adds nothing to the table.
+      if (code >= clearCode) return;
+      first = static_cast<uint16_t>(code);
+      out.Put(code);
+      previous = code;
+      continue;
+    }
+    if (code > nextFree) return;
+    if (nextFree >= kMaxCodes) return;
+    int depth = 0;
+    int walk = code;
+    if (code == nextFree) {
+      // The code being defined: the previous string and its own first byte.
+      tables->stack[depth++] = first;
+      walk = previous;
+    }
+    while (walk >= clearCode && depth < kMaxCodes) {
+      tables->stack[depth++] = tables->suffix[walk];
+      walk = tables->prefix[walk];
+    }
+    // A literal: an index, which the writer maps through the 256-entry table (up to 2047 with a
+    // minimum code size above 8).
+    first = static_cast<uint16_t>(walk);
+    tables->stack[depth++] = first;
+    tables->prefix[nextFree] = static_cast<uint16_t>(previous);
+    tables->suffix[nextFree] = first;
+    ++nextFree;
+    if (nextFree == (1 << bits) && bits < kMaxCodeBits) ++bits;
+    while (depth > 0 && !out.Done()) out.Put(tables->stack[--depth]);
+    previous = code;
+  }
+}
+
+}  // namespace
+
+Image* DecodeGifImage(const unsigned char* data, size_t size) {
+  if (data == nullptr) return nullptr;
+  GifCursor in{data, size, 0};
+  unsigned char header[13];
+  if (!in.Bytes(header, sizeof header)) return nullptr;
+  if (std::memcmp(header, "GIF87", 5) != 0 && std::memcmp(header, "GIF89", 5) != 0) return nullptr;
+  uint32_t colors[256] = {};
+  const unsigned char screenFlags = header[10];
+  if ((screenFlags & 0x80) != 0 && !ReadColorTable(in, screenFlags & 7, colors)) return nullptr;
+
+  int transparent = -1;
+  for (;;) {
+    unsigned char introducer;
+    if (!in.Byte(&introducer)) return nullptr;
+    if (introducer == ',') break;
+    if (introducer == ';') return nullptr;
+    if (introducer != '!') continue;
+    unsigned char label;
+    if (!in.Byte(&label)) return nullptr;
+    if (label == 0xF9) {
+      unsigned char block[255];
+      const int length = ReadGifSubBlock(in, block);
+      if (length < 0) return nullptr;
+      if (length >= 4 && (block[0] & 1) != 0) transparent = block[3];
+      if (length > 0 && !SkipSubBlocks(in)) return nullptr;
+    } else if (!SkipSubBlocks(in)) {
+      return nullptr;
+    }
+  }
+
+  unsigned char descriptor[9];
+  if (!in.Bytes(descriptor, sizeof descriptor)) return nullptr;
+  const int width = Little16(descriptor + 4);
+  const int height = Little16(descriptor + 6);
+  const unsigned char flags = descriptor[8];
+  if (width == 0 || height == 0) return nullptr;
+  if ((flags & 0x80) != 0 && !ReadColorTable(in, flags & 7, colors)) return nullptr;
+  unsigned char minimumCodeSize;
+  if (!in.Byte(&minimumCodeSize) || minimumCodeSize > kMaxMinimumCodeSize) return nullptr;
+
+  uint32_t* pixels = AllocatePixels(width, height);
+  if (pixels == nullptr) return nullptr;
+  PixelWriter writer(pixels, width, height, (flags & 0x40) != 0, colors, transparent);
+  DecodeLzw(in, minimumCodeSize, writer);
+  return new Image(width, height, pixels);
+}
+
+Image* ReadGifImage(const std::string& name) { return DecodeLooseFile(name, DecodeGifImage); }
+
+}  // namespace ImageLib

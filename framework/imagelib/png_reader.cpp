@@ -1,0 +1,95 @@
+// PNG files through libpng: every colour type and depth is expanded to 8-bit blue, green, red,
+// alpha bytes (the ARGB words), interlaced files through all passes. The file is decoded from
+// memory, so libpng never reads past its end.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/imagelib/file_bytes.h"
+#include "framework/imagelib/image_readers.h"
+
+namespace ImageLib {
+namespace {
+
+struct PngMemoryCursor {
+  const unsigned char* data;
+  size_t size;
+  size_t position;
+};
+
+// Everything the decode touches after the recovery point lives here, outside the frame that
+// libpng's longjmp unwinds, and none of it has a destructor.
+struct PngDecode {
+  PngMemoryCursor cursor;
+  png_structp png;
+  png_infop info;
+  png_uint_32 width;
+  png_uint_32 height;
+  uint32_t* pixels;
+  png_bytep* rows;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* cursor = static_cast<PngMemoryCursor*>(png_get_io_ptr(png));
+  if (length > cursor->size - cursor->position) png_error(png, "Read past the end of the file");
+  std::memcpy(out, cursor->data + cursor->position, length);
+  cursor->position += length;
+}
+
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+bool RunPngDecode(PngDecode* d) {
+  // The library checks the version string it was built with against its own.
+  d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  if (d->png == nullptr) return false;
+  d->info = png_create_info_struct(d->png);
+  if (d->info == nullptr) return false;
+  if (setjmp(png_jmpbuf(d->png)) != 0) return false;
+  png_set_read_fn(d->png, &d->cursor, ReadFromMemory);
+  png_read_info(d->png, d->info);
+  int depth = 0;
+  int colorType = 0;
+  png_get_IHDR(d->png, d->info, &d->width, &d->height, &depth, &colorType, nullptr, nullptr, nullptr);
+  png_set_expand(d->png);
+  png_set_strip_16(d->png);
+  png_set_filler(d->png, 0xFF, PNG_FILLER_AFTER);
+  png_set_expand(d->png);
+  png_set_gray_to_rgb(d->png);
+  png_set_bgr(d->png);
+  png_set_interlace_handling(d->png);
+  png_read_update_info(d->png, d->info);
+  if (png_get_rowbytes(d->png, d->info) != static_cast<size_t>(d->width) * 4) return false;
+  d->pixels = AllocatePixels(d->width, d->height);
+  if (d->pixels == nullptr) return false;
+  d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * d->height));
+  if (d->rows == nullptr) return false;
+  for (png_uint_32 y = 0; y < d->height; ++y) {
+    d->rows[y] = reinterpret_cast<png_bytep>(d->pixels + static_cast<size_t>(y) * d->width);
+  }
+  png_read_image(d->png, d->rows);
+  png_read_end(d->png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+Image* DecodePngImage(const unsigned char* data, size_t size) {
+  if (data == nullptr) return nullptr;
+  PngDecode d{};
+  d.cursor = PngMemoryCursor{data, size, 0};
+  const bool ok = RunPngDecode(&d);
+  if (d.png != nullptr) png_destroy_read_struct(&d.png, d.info != nullptr ? &d.info : nullptr, nullptr);
+  std::free(d.rows);
+  if (!ok) {
+    delete[] d.pixels;
+    return nullptr;
+  }
+  return new Image(static_cast<int>(d.width), static_cast<int>(d.height), d.pixels);
+}
+
+Image* ReadPngImage(const std::string& name) { return DecodePackFile(name, DecodePngImage); }
+
+}  // namespace ImageLib
