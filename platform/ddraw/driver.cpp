@@ -1,0 +1,116 @@
+// The driver module: entry points, the desktop from SDL or the configuration, the current mode
+// and the primary surface.
+#include "platform/ddraw/driver.h"
+
+#include <SDL.h>
+
+#include "platform/ddraw/direct_draw.h"
+#include "platform/ddraw/pixel_format.h"
+#include "platform/ddraw/surface.h"
+
+namespace dd {
+namespace {
+
+constexpr int kFallbackWidth = 1024;
+constexpr int kFallbackHeight = 768;
+constexpr int kFallbackBits = 32;
+
+bool SdlDesktop(SDL_DisplayMode* mode) {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDesktopDisplayMode(0, mode) == 0;
+}
+
+}  // namespace
+
+Driver::Driver(DriverConfig config) : config_(std::move(config)) {}
+
+bool Driver::HasEntryPoint(const std::string& name) const {
+  if (name == "DirectDrawCreate") return config_.hasDirectDrawCreate;
+  if (name == "DirectDrawCreateEx") return config_.hasDirectDrawCreateEx;
+  return false;
+}
+
+HRESULT Driver::DirectDrawCreate(const GUID*, DirectDraw** out, void* outer) {
+  if (out == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (!config_.hasDirectDrawCreate) return DDERR_UNSUPPORTED;
+  if (HRESULT planned = plan_.Check("DirectDrawCreate"); Failed(planned)) return planned;
+  *out = new DirectDraw(this);
+  return DD_OK;
+}
+
+HRESULT Driver::DirectDrawCreateEx(const GUID*, void** out, const GUID& iid, void* outer) {
+  if (out == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (!config_.hasDirectDrawCreateEx) return DDERR_UNSUPPORTED;
+  if (HRESULT planned = plan_.Check("DirectDrawCreateEx"); Failed(planned)) return planned;
+  if (!(iid == IID_IDirectDraw7)) return DDERR_NOINTERFACE;
+  *out = new DirectDraw(this);
+  return DD_OK;
+}
+
+int Driver::DesktopWidth() const {
+  if (config_.desktopWidth > 0) return config_.desktopWidth;
+  SDL_DisplayMode mode;
+  return SdlDesktop(&mode) ? mode.w : kFallbackWidth;
+}
+
+int Driver::DesktopHeight() const {
+  if (config_.desktopHeight > 0) return config_.desktopHeight;
+  SDL_DisplayMode mode;
+  return SdlDesktop(&mode) ? mode.h : kFallbackHeight;
+}
+
+int Driver::DesktopBits() const {
+  if (config_.desktopBits > 0) return config_.desktopBits;
+  SDL_DisplayMode mode;
+  if (!SdlDesktop(&mode)) return kFallbackBits;
+  // SDL counts the colour bits of X8R8G8B8 (24); the display holds 32 bits per pixel.
+  const int bits = SDL_BITSPERPIXEL(mode.format);
+  if (bits == 15) return 16;
+  if (bits == 24) return 32;
+  return bits;
+}
+
+DDPIXELFORMAT Driver::CurrentFormat() const {
+  const DisplayModeState mode = Mode();
+  return DisplayFormat(mode.fullScreen ? mode.bits : DesktopBits(), config_.fiveFiveFive);
+}
+
+DisplayModeState Driver::Mode() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mode_;
+}
+
+void Driver::SetMode(const DisplayModeState& mode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  mode_ = mode;
+}
+
+void Driver::ClientOrigin(int* x, int* y) const {
+  *x = config_.clientOriginX;
+  *y = config_.clientOriginY;
+}
+
+Surface* Driver::AcquirePrimary() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (primary_ != nullptr) primary_->AddRef();
+  return primary_;
+}
+
+bool Driver::HasPrimary() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return primary_ != nullptr;
+}
+
+void Driver::PrimaryMade(Surface* primary) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  primary_ = primary;
+  primaryDirty_.store(true);
+}
+
+void Driver::PrimaryGone(Surface* primary) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (primary_ == primary) primary_ = nullptr;
+}
+
+}  // namespace dd

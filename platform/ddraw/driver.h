@@ -1,0 +1,96 @@
+// The display driver module: its two creation entry points (each can be switched off), the
+// desktop it reports, the display mode it is in, and the primary surface that the presenter shows.
+// A test gives it a DriverConfig and a failure plan.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "platform/ddraw/dd_defs.h"
+#include "platform/ddraw/failure_plan.h"
+
+namespace dd {
+
+class DirectDraw;
+class Surface;
+
+struct DriverConfig {
+  bool hasDirectDrawCreate = true;
+  bool hasDirectDrawCreateEx = true;
+  // The desktop; 0 takes the value from the video system (an X8R8G8B8 desktop counts as 32 bits),
+  // else 1024 by 768 at 32 bits when there is none. A depth of 24 makes every surface of a
+  // windowed display 24-bit, which the display refuses.
+  int desktopWidth = 0;
+  int desktopHeight = 0;
+  int desktopBits = 0;
+  // 16-bit displays (desktop, full-screen mode) as 1-5-5-5 instead of 5-6-5.
+  bool fiveFiveFive = false;
+  bool exclusiveAllowed = true;
+  bool modeChangeAllowed = true;
+  // Monitor frequency in Hz; -1 asks the video system; 0 makes the query fail.
+  int refreshHz = -1;
+  uint32_t videoMemoryBytes = 256u * 1024u * 1024u;
+  std::string description = "Software display";
+  std::string driverFile = "kivra_display.drv";
+  // The window's client area in screen coordinates.
+  int clientOriginX = 0;
+  int clientOriginY = 0;
+  // Bytes added to every row beyond its 4-byte rounding, so tests see pitch different from width.
+  int pitchPadding = 0;
+};
+
+// The mode the display is in: full screen after SetDisplayMode, else the desktop.
+struct DisplayModeState {
+  bool fullScreen = false;
+  int width = 0;
+  int height = 0;
+  int bits = 0;
+};
+
+class Driver {
+ public:
+  explicit Driver(DriverConfig config = {});
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  const DriverConfig& Config() const { return config_; }
+  DriverConfig& MutableConfig() { return config_; }
+  FailurePlan& Plan() { return plan_; }
+
+  // Whether the named entry point ("DirectDrawCreate", "DirectDrawCreateEx") exists.
+  bool HasEntryPoint(const std::string& name) const;
+  HRESULT DirectDrawCreate(const GUID* driverGuid, DirectDraw** out, void* outer);
+  HRESULT DirectDrawCreateEx(const GUID* driverGuid, void** out, const GUID& iid, void* outer);
+
+  int DesktopWidth() const;
+  int DesktopHeight() const;
+  int DesktopBits() const;
+  // The format surfaces get when no format is asked for: the full-screen mode's or the desktop's.
+  DDPIXELFORMAT CurrentFormat() const;
+  DisplayModeState Mode() const;
+  void SetMode(const DisplayModeState& mode);
+  void ClientOrigin(int* x, int* y) const;
+
+  // The primary surface with a reference added (the caller releases it), or null.
+  Surface* AcquirePrimary();
+  bool HasPrimary() const;
+  // The primary changed since the last TakePrimaryDirty (Blt, Flip, Unlock of the primary).
+  void MarkPrimaryDirty() { primaryDirty_.store(true); }
+  bool TakePrimaryDirty() { return primaryDirty_.exchange(false); }
+
+  // Surface bookkeeping (DirectDraw and Surface only).
+  void PrimaryMade(Surface* primary);
+  void PrimaryGone(Surface* primary);
+
+ private:
+  DriverConfig config_;
+  FailurePlan plan_;
+  mutable std::mutex mutex_;
+  DisplayModeState mode_;
+  Surface* primary_ = nullptr;
+  std::atomic<bool> primaryDirty_{false};
+};
+
+}  // namespace dd

@@ -1,0 +1,97 @@
+// A DirectDraw surface in ordinary memory: pixels at a pitch in one pixel format, a counted lock
+// that refuses a second lock, a source colour key, Blt (plain, keyed, nearest-pixel stretch,
+// colour fill, clipped by an attached clipper), and Flip of a primary with its back buffer.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/ddraw/dd_defs.h"
+
+namespace dd {
+
+class Clipper;
+class Driver;
+
+class Surface {
+ public:
+  Surface(Driver* driver, int width, int height, const DDPIXELFORMAT& format, DWORD caps);
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  uint32_t AddRef();
+  uint32_t Release();
+  // Both surface interfaces are this object: IID_IDirectDrawSurface and IID_IDirectDrawSurface7.
+  HRESULT QueryInterface(const GUID& iid, void** out);
+
+  HRESULT GetSurfaceDesc(DDSURFACEDESC* desc);
+  HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc);
+  HRESULT GetPixelFormat(DDPIXELFORMAT* format);
+  // Locks the rectangle (null: all); a locked surface refuses a second lock with DDERR_SURFACEBUSY.
+  HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, void* event);
+  HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event);
+  HRESULT Unlock(RECT* rect);
+  HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
+  HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
+  // Copies the source rectangle of `source` (null rectangles: whole surfaces) onto the destination
+  // rectangle, stretching to the nearest pixel when the sizes differ. Refuses while either side is
+  // locked (DDERR_SURFACEBUSY), a source rectangle that leaves the source or is empty, and a
+  // destination that leaves this surface when no clipper is attached (DDERR_INVALIDRECT); with a
+  // clipper the destination is clipped to the surface. DDBLT_KEYSRC skips source pixels whose
+  // colour bits equal the source colour key; DDBLT_COLORFILL fills with fx->dwFillColor.
+  HRESULT Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx);
+  // Swaps the pixels of a flipping primary with its back buffer.
+  HRESULT Flip(Surface* override, DWORD flags);
+  HRESULT GetAttachedSurface(DDSCAPS2* caps, Surface** out);
+  HRESULT SetClipper(Clipper* clipper);
+  // Device contexts do not exist here.
+  HRESULT GetDC(void** dc);
+
+  // Direct memory access for the presenter and the 3D device. Bits() moves on Flip: hold
+  // ContentMutex() while reading it from another thread.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Pitch() const { return pitch_; }
+  const DDPIXELFORMAT& Format() const { return format_; }
+  DWORD Caps() const { return caps_; }
+  bool IsLocked() const { return locked_; }
+  bool HasColorKey() const { return hasKey_; }
+  uint8_t* Bits() { return pixels_.data(); }
+  std::mutex& ContentMutex() { return contentMutex_; }
+  uint32_t RefCount() const { return refs_.load(); }
+
+  // Attaches a flip chain's back buffer (the primary holds one reference).
+  void AttachBackBuffer(Surface* backBuffer);
+
+ private:
+  ~Surface();
+  template <typename Desc>
+  void FillDesc(Desc* desc) const;
+  template <typename Desc>
+  HRESULT LockInto(RECT* rect, Desc* desc);
+  HRESULT FillColor(const RECT& dest, DWORD color);
+  void Touched();
+
+  Driver* driver_;
+  std::atomic<uint32_t> refs_{1};
+  int width_;
+  int height_;
+  int bytesPerPixel_;
+  int pitch_;
+  DDPIXELFORMAT format_;
+  DWORD caps_;
+  std::vector<uint8_t> pixels_;
+  std::mutex contentMutex_;
+  bool locked_ = false;
+  bool hasKey_ = false;
+  DDCOLORKEY key_{};
+  Clipper* clipper_ = nullptr;
+  Surface* backBuffer_ = nullptr;
+};
+
+using IDirectDrawSurface = Surface;
+using IDirectDrawSurface7 = Surface;
+
+}  // namespace dd

@@ -1,0 +1,71 @@
+// The presenter under the dummy video driver: it shows the primary's client area when dirty.
+#include <gtest/gtest.h>
+
+#include "platform/ddraw/direct_draw.h"
+#include "platform/ddraw/driver.h"
+#include "platform/ddraw/presenter.h"
+#include "platform/ddraw/surface.h"
+
+namespace dd {
+namespace {
+
+TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
+  DriverConfig config;
+  config.desktopWidth = 320;
+  config.desktopHeight = 200;
+  config.desktopBits = 16;
+  config.clientOriginX = 100;
+  config.clientOriginY = 40;
+  Driver driver(config);
+  Presenter presenter(&driver);
+  if (!presenter.Open("presenter test", 160, 120)) GTEST_SKIP() << presenter.LastError();
+
+  void* out = nullptr;
+  ASSERT_EQ(driver.DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
+  auto* ddraw = static_cast<DirectDraw*>(out);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  Surface* primary = nullptr;
+  ASSERT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  // Red outside the client area, blue inside it, green in its top-left quarter.
+  DDBLTFX red{sizeof(DDBLTFX), 0xF800};
+  DDBLTFX blue{sizeof(DDBLTFX), 0x001F};
+  DDBLTFX green{sizeof(DDBLTFX), 0x07E0};
+  RECT client{100, 40, 260, 160};
+  RECT quarter{100, 40, 180, 100};
+  ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &red), DD_OK);
+  ASSERT_EQ(primary->Blt(&client, nullptr, nullptr, DDBLT_COLORFILL, &blue), DD_OK);
+  ASSERT_EQ(primary->Blt(&quarter, nullptr, nullptr, DDBLT_COLORFILL, &green), DD_OK);
+
+  EXPECT_TRUE(presenter.PresentIfDirty());
+  EXPECT_FALSE(presenter.PresentIfDirty());
+  EXPECT_EQ(presenter.PresentCount(), 1);
+
+  std::vector<uint32_t> frame;
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(presenter.ReadFrame(&frame, &w, &h));
+  ASSERT_EQ(w, 160);
+  ASSERT_EQ(h, 120);
+  // Channels widen from 5 or 6 bits, so full intensity reads as at least 0xF8.
+  auto strongest = [](uint32_t argb) {
+    return (argb & 0xF8F8F8) == 0xF80000 ? 'r' : (argb & 0xF8F8F8) == 0xF800 ? 'g'
+                                                 : (argb & 0xF8F8F8) == 0xF8 ? 'b' : '?';
+  };
+  EXPECT_EQ(strongest(frame[10 * w + 10]), 'g');
+  EXPECT_EQ(strongest(frame[110 * w + 150]), 'b');
+
+  // A write from elsewhere marks it dirty again.
+  ASSERT_EQ(primary->Blt(&client, nullptr, nullptr, DDBLT_COLORFILL, &red), DD_OK);
+  EXPECT_TRUE(presenter.PresentIfDirty());
+  primary->Release();
+  ddraw->Release();
+  // Without a primary nothing is presented.
+  driver.MarkPrimaryDirty();
+  EXPECT_FALSE(presenter.PresentIfDirty());
+}
+
+}  // namespace
+}  // namespace dd

@@ -1,0 +1,179 @@
+// Memory surfaces: layout, lock, colour key, Blt and Flip.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "framework/util/directx_error_name.h"
+#include "platform/ddraw/direct_draw.h"
+#include "platform/ddraw/driver.h"
+#include "platform/ddraw/pixel_format.h"
+#include "platform/ddraw/surface.h"
+
+namespace dd {
+namespace {
+
+class SurfaceTest : public ::testing::Test {
+ protected:
+  SurfaceTest() : driver_(Config()) {}
+  static DriverConfig Config() {
+    DriverConfig config;
+    config.pitchPadding = 12;
+    return config;
+  }
+  Surface* Make(int w, int h, const DDPIXELFORMAT& format) {
+    return new Surface(&driver_, w, h, format, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+  }
+  static uint16_t At16(Surface* s, int x, int y) {
+    uint16_t v;
+    std::memcpy(&v, s->Bits() + y * s->Pitch() + x * 2, 2);
+    return v;
+  }
+  static void Put16(Surface* s, int x, int y, uint16_t v) {
+    std::memcpy(s->Bits() + y * s->Pitch() + x * 2, &v, 2);
+  }
+  static void Fill(Surface* s, DWORD colour) {
+    DDBLTFX fx{sizeof(DDBLTFX), colour};
+    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  }
+  Driver driver_;
+};
+
+TEST_F(SurfaceTest, DescribesPitchAndMasks) {
+  struct Case {
+    DDPIXELFORMAT format;
+    int width;
+    int32_t pitch;
+  };
+  for (const Case& c : {Case{Rgb565Format(), 5, 12 + 12}, Case{Xrgb8888Format(), 5, 20 + 12},
+                        Case{Xrgb1555Format(), 2, 4 + 12}}) {
+    Surface* s = Make(c.width, 3, c.format);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(desc.lPitch, c.pitch);
+    EXPECT_EQ(desc.dwWidth, static_cast<DWORD>(c.width));
+    EXPECT_EQ(desc.dwHeight, 3u);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, c.format.dwRGBBitCount);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, c.format.dwRBitMask);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwGBitMask, c.format.dwGBitMask);
+    EXPECT_EQ(desc.lpSurface, s->Bits());
+    EXPECT_EQ(s->Unlock(nullptr), DD_OK);
+    s->Release();
+  }
+}
+
+TEST_F(SurfaceTest, SecondLockAndLockedBltAreRefused) {
+  Surface* a = Make(4, 4, Rgb565Format());
+  Surface* b = Make(4, 4, Rgb565Format());
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  ASSERT_EQ(a->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(a->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(a->Blt(nullptr, b, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(a->Unlock(nullptr), DD_OK);
+  EXPECT_EQ(a->Unlock(nullptr), DDERR_NOTLOCKED);
+  EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  a->Release();
+  b->Release();
+}
+
+TEST_F(SurfaceTest, BltRefusesBadRectanglesAndFormats) {
+  Surface* src = Make(4, 4, Rgb565Format());
+  Surface* dst = Make(8, 8, Rgb565Format());
+  Surface* wide = Make(4, 4, Xrgb8888Format());
+  RECT outside{2, 2, 5, 4};
+  RECT negative{-1, 0, 2, 2};
+  RECT empty{1, 1, 1, 3};
+  RECT destOff{6, 6, 10, 10};
+  EXPECT_EQ(dst->Blt(nullptr, src, &outside, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+  EXPECT_EQ(dst->Blt(nullptr, src, &negative, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+  EXPECT_EQ(dst->Blt(nullptr, src, &empty, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+  EXPECT_EQ(dst->Blt(&destOff, src, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+  EXPECT_EQ(dst->Blt(nullptr, wide, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDPIXELFORMAT);
+  EXPECT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_KEYSRC, nullptr), DDERR_NOCOLORKEY);
+  src->Release();
+  dst->Release();
+  wide->Release();
+}
+
+TEST_F(SurfaceTest, BltCopiesKeysAndStretches) {
+  Surface* src = Make(2, 1, Rgb565Format());
+  Put16(src, 0, 0, 0x1234);
+  Put16(src, 1, 0, 0xF81F);
+  Surface* dst = Make(6, 2, Rgb565Format());
+  Fill(dst, 0x0101);
+
+  RECT at{1, 0, 3, 1};
+  ASSERT_EQ(dst->Blt(&at, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At16(dst, 0, 0), 0x0101);
+  EXPECT_EQ(At16(dst, 1, 0), 0x1234);
+  EXPECT_EQ(At16(dst, 2, 0), 0xF81F);
+
+  DDCOLORKEY key{0xF81F, 0xF81F};
+  ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  RECT row1{0, 1, 2, 2};
+  ASSERT_EQ(dst->Blt(&row1, src, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+  EXPECT_EQ(At16(dst, 0, 1), 0x1234);
+  EXPECT_EQ(At16(dst, 1, 1), 0x0101);  // the key pixel is skipped
+
+  RECT stretched{0, 0, 4, 1};  // 2 -> 4 samples columns 0, 0, 1, 1
+  ASSERT_EQ(dst->Blt(&stretched, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At16(dst, 0, 0), 0x1234);
+  EXPECT_EQ(At16(dst, 1, 0), 0x1234);
+  EXPECT_EQ(At16(dst, 2, 0), 0xF81F);
+  EXPECT_EQ(At16(dst, 3, 0), 0xF81F);
+  src->Release();
+  dst->Release();
+}
+
+TEST_F(SurfaceTest, ClipperClipsTheDestination) {
+  DirectDraw* ddraw = nullptr;
+  ASSERT_EQ(driver_.DirectDrawCreate(nullptr, &ddraw, nullptr), DD_OK);
+  Clipper* clipper = nullptr;
+  ASSERT_EQ(ddraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+  Surface* src = Make(4, 4, Rgb565Format());
+  Fill(src, 0x00FF);
+  Put16(src, 0, 0, 0x7777);
+  Put16(src, 3, 3, 0x5555);
+  Surface* dst = Make(4, 4, Rgb565Format());
+  ASSERT_EQ(dst->SetClipper(clipper), DD_OK);
+  clipper->Release();
+  RECT off{-2, -2, 2, 2};
+  ASSERT_EQ(dst->Blt(&off, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At16(dst, 0, 0), 0x00FF);  // source (2, 2)
+  EXPECT_EQ(At16(dst, 1, 1), 0x5555);  // source (3, 3)
+  EXPECT_EQ(At16(dst, 2, 2), 0);
+  src->Release();
+  dst->Release();
+  ddraw->Release();
+}
+
+TEST_F(SurfaceTest, OverlappingCopyWithinOneSurface) {
+  Surface* s = Make(4, 1, Rgb565Format());
+  for (int x = 0; x < 4; ++x) Put16(s, x, 0, static_cast<uint16_t>(x + 1));
+  RECT from{0, 0, 3, 1};
+  RECT to{1, 0, 4, 1};
+  ASSERT_EQ(s->Blt(&to, s, &from, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At16(s, 0, 0), 1);
+  EXPECT_EQ(At16(s, 1, 0), 1);
+  EXPECT_EQ(At16(s, 2, 0), 2);
+  EXPECT_EQ(At16(s, 3, 0), 3);
+  s->Release();
+}
+
+TEST_F(SurfaceTest, ResultCodesHaveTheirNames) {
+  EXPECT_EQ(DirectXErrorName(DDERR_INVALIDPIXELFORMAT), "DDERR_INVALIDPIXELFORMAT");
+  EXPECT_EQ(DirectXErrorName(DDERR_SURFACEBUSY), "DDERR_SURFACEBUSY");
+  EXPECT_EQ(DirectXErrorName(DDERR_INVALIDRECT), "DDERR_INVALIDRECT");
+  EXPECT_EQ(DirectXErrorName(DDERR_SURFACELOST), "DDERR_SURFACELOST");
+  EXPECT_EQ(DirectXErrorName(DDERR_NOEXCLUSIVEMODE), "DDERR_NOEXCLUSIVEMODE");
+  EXPECT_EQ(DirectXErrorName(DDERR_INVALIDMODE), "DDERR_INVALIDMODE");
+  EXPECT_EQ(DirectXErrorName(DDERR_UNSUPPORTED), "DDERR_UNSUPPORTED");
+  EXPECT_EQ(DirectXErrorName(DDERR_OUTOFMEMORY), "E_OUTOFMEMORY");
+  EXPECT_EQ(DirectXErrorName(DDERR_PRIMARYSURFACEALREADYEXISTS), "DDERR_PRIMARYSURFACEALREADYEXISTS");
+  EXPECT_EQ(DirectXErrorName(DDERR_NOTFLIPPABLE), "DDERR_NOTFLIPPABLE");
+}
+
+}  // namespace
+}  // namespace dd
