@@ -1,0 +1,25 @@
+// What the widget layer asks of the application object, which implements this interface: the
+// cursor shape, the cached background image on the display device, and the lock of the display
+// surface behind the screen image during a draw pass.
+#pragma once
+
+namespace Frost {
+
+class Image;
+
+class WidgetHost {
+ public:
+  virtual ~WidgetHost() = default;
+
+  // Shows application cursor number n (0 the arrow, 1 the hand).
+  virtual void SetCursorNumber(int number) = 0;
+  // A new image of the given size on the display device, with both transparency flags forced off;
+  // null when none can be made. The caller owns it.
+  virtual Image* CreateBackImage(int width, int height) = 0;
+  // Locks the display surface behind the screen image for a draw pass when it has one; returns
+  // whether it locked, and only then is UnlockScreenSurface called.
+  virtual bool LockScreenSurface(Image* screen) = 0;
+  virtual void UnlockScreenSurface(Image* screen) = 0;
+};
+
+}  // namespace Frost
