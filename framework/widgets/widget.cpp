@@ -93,8 +93,8 @@ void Widget::SetBounds(int x, int y, int width, int height) {
   Invalidate();
   if (manager_ != nullptr) {
     // The widget is dirty already, so Invalidate stopped short of the widgets above that overlap
-    // only the new bounds.
-    manager_->InvalidateAbove(this);
+    // only the new bounds (an overlay repaints nothing but itself).
+    if (!overlay_) manager_->InvalidateAbove(this);
     manager_->RecheckHover();
   }
 }

@@ -10,7 +10,7 @@
 namespace widgets_test {
 namespace {
 
-using Frost::Color;
+
 using Frost::WidgetManager;
 
 TEST(WidgetTest, ColorTableGrowsWithOpaqueBlack) {
@@ -69,8 +69,8 @@ TEST(WidgetTest, ContainsPointAndOverlapsExcludeTheFarEdges) {
   }
 
   w.hitInsets_ = Frost::Insets{1, 2, 3, 4};
-  EXPECT_EQ(w.GetHitRect(), Frost::Rect(11, 22, 26, 34));
-  EXPECT_EQ(w.GetBounds(), Frost::Rect(10, 20, 30, 40));
+  EXPECT_EQ(w.GetHitRect(), Rect(11, 22, 26, 34));
+  EXPECT_EQ(w.GetBounds(), Rect(10, 20, 30, 40));
 }
 
 TEST(WidgetTest, ClickCodesBecomeButtonsAndCounts) {
