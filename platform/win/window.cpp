@@ -1,0 +1,545 @@
+// Window classes and windows over SDL windows; desktop metrics and full screen.
+#include "platform/win/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <strings.h>
+#include <vector>
+
+#include "platform/win/last_error.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/window_internal.h"
+
+namespace win {
+namespace {
+
+constexpr const char* kMessageOnlyClass = "InvisWindow";
+
+std::vector<WindowClassRecord> classes;         // main thread
+std::vector<std::unique_ptr<Window>> windows;  // live windows in creation order, under StateLock
+std::vector<std::unique_ptr<Window>> destroyed;  // freed once no procedure can still be running
+int sendDepth = 0;                               // procedures running (main thread)
+HWND focusWindow = nullptr;
+SdlWindowDestroyHook destroyHook = nullptr;
+std::optional<DesktopMetrics> testMetrics;
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+WindowClassRecord* FindClass(const char* name) {
+  for (auto& c : classes) {
+    if (SameName(c.name, name)) return &c;
+  }
+  return nullptr;
+}
+
+// Brings SDL video up once; false when there is no video at all.
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Typed characters arrive as text input.
+  SDL_StartTextInput();
+  return true;
+}
+
+SDL_Window* SdlOf(const Window* w) { return w == nullptr ? nullptr : static_cast<SDL_Window*>(w->sdlWindow); }
+
+Window* Live(HWND hwnd) {
+  std::lock_guard<std::mutex> guard(detail::StateLock());
+  return detail::LiveWindowLocked(hwnd);
+}
+
+bool WantsFullScreen(DWORD style, DWORD exStyle) {
+  return (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION && (exStyle & WS_EX_TOPMOST) != 0;
+}
+
+RECT DisplayBounds(bool usable) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (EnsureVideo()) {
+    if (usable) {
+      SDL_GetDisplayUsableBounds(0, &r);
+    } else {
+      SDL_GetDisplayBounds(0, &r);
+    }
+  }
+  return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+// Frees the records of destroyed windows when no procedure runs.
+void CollectDestroyed() {
+  if (sendDepth == 0) destroyed.clear();
+}
+
+}  // namespace
+
+namespace detail {
+
+std::mutex& StateLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+Window* LiveWindowLocked(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  for (auto& w : windows) {
+    if (w.get() == hwnd) return w.get();
+  }
+  return nullptr;
+}
+
+std::vector<Window*> LiveWindows() {
+  std::lock_guard<std::mutex> guard(StateLock());
+  std::vector<Window*> result;
+  for (auto& w : windows) result.push_back(w.get());
+  return result;
+}
+
+Window* WindowBySdlId(uint32_t sdlId) {
+  if (sdlId == 0) return nullptr;
+  std::lock_guard<std::mutex> guard(StateLock());
+  for (auto& w : windows) {
+    if (w->sdlId == sdlId) return w.get();
+  }
+  return nullptr;
+}
+
+// Called by SendMessage and DispatchMessage around a procedure.
+void EnterProcedure() { ++sendDepth; }
+void LeaveProcedure() {
+  --sendDepth;
+  CollectDestroyed();
+}
+
+}  // namespace detail
+
+ATOM RegisterClass(const WNDCLASS* windowClass) {
+  if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpszClassName[0] == 0 ||
+      windowClass->lpfnWndProc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (FindClass(windowClass->lpszClassName) != nullptr) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  classes.push_back(WindowClassRecord{windowClass->style, windowClass->lpfnWndProc, windowClass->lpszClassName,
+                                      windowClass->hCursor});
+  return static_cast<ATOM>(0xC000 + classes.size());
+}
+
+BOOL UnregisterClass(const char* className) {
+  if (className == nullptr) return 0;
+  auto it = std::find_if(classes.begin(), classes.end(), [&](const WindowClassRecord& c) { return SameName(c.name, className); });
+  if (it == classes.end()) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return 0;
+  }
+  classes.erase(it);
+  return 1;
+}
+
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
+                    int width, int height, HWND parent, void* param) {
+  WindowClassRecord* cls = className == nullptr ? nullptr : FindClass(className);
+  if (cls == nullptr) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return nullptr;
+  }
+  auto window = std::make_unique<Window>();
+  window->windowClass = *cls;
+  window->title = title == nullptr ? "" : title;
+  window->style = style;
+  window->exStyle = exStyle;
+  window->width = std::max(width, 0);
+  window->height = std::max(height, 0);
+  window->x = x == CW_USEDEFAULT ? 0 : x;
+  window->y = y == CW_USEDEFAULT ? 0 : y;
+  window->normalX = window->x;
+  window->normalY = window->y;
+
+  if (!SameName(cls->name, kMessageOnlyClass)) {
+    if (!EnsureVideo()) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    window->fullScreen = WantsFullScreen(style, exStyle);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (window->fullScreen) {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else if ((style & WS_CAPTION) != WS_CAPTION) {
+      flags |= SDL_WINDOW_BORDERLESS;
+    }
+    int sx = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
+    int sy = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
+    SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), sx, sy, std::max(width, 1), std::max(height, 1), flags);
+    if (sdl == nullptr) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    window->sdlWindow = sdl;
+    window->sdlId = SDL_GetWindowID(sdl);
+    if (window->fullScreen) {
+      window->x = 0;
+      window->y = 0;
+    } else {
+      SDL_GetWindowPosition(sdl, &window->x, &window->y);
+      window->normalX = window->x;
+      window->normalY = window->y;
+    }
+  }
+
+  HWND hwnd = window.get();
+  {
+    std::lock_guard<std::mutex> guard(detail::StateLock());
+    windows.push_back(std::move(window));
+  }
+  CREATESTRUCT create{param, parent, x, y, width, height, style, title, className, exStyle};
+  SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
+  if (IsWindow(hwnd) && (style & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
+  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || !w->alive) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  w->alive = false;
+  // The procedure still sees the window while it handles its destruction.
+  SendMessage(hwnd, WM_DESTROY, 0, 0);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (focusWindow == hwnd) focusWindow = nullptr;
+  std::unique_ptr<Window> record;
+  {
+    std::lock_guard<std::mutex> guard(detail::StateLock());
+    auto it = std::find_if(windows.begin(), windows.end(), [&](const std::unique_ptr<Window>& p) { return p.get() == hwnd; });
+    if (it != windows.end()) {
+      record = std::move(*it);
+      windows.erase(it);
+    }
+  }
+  detail::ForgetWindow(hwnd);
+  if (record && record->sdlWindow != nullptr) {
+    if (destroyHook != nullptr) destroyHook(hwnd, record->sdlWindow);
+    SDL_DestroyWindow(static_cast<SDL_Window*>(record->sdlWindow));
+    record->sdlWindow = nullptr;
+    record->sdlId = 0;
+  }
+  if (record) destroyed.push_back(std::move(record));
+  CollectDestroyed();
+  return 1;
+}
+
+BOOL IsWindow(HWND hwnd) { return Live(hwnd) != nullptr ? 1 : 0; }
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || index != GWLP_USERDATA) return 0;
+  LONG_PTR old = w->userData;
+  w->userData = value;
+  return old;
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || index != GWLP_USERDATA) return 0;
+  return w->userData;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  Window* w = Live(hwnd);
+  if (w == nullptr) return 0;
+  const BOOL wasVisible = w->visible ? 1 : 0;
+  SDL_Window* sdl = SdlOf(w);
+  auto setMinimised = [&](bool minimised) {
+    if (w->minimised == minimised) return;
+    w->minimised = minimised;
+    SendMessage(hwnd, WM_SIZE, minimised ? SIZE_MINIMIZED : SIZE_RESTORED,
+                minimised ? 0 : MAKELPARAM(w->width, w->height));
+  };
+  switch (command) {
+    case SW_HIDE:
+      w->visible = false;
+      if (sdl != nullptr) SDL_HideWindow(sdl);
+      break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      w->visible = true;
+      if (sdl != nullptr) {
+        SDL_ShowWindow(sdl);
+        SDL_MinimizeWindow(sdl);
+      }
+      setMinimised(true);
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->visible = true;
+      if (sdl != nullptr) {
+        SDL_ShowWindow(sdl);
+        SDL_MaximizeWindow(sdl);
+      }
+      w->maximised = true;
+      setMinimised(false);
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      w->visible = true;
+      if (sdl != nullptr) {
+        SDL_ShowWindow(sdl);
+        if (w->minimised || w->maximised) SDL_RestoreWindow(sdl);
+      }
+      w->maximised = false;
+      setMinimised(false);
+      break;
+    default:  // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE
+      w->visible = true;
+      if (sdl != nullptr) SDL_ShowWindow(sdl);
+      break;
+  }
+  if (w->visible) w->needsPaint = true;
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  Window* w = Live(hwnd);
+  return w != nullptr && w->visible ? 1 : 0;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  Window* w = Live(hwnd);
+  return w != nullptr && w->minimised ? 1 : 0;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+  Window* w = Live(hwnd);
+  if (w == nullptr) return 0;
+  if (SDL_Window* sdl = SdlOf(w)) SDL_RaiseWindow(sdl);
+  return 1;
+}
+
+HWND SetFocus(HWND hwnd) {
+  HWND previous = focusWindow;
+  if (hwnd == nullptr) {
+    focusWindow = nullptr;
+    return previous;
+  }
+  Window* w = Live(hwnd);
+  if (w == nullptr) return nullptr;
+  focusWindow = hwnd;
+  if (SDL_Window* sdl = SdlOf(w)) SDL_RaiseWindow(sdl);
+  return previous;
+}
+
+HWND GetFocus() { return Live(focusWindow) != nullptr ? focusWindow : nullptr; }
+
+BOOL UpdateWindow(HWND hwnd) {
+  Window* w = Live(hwnd);
+  if (w == nullptr) return 0;
+  if (w->needsPaint) {
+    w->needsPaint = false;
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+  }
+  return 1;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || placement == nullptr) return 0;
+  placement->flags = 0;
+  placement->showCmd = w->minimised ? SW_SHOWMINIMIZED : (w->maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition = RECT{w->normalX, w->normalY, w->normalX + w->width, w->normalY + w->height};
+  return 1;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  Window* w = Live(hwnd);
+  if (w == nullptr) return 0;
+  const bool resized = width != w->width || height != w->height;
+  w->width = std::max(width, 0);
+  w->height = std::max(height, 0);
+  if (!w->fullScreen) {
+    w->x = w->normalX = x;
+    w->y = w->normalY = y;
+  }
+  if (SDL_Window* sdl = SdlOf(w)) {
+    if (!w->fullScreen) {
+      SDL_SetWindowSize(sdl, std::max(width, 1), std::max(height, 1));
+      SDL_SetWindowPosition(sdl, x, y);
+    }
+  }
+  if (resized) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->width, w->height));
+  SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(w->x, w->y));
+  if (repaint) w->needsPaint = true;
+  return 1;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || rect == nullptr) return 0;
+  *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+  return 1;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || rect == nullptr) return 0;
+  *rect = RECT{0, 0, w->width, w->height};
+  return 1;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) { return rect != nullptr ? 1 : 0; }
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || point == nullptr) return 0;
+  point->x -= w->x;
+  point->y -= w->y;
+  return 1;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || point == nullptr) return 0;
+  point->x += w->x;
+  point->y += w->y;
+  return 1;
+}
+
+BOOL SetWindowFullScreen(HWND hwnd, bool fullScreen) {
+  Window* w = Live(hwnd);
+  if (w == nullptr) return 0;
+  SDL_Window* sdl = SdlOf(w);
+  if (sdl == nullptr || w->fullScreen == fullScreen) return sdl != nullptr ? 1 : 0;
+  if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return 0;
+  w->fullScreen = fullScreen;
+  if (fullScreen) {
+    w->x = 0;
+    w->y = 0;
+  } else {
+    SDL_SetWindowSize(sdl, std::max(w->width, 1), std::max(w->height, 1));
+    SDL_SetWindowPosition(sdl, w->normalX, w->normalY);
+    w->x = w->normalX;
+    w->y = w->normalY;
+  }
+  w->needsPaint = true;
+  return 1;
+}
+
+bool IsWindowFullScreen(HWND hwnd) {
+  Window* w = Live(hwnd);
+  return w != nullptr && w->fullScreen;
+}
+
+RECT LetterboxRect(int width, int height, int logicalWidth, int logicalHeight) {
+  if (width <= 0 || height <= 0 || logicalWidth <= 0 || logicalHeight <= 0) return RECT{0, 0, width, height};
+  const double scale = std::min(static_cast<double>(width) / logicalWidth, static_cast<double>(height) / logicalHeight);
+  const int w = std::min(width, static_cast<int>(std::lround(logicalWidth * scale)));
+  const int h = std::min(height, static_cast<int>(std::lround(logicalHeight * scale)));
+  const int left = (width - w) / 2;
+  const int top = (height - h) / 2;
+  return RECT{left, top, left + w, top + h};
+}
+
+namespace detail {
+
+POINT ClientFromWindowPixels(const Window& window, int x, int y) {
+  SDL_Window* sdl = SdlOf(&window);
+  int ww = window.width, wh = window.height;
+  if (sdl != nullptr) SDL_GetWindowSize(sdl, &ww, &wh);
+  if (ww == window.width && wh == window.height) return POINT{x, y};
+  RECT box = LetterboxRect(ww, wh, window.width, window.height);
+  const int bw = std::max<int>(box.right - box.left, 1);
+  const int bh = std::max<int>(box.bottom - box.top, 1);
+  return POINT{static_cast<LONG>(std::floor(static_cast<double>(x - box.left) * window.width / bw)),
+               static_cast<LONG>(std::floor(static_cast<double>(y - box.top) * window.height / bh))};
+}
+
+}  // namespace detail
+
+int GetSystemMetrics(int index) {
+  if (testMetrics) {
+    switch (index) {
+      case SM_CXSCREEN: return testMetrics->screen.cx;
+      case SM_CYSCREEN: return testMetrics->screen.cy;
+      case SM_CXFULLSCREEN: return testMetrics->fullScreenClient.cx;
+      case SM_CYFULLSCREEN: return testMetrics->fullScreenClient.cy;
+      default: return 0;
+    }
+  }
+  switch (index) {
+    case SM_CXSCREEN: {
+      RECT r = DisplayBounds(false);
+      return r.right - r.left;
+    }
+    case SM_CYSCREEN: {
+      RECT r = DisplayBounds(false);
+      return r.bottom - r.top;
+    }
+    // The client area a window of the full work area would have; the desktop's frame lies
+    // outside the client area here, so that is the work area itself.
+    case SM_CXFULLSCREEN: {
+      RECT r = DisplayBounds(true);
+      return r.right - r.left;
+    }
+    case SM_CYFULLSCREEN: {
+      RECT r = DisplayBounds(true);
+      return r.bottom - r.top;
+    }
+    default: return 0;
+  }
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* out, UINT) {
+  if (out == nullptr) return 0;
+  switch (action) {
+    case SPI_GETWORKAREA:
+      *static_cast<RECT*>(out) = testMetrics ? testMetrics->workArea : DisplayBounds(true);
+      return 1;
+    case SPI_GETSCREENSAVETIMEOUT:
+      *static_cast<int*>(out) = testMetrics ? testMetrics->screenSaveTimeoutSeconds : 0;
+      return 1;
+    case SPI_GETSCREENSAVEACTIVE:
+      *static_cast<BOOL*>(out) = testMetrics && testMetrics->screenSaverActive ? 1 : 0;
+      return 1;
+    case SPI_GETSCREENSAVERRUNNING:
+      *static_cast<BOOL*>(out) = testMetrics && testMetrics->screenSaverRunning ? 1 : 0;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void SetDesktopMetricsForTests(const DesktopMetrics* metrics) {
+  if (metrics == nullptr) {
+    testMetrics.reset();
+  } else {
+    testMetrics = *metrics;
+  }
+}
+
+void EnableScreenSaver(bool enable) {
+  if (!EnsureVideo()) return;
+  if (enable) {
+    SDL_EnableScreenSaver();
+  } else {
+    SDL_DisableScreenSaver();
+  }
+}
+
+void* GetSdlWindow(HWND hwnd) {
+  Window* w = Live(hwnd);
+  return w == nullptr ? nullptr : w->sdlWindow;
+}
+
+HWND FindWindowBySdlId(uint32_t sdlWindowId) { return detail::WindowBySdlId(sdlWindowId); }
+
+void SetSdlWindowDestroyHook(SdlWindowDestroyHook hook) { destroyHook = hook; }
+
+}  // namespace win

@@ -1,0 +1,84 @@
+// Shared state of the window layer's own .cpp files (windows, queue, input translation, instance
+// channel). Not for use outside platform/win.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/window.h"
+
+namespace win {
+
+struct WindowClassRecord {
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  std::string name;
+  HCURSOR cursor = nullptr;
+};
+
+// What a window handle points at.
+struct Window {
+  WindowClassRecord windowClass;
+  std::string title;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR userData = 0;
+  void* sdlWindow = nullptr;  // SDL_Window*; null for a message-only window
+  uint32_t sdlId = 0;
+  int x = 0, y = 0;                  // screen position of the client area
+  int width = 0, height = 0;         // logical client size
+  int normalX = 0, normalY = 0;      // position while neither minimised nor full screen
+  bool visible = false;
+  bool minimised = false;
+  bool maximised = false;
+  bool fullScreen = false;
+  bool needsPaint = false;
+  bool mouseOver = false;
+  bool alive = true;
+};
+
+namespace detail {
+
+// Guards the message queue, the set of live windows and the timers (PostMessage may come from any
+// thread); never held while a window procedure runs.
+std::mutex& StateLock();
+
+// A live window, checked under StateLock; null otherwise.
+Window* LiveWindowLocked(HWND hwnd);
+// Appends a message to the queue (StateLock taken inside).
+void Enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The live window behind an SDL window id (main thread).
+Window* WindowBySdlId(uint32_t sdlId);
+// A snapshot of the live windows in creation order (StateLock taken inside).
+std::vector<Window*> LiveWindows();
+
+// Drops the queued messages, timers and paint of a destroyed window (message_queue.cpp).
+void ForgetWindow(HWND hwnd);
+// Bracket every call of a window procedure, so that destroyed windows are freed only when none
+// runs any more (window.cpp).
+void EnterProcedure();
+void LeaveProcedure();
+
+// Input translation (input_translate.cpp): pumps SDL and queues the messages its events become.
+void PumpSdlEvents();
+// Logical client coordinates of a point in the pixels of the SDL window.
+POINT ClientFromWindowPixels(const Window& window, int x, int y);
+// Drops the input messages waiting in the queue (message_queue.cpp).
+void DropQueuedInput();
+// Records key or mouse input now (for GetLastInputInfo).
+void NoteInput();
+// Updates the cursor position published for GetCursorPos.
+void PublishCursor(LONG screenX, LONG screenY);
+
+// The id of a message registered under exactly `name` (case included), or 0; registers nothing.
+UINT RegisteredMessageExactly(const std::string& name);
+
+// Single-instance channel (instance.cpp): reads notifies from later instances and posts them;
+// sends a registered message's name to the running first instance.
+void PollInstanceChannel();
+void NotifyRunningInstances(const char* messageName);
+
+}  // namespace detail
+}  // namespace win
