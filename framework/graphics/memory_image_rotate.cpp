@@ -1,14 +1,215 @@
-// Rotated and float-positioned blits of memory images: bilinear sampling in 16.16 fixed point.
+// Rotated and float-positioned blits of memory images: bilinear sampling in 16.16 fixed point,
+// with the span of every row worked out before its inner loop.
+#include <algorithm>
+#include <cmath>
+
 #include "framework/graphics/memory_image.h"
 
 namespace Frost {
+
+namespace {
+
+// The admitted indices [first, last] of a row along one axis: positions p + j * step must stay in
+// [low, high]. The divisions truncate toward zero.
+struct Span {
+  int64_t first;
+  int64_t last;
+};
+
+Span AxisSpan(int64_t position, int64_t step, int64_t low, int64_t high, int64_t end) {
+  if (step > 0) {
+    int64_t first = position < low ? (low - position + step - 1) / step : 0;
+    return Span{first, std::min(end, (high - position) / step)};
+  }
+  int64_t down = -step;
+  int64_t first = position > high ? (position - high + down - 1) / down : 0;
+  return Span{first, std::min(end, (position - low) / down)};
+}
+
+// The x axis: a rising position keeps [0x10000, (w << 16) - 0x17FFF], a falling one by two or more
+// keeps [0x7FFF, (w << 16) - 0x27FFF]; a step of 0 or -1 draws the whole span or nothing.
+Span XSpan(int64_t sx, int64_t step, int64_t w, int64_t end) {
+  if (step == 0 || step == -1) {
+    return sx >= 0 && sx < (w << 16) - 0x10000 ? Span{0, end} : Span{0, -1};
+  }
+  if (step > 0) {
+    return AxisSpan(sx, step, 0x10000, (w << 16) - 0x17FFF, end);
+  }
+  return AxisSpan(sx, step, 0x7FFF, (w << 16) - 0x27FFF, end);
+}
+
+// The y axis: the same, except that any falling step keeps [0, (h << 16) - 0x27FFF] and only a
+// step of 0 takes the constant rule.
+Span YSpan(int64_t sy, int64_t step, int64_t h, int64_t end) {
+  if (step == 0) {
+    return sy >= 0 && sy < (h << 16) - 0x10000 ? Span{0, end} : Span{0, -1};
+  }
+  if (step > 0) {
+    return AxisSpan(sy, step, 0x10000, (h << 16) - 0x17FFF, end);
+  }
+  return AxisSpan(sy, step, 0, (h << 16) - 0x27FFF, end);
+}
+
+// Whether all four taps of a sample at these 16.16 positions lie inside a w by h rectangle.
+bool TapsInside(int64_t sx, int64_t sy, int64_t w, int64_t h) {
+  if (sx < 0 || sy < 0) {
+    return false;
+  }
+  return (sx >> 16) + 1 < w && (sy >> 16) + 1 < h;
+}
+
+uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+}  // namespace
 
 void MemoryImage::BltAtFloat(Image* source, float x, float y, const Rect& sourceRect,
                              const Rect& clip, const Color& color, int32_t drawMode) {
   BltRotated(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0);
 }
 
-void MemoryImage::BltRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int32_t,
-                             double, int32_t, int32_t) {}
+void MemoryImage::BltRotated(Image* sourceImage, float x, float y, const Rect& sourceRect,
+                             const Rect& clip, const Color& color, int32_t drawMode, double angle,
+                             int32_t centerX, int32_t centerY) {
+  auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+  if (source == nullptr) {
+    return;
+  }
+  Rect area = sourceRect.Intersection(Rect(0, 0, source->width_, source->height_));
+  if (area.IsEmpty()) {
+    return;
+  }
+  const float cosA = static_cast<float>(std::cos(angle));
+  const float sinA = static_cast<float>(std::sin(angle));
+  const float w = static_cast<float>(area.width);
+  const float h = static_cast<float>(area.height);
+  const float cx = static_cast<float>(centerX);
+  const float cy = static_cast<float>(centerY);
+
+  // Bounds of the rotated corners, cut to the clip.
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  const float cornersX[4] = {0, w, 0, w};
+  const float cornersY[4] = {0, 0, h, h};
+  for (int i = 0; i < 4; ++i) {
+    float dx = cornersX[i] - cx;
+    float dy = cornersY[i] - cy;
+    float X = dx * cosA + dy * sinA + cx + x;
+    float Y = -dx * sinA + dy * cosA + cy + y;
+    minX = i == 0 ? X : std::min(minX, X);
+    maxX = i == 0 ? X : std::max(maxX, X);
+    minY = i == 0 ? Y : std::min(minY, Y);
+    maxY = i == 0 ? Y : std::max(maxY, Y);
+  }
+  double left = std::max<double>(minX, clip.x);
+  double right = std::min<double>(maxX, static_cast<double>(clip.x) + clip.width);
+  double top = std::max<double>(minY, clip.y);
+  double bottom = std::min<double>(maxY, static_cast<double>(clip.y) + clip.height);
+  double boxWidth = right - left;
+  double boxHeight = bottom - top;
+  if (!(boxWidth > 0) || !(boxHeight > 0)) {
+    return;
+  }
+  bool colorized = color != Color::White;
+  uint32_t* pixels = GetBits();
+  if ((drawMode != kDrawNormal && drawMode != kDrawAdditive) ||
+      (drawMode == kDrawNormal && colorized) || pixels == nullptr ||
+      (source->PeekBits() == nullptr && !source->IsPalettized())) {
+    OnBitsChanged();
+    return;
+  }
+  // Additive colourising scales each channel sum by colour channel x colour alpha / 255 / 256.
+  const uint32_t factor[3] = {
+      static_cast<uint32_t>(color.blue * color.alpha / 255),
+      static_cast<uint32_t>(color.green * color.alpha / 255),
+      static_cast<uint32_t>(color.red * color.alpha / 255),
+  };
+  const SaturationTable& table = GetSaturationTable();
+
+  const int64_t stepX = static_cast<int64_t>(cosA * 65536.0f);
+  const int64_t stepY = static_cast<int64_t>(sinA * 65536.0f);
+  const int64_t rows = static_cast<int64_t>(boxHeight - 1) + 1;
+  const int64_t end = static_cast<int64_t>(boxWidth - 1);
+  const int64_t x0 = static_cast<int64_t>(left);
+  const int64_t y0 = static_cast<int64_t>(top);
+  const int64_t sw = area.width;
+  const int64_t sh = area.height;
+  const size_t stride = static_cast<size_t>(source->width_);
+
+  for (int64_t i = 0; i < rows; ++i) {
+    int64_t rowY = y0 + i;
+    if (rowY < 0 || rowY >= height_) {
+      continue;
+    }
+    float dx = static_cast<float>(x0) - cx - x;
+    float dy = static_cast<float>(rowY) - cy - y;
+    int64_t sx = static_cast<int64_t>((dx * cosA - dy * sinA + cx) * 65536.0f);
+    int64_t sy = static_cast<int64_t>((dx * sinA + dy * cosA + cy) * 65536.0f);
+    Span spanX = XSpan(sx, stepX, sw, end);
+    Span spanY = YSpan(sy, stepY, sh, end);
+    int64_t first = std::max<int64_t>({0, spanX.first, spanY.first, -x0});
+    int64_t last = std::min<int64_t>({end, spanX.last, spanY.last, width_ - 1 - x0});
+    // Truncated bounds can admit an end column whose taps leave the rectangle; it is skipped.
+    while (first <= last && !TapsInside(sx + first * stepX, sy + first * stepY, sw, sh)) {
+      ++first;
+    }
+    while (last >= first && !TapsInside(sx + last * stepX, sy + last * stepY, sw, sh)) {
+      --last;
+    }
+    uint32_t* dstRow = pixels + static_cast<size_t>(rowY) * static_cast<size_t>(width_);
+    for (int64_t j = first; j <= last; ++j) {
+      int64_t px = sx + j * stepX;
+      int64_t py = sy + j * stepY;
+      size_t base = static_cast<size_t>(area.y + (py >> 16)) * stride +
+                    static_cast<size_t>(area.x + (px >> 16));
+      uint32_t taps[4] = {source->PixelAt(base), source->PixelAt(base + 1),
+                          source->PixelAt(base + stride), source->PixelAt(base + stride + 1)};
+      uint32_t fx = (static_cast<uint32_t>(px) & 0xFFFE) + 1;
+      uint32_t fy = (static_cast<uint32_t>(py) & 0xFFFE) + 1;
+      uint32_t weights[4] = {((0xFFFF - fx) * (0xFFFF - fy)) >> 16, (fx * (0xFFFF - fy)) >> 16,
+                             ((0xFFFF - fx) * fy) >> 16, (fx * fy) >> 16};
+      uint32_t a = 0;
+      uint32_t sums[3] = {0, 0, 0};
+      for (int t = 0; t < 4; ++t) {
+        uint32_t weight = (weights[t] * (taps[t] >> 24)) >> 16;
+        a += weight;
+        for (int c = 0; c < 3; ++c) {
+          sums[c] += Channel(taps[t], c * 8) * weight;
+        }
+      }
+      if (a == 0) {
+        continue;
+      }
+      uint32_t& dst = dstRow[x0 + j];
+      uint32_t out = 0;
+      if (drawMode == kDrawAdditive) {
+        out = dst & 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+          uint32_t s = sums[c] >> 8;
+          if (colorized) {
+            s = s * factor[c] / 256;
+          }
+          out |= static_cast<uint32_t>(table[Channel(dst, c * 8) + std::min<uint32_t>(s, 255)])
+                 << (c * 8);
+        }
+      } else if (a >= 251) {
+        out = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+          out |= std::min<uint32_t>(sums[c] >> 8, 255) << (c * 8);
+        }
+      } else {
+        uint32_t d = dst >> 24;
+        uint32_t cover = ((256 - d) * (256 - a)) >> 8;
+        uint32_t q = 256 - cover;
+        out = (255 - cover) << 24;
+        for (int c = 0; c < 3; ++c) {
+          uint32_t v = Channel(dst, c * 8);
+          uint32_t value = (((v * d) >> 8) * (256 - a) + (sums[c] >> 8) * 256) / q;
+          out |= std::min<uint32_t>(value, 255) << (c * 8);
+        }
+      }
+      dst = out;
+    }
+  }
+  OnBitsChanged();
+}
 
 }  // namespace Frost

@@ -1,9 +1,182 @@
-// Stretched blits of memory images: nearest-pixel and smooth (two separable filter passes).
+// Stretched blits of memory images: nearest-pixel, and smooth in two separable filter passes.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/stretch_map.h"
 
 namespace Frost {
 
-void MemoryImage::StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, int32_t,
-                             bool) {}
+namespace {
+
+// Channel sums of one accumulator entry, in the order blue, green, red, alpha.
+struct Sums {
+  uint32_t c[4] = {0, 0, 0, 0};
+};
+
+void AddWeighted(Sums& sums, uint32_t argb, uint32_t weight) {
+  for (int i = 0; i < 4; ++i) {
+    sums.c[i] += ((argb >> (i * 8)) & 0xFF) * weight;
+  }
+}
+
+void AddWeighted(Sums& sums, const Sums& from, uint32_t weight) {
+  for (int i = 0; i < 4; ++i) {
+    sums.c[i] += from.c[i] * weight;
+  }
+}
+
+// One filter pass along an axis: `count` source samples from `first` (absolute positions), their
+// fractional start `start` and extent `extent`, onto `outputs` entries (plus the margin entry in
+// front and spare ones behind). add(sample, entry, weight) accumulates; full is 257 or 256.
+template <typename Add>
+void FilterAxis(int32_t first, int32_t count, double start, double extent, int32_t outputs,
+                uint32_t full, Add add) {
+  const int32_t entries = outputs + 4;
+  auto addAt = [&](int32_t sample, int64_t column, uint32_t weight) {
+    int64_t entry = column + 1;  // the margin entry takes column -1
+    if (entry >= 0 && entry < entries && weight != 0) {
+      add(sample, static_cast<int32_t>(entry), weight);
+    }
+  };
+  const int32_t last = first + count - 1;
+  if (outputs > extent && outputs > 1) {
+    // Magnification: the first and last outputs fall exactly on the first and last samples.
+    double step = (extent - 1) / (outputs - 1);
+    for (int32_t k = 0; k < outputs; ++k) {
+      double p = start + k * step;
+      int32_t i = static_cast<int32_t>(p);
+      uint32_t weight = static_cast<uint32_t>((1 - (p - i)) * full);
+      int32_t near = std::clamp(i, first, last);
+      int32_t next = std::clamp(i + 1, first, last);  // weight 0 at the far end
+      addAt(near, k, weight);
+      addAt(next, k, full - weight);
+    }
+    return;
+  }
+  // Minification: each sample covers an interval of s outputs.
+  double s = outputs / extent;
+  for (int32_t c = first; c <= last; ++c) {
+    double from = (c - start) * s;
+    double to = from + s;
+    double column = std::floor(from);
+    if (to <= column + 1) {
+      addAt(c, static_cast<int64_t>(column), static_cast<uint32_t>(s * full));
+    } else {
+      addAt(c, static_cast<int64_t>(column), static_cast<uint32_t>((column + 1 - from) * full));
+      addAt(c, static_cast<int64_t>(column) + 1, static_cast<uint32_t>((to - (column + 1)) * full));
+    }
+  }
+}
+
+}  // namespace
+
+void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rect& sourceRect,
+                             const Rect& clip, const Color& color, int32_t, bool fast) {
+  auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+  if (source == nullptr) {
+    return;
+  }
+  Rect within = sourceRect.Intersection(Rect(0, 0, source->width_, source->height_));
+  Rect d;
+  SourceRectF s;
+  if (within.IsEmpty() || !StretchMapRects(within, clip, destRect, &d, &s)) {
+    return;
+  }
+  // Keep a faulty clip inside the pixels: cut the destination to the image, the source alike.
+  Rect cut = d.Intersection(Rect(0, 0, width_, height_));
+  uint32_t* pixels = GetBits();
+  if (pixels == nullptr || cut.IsEmpty() ||
+      (source->PeekBits() == nullptr && !source->IsPalettized())) {
+    OnBitsChanged();
+    return;
+  }
+  const size_t stride = static_cast<size_t>(source->width_);
+  auto pixelAt = [&](int64_t sx, int64_t sy) {
+    sx = std::clamp<int64_t>(sx, 0, source->width_ - 1);
+    sy = std::clamp<int64_t>(sy, 0, source->height_ - 1);
+    return source->PixelAt(static_cast<size_t>(sy) * stride + static_cast<size_t>(sx));
+  };
+  auto dstAt = [&](int32_t column, int32_t row) -> uint32_t& {
+    return pixels[static_cast<size_t>(d.y + row) * static_cast<size_t>(width_) +
+                  static_cast<size_t>(d.x + column)];
+  };
+  const int32_t firstColumn = cut.x - d.x, endColumn = firstColumn + cut.width;
+  const int32_t firstRow = cut.y - d.y, endRow = firstRow + cut.height;
+
+  if (fast) {
+    if (color == Color::White) {
+      double stepX = s.width / d.width;
+      double stepY = s.height / d.height;
+      for (int32_t i = firstRow; i < endRow; ++i) {
+        int64_t sy = static_cast<int64_t>(s.y + i * stepY);
+        for (int32_t j = firstColumn; j < endColumn; ++j) {
+          uint32_t sample = pixelAt(static_cast<int64_t>(s.x + j * stepX), sy);
+          if ((sample >> 24) != 0) {
+            dstAt(j, i) = ComposeOver(dstAt(j, i), sample);
+          }
+        }
+      }
+    }
+    OnBitsChanged();
+    return;
+  }
+
+  // The integer source area, cut to the image.
+  int32_t ax0 = std::max(0, static_cast<int32_t>(std::floor(s.x)));
+  int32_t ay0 = std::max(0, static_cast<int32_t>(std::floor(s.y)));
+  int32_t ax1 = std::min(source->width_, static_cast<int32_t>(std::ceil(s.x + s.width)));
+  int32_t ay1 = std::min(source->height_, static_cast<int32_t>(std::ceil(s.y + s.height)));
+  if (ax1 <= ax0 || ay1 <= ay0) {
+    OnBitsChanged();
+    return;
+  }
+  const int32_t areaRows = ay1 - ay0;
+  const int32_t entries = d.width + 4;
+  // Horizontal pass: each source row of the area onto d.width columns.
+  std::vector<Sums> horizontal(static_cast<size_t>(areaRows) * static_cast<size_t>(entries));
+  for (int32_t r = 0; r < areaRows; ++r) {
+    Sums* row = &horizontal[static_cast<size_t>(r) * static_cast<size_t>(entries)];
+    FilterAxis(ax0, ax1 - ax0, s.x, s.width, d.width, 257,
+               [&](int32_t column, int32_t entry, uint32_t weight) {
+                 AddWeighted(row[entry], pixelAt(column, ay0 + r), weight);
+               });
+  }
+  // Vertical pass: rows of the horizontal result onto d.height rows.
+  const int32_t rowEntries = d.height + 4;
+  std::vector<Sums> filtered(static_cast<size_t>(rowEntries) * static_cast<size_t>(entries));
+  FilterAxis(ay0, areaRows, s.y, s.height, d.height, 256,
+             [&](int32_t sourceRow, int32_t entry, uint32_t weight) {
+               const Sums* from =
+                   &horizontal[static_cast<size_t>(sourceRow - ay0) * static_cast<size_t>(entries)];
+               Sums* to = &filtered[static_cast<size_t>(entry) * static_cast<size_t>(entries)];
+               for (int32_t k = 0; k < entries; ++k) {
+                 AddWeighted(to[k], from[k], weight);
+               }
+             });
+  for (int32_t i = firstRow; i < endRow; ++i) {
+    const Sums* row = &filtered[static_cast<size_t>(i + 1) * static_cast<size_t>(entries)];
+    for (int32_t j = firstColumn; j < endColumn; ++j) {
+      const Sums& sums = row[j + 1];
+      uint32_t a = sums.c[3] >> 16;
+      if (a == 0) {
+        continue;
+      }
+      uint32_t& dst = dstAt(j, i);
+      uint32_t da = dst >> 24;
+      uint32_t f = a * 255 / (da + a);
+      uint32_t out = std::min<uint32_t>((255 - da) * a / 255 + da, 255) << 24;
+      for (int c = 0; c < 3; ++c) {
+        uint32_t value = std::min<uint32_t>(sums.c[c] >> 16, 255);
+        uint32_t mixed = ((((dst >> (c * 8)) & 0xFF) * (256 - f)) >> 8) + ((value * f) >> 8);
+        out |= std::min<uint32_t>(mixed, 255) << (c * 8);
+      }
+      dst = out;
+    }
+  }
+  OnBitsChanged();
+}
 
 }  // namespace Frost

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "framework/graphics/font.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/image_registry.h"
 #include "framework/graphics/memory_image.h"
@@ -26,17 +29,88 @@ class FakeImageRegistry : public Frost::ImageRegistry {
   int texturesDropped = 0;
 };
 
-// Records every FillRect it is given.
+// Records every FillRect and Blt it is given.
 class RecordingImage : public Frost::Image {
  public:
+  struct BltCall {
+    int32_t x, y;
+    Rect source;
+    Color color;
+    bool operator==(const BltCall&) const = default;
+  };
+  RecordingImage() = default;
+  RecordingImage(int32_t width, int32_t height) {
+    width_ = width;
+    height_ = height;
+  }
+  void SetCels(int32_t rows, int32_t columns) {
+    celRows_ = rows;
+    celColumns_ = columns;
+  }
   void FillRect(const Rect& rect, const Color&, int32_t) override { fills.push_back(rect); }
+  void Blt(Frost::Image*, int32_t x, int32_t y, const Rect& source, const Color& color,
+           int32_t) override {
+    blts.push_back(BltCall{x, y, source, color});
+  }
+  // The float, rotated and stretched forms: position, source, and centre or destination size.
+  struct FloatCall {
+    float x, y;
+    Rect source;
+    int32_t a, b;
+    bool operator==(const FloatCall&) const = default;
+  };
+  void BltRotated(Frost::Image*, float x, float y, const Rect& source, const Rect&, const Color&,
+                  int32_t, double, int32_t centerX, int32_t centerY) override {
+    floats.push_back(FloatCall{x, y, source, centerX, centerY});
+  }
+  void BltAtFloat(Frost::Image*, float x, float y, const Rect& source, const Rect&, const Color&,
+                  int32_t) override {
+    floats.push_back(FloatCall{x, y, source, 0, 0});
+  }
+  void StretchBlt(Frost::Image*, const Rect& dest, const Rect& source, const Rect&, const Color&,
+                  int32_t, bool) override {
+    floats.push_back(FloatCall{static_cast<float>(dest.x), static_cast<float>(dest.y), source,
+                               dest.width, dest.height});
+  }
   std::vector<Rect> fills;
+  std::vector<BltCall> blts;
+  std::vector<FloatCall> floats;
 };
 
-// A memory image holding the given pixels.
-inline void Fill(Frost::MemoryImage& image, int32_t width, int32_t height,
-                 const std::vector<uint32_t>& pixels) {
-  image.SetBits(pixels.data(), width, height);
+// A font whose every character is 10 pixels wide; it records what it is asked to draw.
+class FakeFont : public Frost::Font {
+ public:
+  struct Drawn {
+    std::string text;
+    int32_t x, y;
+    Color color;
+    bool operator==(const Drawn&) const = default;
+  };
+  FakeFont() {
+    ascent_ = 8;
+    ascentPadding_ = 1;
+    height_ = 12;
+    lineSpacingOffset_ = 2;
+  }
+  int32_t StringWidth(const std::string& text) override {
+    return static_cast<int32_t>(text.size()) * 10;
+  }
+  void DrawString(Frost::Graphics*, int32_t x, int32_t y, const std::string& text,
+                  const Color& color, const Rect&) override {
+    if (!text.empty()) {
+      drawn.push_back(Drawn{text, x, y, color});
+    }
+  }
+  Frost::Font* Duplicate() override { return new FakeFont(*this); }
+  std::vector<Drawn> drawn;
+};
+
+// A memory image, registered nowhere, holding the given pixels.
+inline std::unique_ptr<Frost::MemoryImage> ImageOf(const std::vector<uint32_t>& pixels,
+                                                   int32_t width, int32_t height) {
+  auto image = std::make_unique<Frost::MemoryImage>(nullptr);
+  image->SetBits(pixels.data(), width, height);
+  return image;
 }
 
 inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
