@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -37,6 +38,24 @@ std::string FileUrl(const std::string& absolute) {
   return url;
 }
 
+// Percent-encodes the bytes that are never valid in an address, so that the opener (a script on
+// many desktops) gets nothing it could take for syntax of its own.
+std::string EncodeUnsafe(const std::string& url) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : url) {
+    if (c == ' ' || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}' || c >= 0x80) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ShellOpenTarget(const std::string& target) {
@@ -44,7 +63,7 @@ std::string ShellOpenTarget(const std::string& target) {
   for (unsigned char c : target) {
     if (c < 0x20 || c == 0x7f) return {};
   }
-  if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) return target;
+  if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) return EncodeUnsafe(target);
   std::error_code ec;
   std::filesystem::path path(target);
   if (!std::filesystem::is_regular_file(path, ec)) return {};
@@ -61,6 +80,17 @@ bool ShellOpen(const std::string& target) {
     if (customOpener) return customOpener(url);
   }
   return SDL_OpenURL(url.c_str()) == 0;
+}
+
+intptr_t ShellExecute(HWND, const char* verb, const char* file, const char* parameters, const char*, int) {
+  constexpr intptr_t kSuccess = 42;
+  constexpr intptr_t kRefused = 2;
+  constexpr intptr_t kAccessDenied = 5;
+  constexpr intptr_t kNoAssociation = 31;
+  if (verb != nullptr && verb[0] != 0 && std::strcmp(verb, "open") != 0) return kAccessDenied;
+  if (parameters != nullptr && parameters[0] != 0) return kAccessDenied;
+  if (file == nullptr || ShellOpenTarget(file).empty()) return kRefused;
+  return ShellOpen(file) ? kSuccess : kNoAssociation;
 }
 
 void SetShellOpener(std::function<bool(const std::string& url)> opener) {

@@ -36,16 +36,6 @@ WindowClassRecord* FindClass(const char* name) {
   return nullptr;
 }
 
-// Brings SDL video up once; false when there is no video at all.
-bool EnsureVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  // Typed characters arrive as text input.
-  SDL_StartTextInput();
-  return true;
-}
-
 SDL_Window* SdlOf(const Window* w) { return w == nullptr ? nullptr : static_cast<SDL_Window*>(w->sdlWindow); }
 
 Window* Live(HWND hwnd) {
@@ -59,7 +49,7 @@ bool WantsFullScreen(DWORD style, DWORD exStyle) {
 
 RECT DisplayBounds(bool usable) {
   SDL_Rect r{0, 0, 0, 0};
-  if (EnsureVideo()) {
+  if (detail::EnsureVideo()) {
     if (usable) {
       SDL_GetDisplayUsableBounds(0, &r);
     } else {
@@ -77,6 +67,16 @@ void CollectDestroyed() {
 }  // namespace
 
 namespace detail {
+
+// Brings SDL video up once; false when there is no video at all.
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Typed characters arrive as text input.
+  SDL_StartTextInput();
+  return true;
+}
 
 std::mutex& StateLock() {
   static std::mutex lock;
@@ -162,7 +162,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
   window->normalY = window->y;
 
   if (!SameName(cls->name, kMessageOnlyClass)) {
-    if (!EnsureVideo()) {
+    if (!detail::EnsureVideo()) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
@@ -525,7 +525,7 @@ void SetDesktopMetricsForTests(const DesktopMetrics* metrics) {
 }
 
 void EnableScreenSaver(bool enable) {
-  if (!EnsureVideo()) return;
+  if (!detail::EnsureVideo()) return;
   if (enable) {
     SDL_EnableScreenSaver();
   } else {

@@ -41,6 +41,9 @@ struct Window {
 
 namespace detail {
 
+// Brings SDL video up once (with text input on); false when there is no video at all.
+bool EnsureVideo();
+
 // Guards the message queue, the set of live windows and the timers (PostMessage may come from any
 // thread); never held while a window procedure runs.
 std::mutex& StateLock();

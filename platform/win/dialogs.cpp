@@ -1,0 +1,112 @@
+// Message boxes through SDL's message box, the clipboard through SDL's clipboard.
+#include "platform/win/dialogs.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/win/cp1252.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/window_internal.h"
+
+namespace win {
+namespace {
+
+MessageBoxHandler handler;
+
+struct ButtonSet {
+  std::vector<int> ids;
+  std::vector<const char*> labels;
+  int escape;  // the answer of Escape
+};
+
+ButtonSet ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, IDCANCEL}, {"OK", "Cancel"}, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, {"Abort", "Retry", "Ignore"}, IDABORT};
+    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}, IDCANCEL};
+    case MB_YESNO: return {{IDYES, IDNO}, {"Yes", "No"}, IDNO};
+    case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL}, {"Retry", "Cancel"}, IDCANCEL};
+    default: return {{IDOK}, {"OK"}, IDOK};
+  }
+}
+
+size_t DefaultIndex(UINT type, size_t count) {
+  size_t index = (type & MB_DEFMASK) >> 8;
+  return index < count ? index : 0;
+}
+
+// True when a box could be seen: a display to show it on and a video driver that shows windows.
+bool CanShowBoxes() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && x[0] != 0) || (wayland != nullptr && wayland[0] != 0);
+}
+
+}  // namespace
+
+int DefaultMessageBoxAnswer(UINT type) {
+  const ButtonSet set = ButtonsOf(type);
+  return set.ids[DefaultIndex(type, set.ids.size())];
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  const std::string body = text == nullptr ? "" : text;
+  const std::string title = caption == nullptr ? "Error" : caption;
+  if (handler) return handler(body, title, type);
+
+  const ButtonSet set = ButtonsOf(type);
+  const size_t defaultIndex = DefaultIndex(type, set.ids.size());
+  if (CanShowBoxes()) {
+    const std::string utf8Body = Cp1252ToUtf8(body);
+    const std::string utf8Title = Cp1252ToUtf8(title);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < set.ids.size(); ++i) {
+      Uint32 flags = 0;
+      if (i == defaultIndex) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+      if (set.ids[i] == set.escape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      buttons.push_back(SDL_MessageBoxButtonData{flags, set.ids[i], set.labels[i]});
+    }
+    Uint32 icon = SDL_MESSAGEBOX_INFORMATION;
+    switch (type & MB_ICONMASK) {
+      case MB_ICONERROR: icon = SDL_MESSAGEBOX_ERROR; break;
+      case MB_ICONWARNING: icon = SDL_MESSAGEBOX_WARNING; break;
+      default: break;
+    }
+    SDL_MessageBoxData data{};
+    data.flags = icon | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.window = static_cast<SDL_Window*>(GetSdlWindow(owner));
+    data.title = utf8Title.c_str();
+    data.message = utf8Body.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int answer = -1;
+    // A box closed without a button answers like Escape.
+    if (SDL_ShowMessageBox(&data, &answer) == 0) return answer > 0 ? answer : set.escape;
+  }
+  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  return set.ids[defaultIndex];
+}
+
+void SetMessageBoxHandler(MessageBoxHandler newHandler) { handler = std::move(newHandler); }
+
+BOOL SetClipboardText(const char* text) {
+  if (!detail::EnsureVideo()) return 0;
+  return SDL_SetClipboardText(Cp1252ToUtf8(text == nullptr ? "" : text).c_str()) == 0 ? 1 : 0;
+}
+
+std::string GetClipboardText() {
+  if (!detail::EnsureVideo()) return {};
+  char* utf8 = SDL_GetClipboardText();
+  if (utf8 == nullptr) return {};
+  std::string text = Utf8ToCp1252(utf8);
+  SDL_free(utf8);
+  return text;
+}
+
+}  // namespace win
