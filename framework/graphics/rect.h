@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/win/win_defs.h"
+
 // x, y, width, height; the right edge x + width and the bottom edge y + height are exclusive.
 struct Rect {
   constexpr Rect() = default;
@@ -21,6 +23,8 @@ struct Rect {
     }
     return Rect(left, top, right - left, bottom - top);
   }
+  // The Win32 form: left, top, right, bottom.
+  constexpr win::RECT ToWinRect() const { return win::RECT{x, y, x + width, y + height}; }
   constexpr bool IsEmpty() const { return width <= 0 || height <= 0; }
   constexpr bool operator==(const Rect& other) const = default;
 

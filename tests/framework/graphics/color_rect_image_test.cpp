@@ -44,6 +44,11 @@ TEST(RectTest, IntersectionKeepsZeroExtentsAndEmptiesNegativeOnes) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.a.Intersection(c.b), c.expected);
   }
+  win::RECT r = Rect(2, 3, 10, 20).ToWinRect();
+  EXPECT_EQ(r.left, 2);
+  EXPECT_EQ(r.top, 3);
+  EXPECT_EQ(r.right, 12);
+  EXPECT_EQ(r.bottom, 23);
 }
 
 TEST(ImageTest, DrawRectIsFourFillsCoveringOneMoreEachWay) {
