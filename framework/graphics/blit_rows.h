@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/graphics/saturation_table.h"
 
@@ -37,8 +38,15 @@ const BlitRowKernels& FastBlitKernels();
 // The kernels the blitters use: the fast ones, unless a test chose the reference.
 const BlitRowKernels& ActiveBlitKernels();
 void UseReferenceBlitKernels(bool reference);
-// The name of the fast kernels' instruction set ("avx2", "sse2" or "scalar").
+// The name of the fast kernels' instruction set ("avx2" or "sse2").
 const char* FastBlitKernelsName();
+
+// Every fast variant this processor can run, for the tests that hold them against the reference.
+struct NamedBlitKernels {
+  const char* name;
+  const BlitRowKernels* kernels;
+};
+std::vector<NamedBlitKernels> RunnableFastBlitKernels();
 
 // "Over" of one source pixel of alpha a > 0 onto one destination pixel.
 uint32_t ComposeOver(uint32_t dst, uint32_t src);

@@ -6,18 +6,38 @@
 
 namespace Frost {
 
+namespace sse2 {
+const BlitRowKernels& Kernels();
+}
+namespace avx2 {
+const BlitRowKernels& Kernels();
+}
+
 namespace {
 
 std::atomic<bool> useReference{false};
 
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 }  // namespace
 
-const BlitRowKernels& FastBlitKernels() { return ReferenceBlitKernels(); }
+const BlitRowKernels& FastBlitKernels() { return HasAvx2() ? avx2::Kernels() : sse2::Kernels(); }
 
-const char* FastBlitKernelsName() { return "scalar"; }
+const char* FastBlitKernelsName() { return HasAvx2() ? "avx2" : "sse2"; }
 
 const BlitRowKernels& ActiveBlitKernels() {
   return useReference.load(std::memory_order_relaxed) ? ReferenceBlitKernels() : FastBlitKernels();
+}
+
+std::vector<NamedBlitKernels> RunnableFastBlitKernels() {
+  std::vector<NamedBlitKernels> variants{{"sse2", &sse2::Kernels()}};
+  if (HasAvx2()) {
+    variants.push_back({"avx2", &avx2::Kernels()});
+  }
+  return variants;
 }
 
 void UseReferenceBlitKernels(bool reference) {

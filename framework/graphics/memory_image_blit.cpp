@@ -74,10 +74,11 @@ void MemoryImage::Blt(Image* sourceImage, int32_t x, int32_t y, const Rect& sour
   uint32_t* pixels = GetBits();
   bool colorized = color != Color::White;
   const BlitRowKernels& kernels = ActiveBlitKernels();
-  // Read before the source's pixels: in palette form they are read through the indices.
+  // Onto an opaque destination the reference walks the source's opacity runs; the fast kernels
+  // classify eight pixels at a time and give the same bytes without them.
   const uint8_t* runs = nullptr;
   bool ontoOpaque = drawMode == kDrawNormal && !colorized && !hasTransparent_ && !hasTranslucent_;
-  if (ontoOpaque) {
+  if (ontoOpaque && &kernels == &ReferenceBlitKernels()) {
     runs = source->GetOpacityRuns();
   }
   source->UpdateTransparencyFlags();

@@ -1,0 +1,251 @@
+// Blitter benchmark: our memory-image Blt (over onto an opaque and onto a translucent destination,
+// additive, colourised) against SDL_BlitSurface with blending and pixman's composite, all on the
+// same mixed-alpha 32-bit ARGB source, in one process. Prints megapixels per second and the ratios
+// ours/SDL2 and ours/pixman. Build with -DCMAKE_BUILD_TYPE=Release -DKIVRA_SANITIZE=OFF.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/blit_rows.h"
+#include "framework/graphics/memory_image.h"
+
+namespace {
+
+constexpr int kSourceSize = 256;
+constexpr int kDestWidth = 800;
+constexpr int kDestHeight = 600;
+
+// A sprite-like source: an opaque body, a translucent soft edge and glow, transparent corners,
+// and translucent speckles inside; colours vary per pixel.
+const std::vector<uint32_t>& SourcePixels() {
+  static const std::vector<uint32_t> pixels = [] {
+    std::vector<uint32_t> p(kSourceSize * kSourceSize);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> byte(0, 255);
+    const double c = (kSourceSize - 1) / 2.0;
+    for (int y = 0; y < kSourceSize; ++y) {
+      for (int x = 0; x < kSourceSize; ++x) {
+        double r = std::hypot(x - c, y - c) / c;
+        uint32_t a = 0;
+        if (r < 0.6) {
+          a = byte(random) < 24 ? 64 + byte(random) / 2 : 255;
+        } else if (r < 1.0) {
+          a = static_cast<uint32_t>(255 * (1.0 - r) / 0.4);
+        }
+        p[y * kSourceSize + x] = a << 24 | byte(random) << 16 | byte(random) << 8 | byte(random);
+      }
+    }
+    return p;
+  }();
+  return pixels;
+}
+
+std::vector<uint32_t> Background(uint32_t alphaMask) {
+  std::vector<uint32_t> p(kDestWidth * kDestHeight);
+  std::mt19937 random(11);
+  for (uint32_t& v : p) {
+    v = (random() & 0x00FFFFFF) | alphaMask;
+  }
+  return p;
+}
+
+void SetRate(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
+}
+
+void OursBlit(benchmark::State& state, bool opaqueDestination, Color color, int32_t mode,
+              bool reference) {
+  Frost::MemoryImage source(nullptr);
+  source.SetBits(SourcePixels().data(), kSourceSize, kSourceSize);
+  Frost::MemoryImage dest(nullptr);
+  std::vector<uint32_t> background = Background(opaqueDestination ? 0xFF000000u : 0x80000000u);
+  dest.SetBits(background.data(), kDestWidth, kDestHeight);
+  if (!opaqueDestination) {
+    dest.SetTransparencyFlags(false, true);
+  }
+  Frost::UseReferenceBlitKernels(reference);
+  Rect all(0, 0, kSourceSize, kSourceSize);
+  for (auto _ : state) {
+    dest.Blt(&source, 100, 50, all, color, mode);
+    benchmark::DoNotOptimize(dest.PeekBits());
+  }
+  Frost::UseReferenceBlitKernels(false);
+  SetRate(state);
+}
+
+void BM_Ours_Over_OpaqueDest(benchmark::State& s) { OursBlit(s, true, Color::White, 0, false); }
+void BM_Ours_Over_OpaqueDest_Scalar(benchmark::State& s) {
+  OursBlit(s, true, Color::White, 0, true);
+}
+void BM_Ours_Over_TranslucentDest(benchmark::State& s) {
+  OursBlit(s, false, Color::White, 0, false);
+}
+void BM_Ours_Over_TranslucentDest_Scalar(benchmark::State& s) {
+  OursBlit(s, false, Color::White, 0, true);
+}
+void BM_Ours_Additive(benchmark::State& s) { OursBlit(s, true, Color::White, 1, false); }
+void BM_Ours_Additive_Scalar(benchmark::State& s) { OursBlit(s, true, Color::White, 1, true); }
+void BM_Ours_Colorized(benchmark::State& s) {
+  OursBlit(s, true, Color(255, 160, 64, 255), 0, false);
+}
+void BM_Ours_Colorized_Scalar(benchmark::State& s) {
+  OursBlit(s, true, Color(255, 160, 64, 255), 0, true);
+}
+
+struct SdlSurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SdlSurface = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
+
+SdlSurface SdlFrom(std::vector<uint32_t>& pixels, int w, int h) {
+  SdlSurface copy(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch, &pixels[y * w], w * 4);
+  }
+  return copy;
+}
+
+void SdlBlit(benchmark::State& state, bool opaqueDestination, SDL_BlendMode blend, bool tint) {
+  std::vector<uint32_t> sourcePixels = SourcePixels();
+  std::vector<uint32_t> background = Background(opaqueDestination ? 0xFF000000u : 0x80000000u);
+  SdlSurface source = SdlFrom(sourcePixels, kSourceSize, kSourceSize);
+  SdlSurface dest = SdlFrom(background, kDestWidth, kDestHeight);
+  SDL_SetSurfaceBlendMode(source.get(), blend);
+  if (tint) {
+    SDL_SetSurfaceColorMod(source.get(), 255, 160, 64);
+  }
+  SDL_Rect at{100, 50, kSourceSize, kSourceSize};
+  for (auto _ : state) {
+    SDL_Rect where = at;
+    SDL_BlitSurface(source.get(), nullptr, dest.get(), &where);
+    benchmark::DoNotOptimize(dest->pixels);
+  }
+  SetRate(state);
+}
+
+void BM_Sdl2_Over_OpaqueDest(benchmark::State& s) { SdlBlit(s, true, SDL_BLENDMODE_BLEND, false); }
+void BM_Sdl2_Over_TranslucentDest(benchmark::State& s) {
+  SdlBlit(s, false, SDL_BLENDMODE_BLEND, false);
+}
+void BM_Sdl2_Additive(benchmark::State& s) { SdlBlit(s, true, SDL_BLENDMODE_ADD, false); }
+void BM_Sdl2_Colorized(benchmark::State& s) { SdlBlit(s, true, SDL_BLENDMODE_BLEND, true); }
+
+// pixman works on premultiplied pixels: the same source, premultiplied once.
+std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& pixels) {
+  std::vector<uint32_t> out(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    uint32_t p = pixels[i];
+    uint32_t a = p >> 24;
+    auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+    out[i] = a << 24 | scale(p >> 16 & 0xFF) << 16 | scale(p >> 8 & 0xFF) << 8 | scale(p & 0xFF);
+  }
+  return out;
+}
+
+void PixmanBlit(benchmark::State& state, bool opaqueDestination, pixman_op_t op, bool tint) {
+  std::vector<uint32_t> sourcePixels = Premultiplied(SourcePixels());
+  std::vector<uint32_t> background = Background(opaqueDestination ? 0xFF000000u : 0x80000000u);
+  if (!opaqueDestination) {
+    background = Premultiplied(background);
+  }
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceSize, kSourceSize,
+                                                    sourcePixels.data(), kSourceSize * 4);
+  pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight,
+                                                  background.data(), kDestWidth * 4);
+  pixman_image_t* mask = nullptr;
+  if (tint) {
+    // Colourising as a component-alpha mask of the tint colour.
+    pixman_color_t color{0xFFFF, 0xA0A0, 0x4040, 0xFFFF};
+    mask = pixman_image_create_solid_fill(&color);
+    pixman_image_set_component_alpha(mask, 1);
+  }
+  for (auto _ : state) {
+    pixman_image_composite32(op, source, mask, dest, 0, 0, 0, 0, 100, 50, kSourceSize,
+                             kSourceSize);
+    benchmark::DoNotOptimize(background.data());
+  }
+  if (mask != nullptr) {
+    pixman_image_unref(mask);
+  }
+  pixman_image_unref(source);
+  pixman_image_unref(dest);
+  SetRate(state);
+}
+
+void BM_Pixman_Over_OpaqueDest(benchmark::State& s) {
+  PixmanBlit(s, true, PIXMAN_OP_OVER, false);
+}
+void BM_Pixman_Over_TranslucentDest(benchmark::State& s) {
+  PixmanBlit(s, false, PIXMAN_OP_OVER, false);
+}
+void BM_Pixman_Additive(benchmark::State& s) { PixmanBlit(s, true, PIXMAN_OP_ADD, false); }
+void BM_Pixman_Colorized(benchmark::State& s) { PixmanBlit(s, true, PIXMAN_OP_OVER, true); }
+
+BENCHMARK(BM_Ours_Over_OpaqueDest);
+BENCHMARK(BM_Ours_Over_OpaqueDest_Scalar);
+BENCHMARK(BM_Sdl2_Over_OpaqueDest);
+BENCHMARK(BM_Pixman_Over_OpaqueDest);
+BENCHMARK(BM_Ours_Over_TranslucentDest);
+BENCHMARK(BM_Ours_Over_TranslucentDest_Scalar);
+BENCHMARK(BM_Sdl2_Over_TranslucentDest);
+BENCHMARK(BM_Pixman_Over_TranslucentDest);
+BENCHMARK(BM_Ours_Additive);
+BENCHMARK(BM_Ours_Additive_Scalar);
+BENCHMARK(BM_Sdl2_Additive);
+BENCHMARK(BM_Pixman_Additive);
+BENCHMARK(BM_Ours_Colorized);
+BENCHMARK(BM_Ours_Colorized_Scalar);
+BENCHMARK(BM_Sdl2_Colorized);
+BENCHMARK(BM_Pixman_Colorized);
+
+// Collects the rates so that the ratios can be printed after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("items_per_second");
+      if (rate != run.counters.end()) {
+        megapixels[run.benchmark_name()] = rate->second.value / 1e6;
+      }
+    }
+  }
+  std::map<std::string, double> megapixels;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto rate = [&](const std::string& name) {
+    auto found = reporter.megapixels.find("BM_" + name);
+    return found == reporter.megapixels.end() ? 0.0 : found->second;
+  };
+  std::printf("\nMegapixels per second (%dx%d mixed-alpha ARGB source; fast kernels: %s)\n",
+              kSourceSize, kSourceSize, Frost::FastBlitKernelsName());
+  std::printf("%-26s %10s %10s %10s %10s %10s %10s\n", "blit", "ours", "scalar", "SDL2",
+              "pixman", "ours/SDL2", "ours/pixman");
+  for (const char* kind :
+       {"Over_OpaqueDest", "Over_TranslucentDest", "Additive", "Colorized"}) {
+    double ours = rate(std::string("Ours_") + kind);
+    double scalar = rate(std::string("Ours_") + kind + "_Scalar");
+    double sdl = rate(std::string("Sdl2_") + kind);
+    double pixman = rate(std::string("Pixman_") + kind);
+    std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f\n", kind, ours, scalar, sdl,
+                pixman, sdl > 0 ? ours / sdl : 0.0, pixman > 0 ? ours / pixman : 0.0);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
