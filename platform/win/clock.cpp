@@ -58,6 +58,10 @@ void Sleep(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+uint32_t timeBeginPeriod(uint32_t periodMs) { return periodMs >= 1 ? 0 : 97; }
+
+uint32_t timeEndPeriod(uint32_t periodMs) { return periodMs >= 1 ? 0 : 97; }
+
 void UseFakeClock(bool on) {
   if (on && !fakeOn.load()) fakeMs.store(RealMs());
   fakeOn.store(on);

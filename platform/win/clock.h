@@ -14,6 +14,10 @@ uint32_t timeGetTime();
 bool QueryPerformanceFrequency(int64_t* out);
 bool QueryPerformanceCounter(int64_t* out);
 void Sleep(uint32_t ms);
+// Timer resolution requests: the clocks here are exact to the millisecond already, so these only
+// check the period (at least 1); 0 is success, 97 a bad period.
+uint32_t timeBeginPeriod(uint32_t periodMs);
+uint32_t timeEndPeriod(uint32_t periodMs);
 
 // Test control. While the fake clock is on, every reading comes from it and Sleep advances it.
 void UseFakeClock(bool on);
