@@ -5,7 +5,7 @@
 
 #include "framework/widgets/widget_host.h"
 #include "framework/widgets/widget_manager.h"
-#include "platform/win/keys.h"
+#include "platform/win/win_defs.h"
 
 namespace Frost {
 

@@ -2,7 +2,7 @@
 // drags, keys and characters.
 #include "framework/widgets/cursor_widget.h"
 #include "framework/widgets/widget_manager.h"
-#include "platform/win/keys.h"
+#include "platform/win/win_defs.h"
 
 namespace Frost {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/widgets/cursor_widget.h"
+#include "platform/win/win_defs.h"
 #include "spy_widget.h"
 
 namespace widgets_test {
@@ -250,7 +251,7 @@ TEST_F(WidgetManagerTest, LosingTheApplicationFocusReleasesEveryKeyHeld) {
   AddAll();
   manager.SetFocus(&a);
   manager.HandleKeyDown('A');
-  manager.HandleKeyDown(0x25);
+  manager.HandleKeyDown(win::VK_LEFT);
   manager.HandleKeyDown(300);  // outside the table: delivered, not recorded
   manager.HandleMouseDown(5, 5, 1);
   Take(log);
@@ -267,17 +268,17 @@ TEST_F(WidgetManagerTest, CtrlTabReachesOnlyTheCtrlTabWidget) {
   AddAll();
   manager.SetFocus(&a);
   Take(log);
-  manager.HandleKeyDown(0x11);
-  manager.HandleKeyDown(9);
-  manager.HandleChar(9);
-  manager.HandleKeyUp(9);
+  manager.HandleKeyDown(win::VK_CONTROL);
+  manager.HandleKeyDown(win::VK_TAB);
+  manager.HandleChar(win::VK_TAB);
+  manager.HandleKeyUp(win::VK_TAB);
   EXPECT_EQ(Take(log), (Log{"a:key 17", "a:key 9"}));
   manager.SetCtrlTabWidget(&ctrlTab);
-  manager.HandleChar(9);
+  manager.HandleChar(win::VK_TAB);
   EXPECT_EQ(Take(log), (Log{"ctrltab:char 9"}));
-  manager.HandleKeyUp(0x11);
-  manager.HandleChar(9);
-  manager.HandleKeyUp(9);
+  manager.HandleKeyUp(win::VK_CONTROL);
+  manager.HandleChar(win::VK_TAB);
+  manager.HandleKeyUp(win::VK_TAB);
   EXPECT_EQ(Take(log), (Log{"a:keyup 17", "a:char 9", "a:keyup 9"}));
 }
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "platform/win/keys.h"
+#include "platform/win/win_defs.h"
 #include "spy_widget.h"
 
 namespace widgets_test {
