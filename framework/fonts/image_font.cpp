@@ -1,0 +1,335 @@
+// Image fonts: active layers, measuring, and drawing through the process-wide glyph pool.
+#include "framework/fonts/image_font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "framework/util/critical_section.h"
+#include "framework/util/string_utils.h"
+
+int32_t TextExtraSpacing = 0;
+
+namespace Frost {
+namespace {
+
+// r x value truncated toward zero, kept within int32.
+int32_t Scaled(double ratio, double value) {
+  const double product = std::trunc(ratio * value);
+  if (!(product > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (product >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(product);
+}
+
+// The glyph pool shared by every image font, and its lock: one string is laid out and drawn at a
+// time.
+struct GlyphPool {
+  CriticalSection lock;
+  GlyphDrawCommand entries[kGlyphPoolSize];
+  int32_t used = 0;
+  int32_t heads[kGlyphOrderBuckets];
+  int32_t tails[kGlyphOrderBuckets];
+};
+
+GlyphPool& SharedGlyphPool() {
+  static GlyphPool pool;
+  return pool;
+}
+
+}  // namespace
+
+ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
+    : baseLayer(other.baseLayer), ratio(other.ratio), glyphImage(other.glyphImage) {
+  std::copy(std::begin(other.sourceRects), std::end(other.sourceRects), std::begin(sourceRects));
+  if (other.ownedImage != nullptr) {
+    FontHost* application = baseLayer->fontData->GetApplication();
+    ownedImage.reset(application != nullptr ? application->CopyWholeImage(other.ownedImage.get())
+                                            : CopyMemoryImage(other.ownedImage.get(), nullptr));
+    glyphImage = ownedImage.get();
+  }
+}
+
+ImageFont::ImageFont(FontHost* application, const std::string& descriptorPath) : fontData_(new FontData) {
+  fontData_->AddRef();
+  fontData_->LoadDescriptor(application, descriptorPath);
+  StartAtDefaultSize();
+}
+
+ImageFont::ImageFont(Image* stripImage, const std::string& widthFilePath) : fontData_(new FontData) {
+  fontData_->AddRef();
+  fontData_->LoadWidthFile(stripImage, widthFilePath);
+  StartAtDefaultSize();
+}
+
+void ImageFont::StartAtDefaultSize() {
+  pointSize_ = fontData_->GetDefaultPointSize();
+  BuildActiveLayers();
+  activeLayersValid_ = true;
+}
+
+ImageFont::ImageFont(const ImageFont& other)
+    : Font(other),
+      fontData_(other.fontData_),
+      pointSize_(other.pointSize_),
+      tags_(other.tags_),
+      activeLayersValid_(other.activeLayersValid_),
+      scale_(other.scale_),
+      whiteGlyphs_(other.whiteGlyphs_) {
+  fontData_->AddRef();
+  if (activeLayersValid_) {
+    for (const auto& layer : other.activeLayers_) activeLayers_.push_back(std::make_unique<ActiveFontLayer>(*layer));
+  }
+}
+
+ImageFont::~ImageFont() {
+  activeLayers_.clear();
+  fontData_->Release();
+}
+
+Font* ImageFont::Duplicate() { return new ImageFont(*this); }
+
+double ImageFont::RatioOf(const FontLayer& layer) const {
+  return layer.pointSize != 0 ? pointSize_ * scale_ / layer.pointSize : scale_;
+}
+
+bool ImageFont::UsesLayer(const FontLayer& layer) const {
+  if (layer.minPointSize > pointSize_) return false;
+  if (layer.maxPointSize != -1 && pointSize_ > layer.maxPointSize) return false;
+  for (const std::string& tag : layer.requiredTags) {
+    if (std::find(tags_.begin(), tags_.end(), tag) == tags_.end()) return false;
+  }
+  for (const std::string& tag : tags_) {
+    if (std::find(layer.excludedTags.begin(), layer.excludedTags.end(), tag) != layer.excludedTags.end()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ImageFont::RescaleGlyphs(ActiveFontLayer& active) const {
+  const FontLayer& layer = *active.baseLayer;
+  const double r = active.ratio;
+  int64_t totalWidth = 0;
+  int32_t height = 0;
+  for (int c = 0; c < 256; ++c) {
+    const Rect& source = layer.chars[c].imageRect;
+    const int32_t w = Scaled(r, source.width);
+    const int32_t h = Scaled(r, source.height);
+    active.sourceRects[c] = Rect(static_cast<int32_t>(std::min<int64_t>(totalWidth, INT32_MAX)), 0, w, h);
+    totalWidth += std::max(w, 0);
+    height = std::max(height, h);
+  }
+  auto image = std::make_unique<MemoryImage>(layer.fontData->GetApplication() != nullptr
+                                                 ? layer.fontData->GetApplication()->GetImageRegistry()
+                                                 : nullptr);
+  // A size no image may have leaves the glyphs undrawn (DrawImage refuses rectangles outside).
+  if (MemoryImage::IsAllowedSize(static_cast<int32_t>(std::min<int64_t>(totalWidth, INT32_MAX)), height)) {
+    image->Create(static_cast<int32_t>(totalWidth), height);
+    image->GetBits();
+    Graphics g(image.get());
+    for (int c = 0; c < 256; ++c) {
+      const Rect& dest = active.sourceRects[c];
+      if (dest.width > 0 && dest.height > 0) g.DrawImageStretched(layer.image, dest, layer.chars[c].imageRect);
+    }
+    if (whiteGlyphs_) {
+      if (uint32_t* bits = image->GetBits()) {
+        for (int64_t i = 0; i < totalWidth * height; ++i) bits[i] |= 0x00FFFFFFu;
+        image->OnBitsChanged();
+      }
+    }
+    image->ConvertToPalette();
+  }
+  active.glyphImage = image.get();
+  active.ownedImage = std::move(image);
+}
+
+void ImageFont::BuildActiveLayers() {
+  activeLayers_.clear();
+  ascent_ = 0;
+  ascentPadding_ = 0;
+  height_ = 0;
+  lineSpacingOffset_ = 0;
+  if (!fontData_->IsLoaded()) return;
+  bool first = true;
+  for (const auto& layerPointer : fontData_->GetLayers()) {
+    FontLayer& layer = *layerPointer;
+    if (!UsesLayer(layer)) continue;
+    const double r = RatioOf(layer);
+    auto active = std::make_unique<ActiveFontLayer>(&layer, r);
+    if (scale_ == 1.0 && (layer.pointSize == 0 || layer.pointSize == pointSize_)) {
+      active->glyphImage = layer.image;
+      for (int c = 0; c < 256; ++c) active->sourceRects[c] = layer.chars[c].imageRect;
+    } else {
+      RescaleGlyphs(*active);
+    }
+    ascent_ = std::max(ascent_, Scaled(r, layer.ascent));
+    height_ = std::max(height_, Scaled(r, layer.height != 0 ? layer.height : layer.defaultHeight));
+    const int32_t padding = Scaled(r, layer.ascentPadding);
+    const int32_t lineSpacing = Scaled(r, layer.lineSpacingOffset);
+    ascentPadding_ = first ? padding : std::min(ascentPadding_, padding);
+    lineSpacingOffset_ = first ? lineSpacing : std::max(lineSpacingOffset_, lineSpacing);
+    first = false;
+    activeLayers_.push_back(std::move(active));
+  }
+}
+
+void ImageFont::EnsureActiveLayers() {
+  if (activeLayersValid_) return;
+  BuildActiveLayers();
+  activeLayersValid_ = true;
+}
+
+int32_t ImageFont::CharWidthKerned(char c, char previous) {
+  EnsureActiveLayers();
+  const unsigned char mapped = fontData_->MapChar(static_cast<unsigned char>(c));
+  const unsigned char before = previous == 0 ? 0 : fontData_->MapChar(static_cast<unsigned char>(previous));
+  bool any = false;
+  int32_t widest = 0;
+  for (const auto& active : activeLayers_) {
+    const FontLayer& layer = *active->baseLayer;
+    const double r = active->ratio;
+    int64_t advance = Scaled(r, layer.chars[mapped].width);
+    if (before != 0) advance += Scaled(r, static_cast<double>(layer.spacing) + layer.chars[before].kerning[mapped]);
+    advance += TextExtraSpacing;
+    const int32_t value = static_cast<int32_t>(std::clamp<int64_t>(advance, INT32_MIN, INT32_MAX));
+    widest = any ? std::max(widest, value) : value;
+    any = true;
+  }
+  return widest;
+}
+
+int32_t ImageFont::CharWidth(char c) { return CharWidthKerned(c, 0); }
+
+int32_t ImageFont::StringWidth(const std::string& text) {
+  int64_t width = 0;
+  char previous = 0;
+  for (char c : text) {
+    width += CharWidthKerned(c, previous);
+    previous = c;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
+}
+
+void ImageFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                           const Rect& clip) {
+  DrawStringWithRects(g, x, y, text, color, clip, nullptr, nullptr);
+}
+
+void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std::string& text,
+                                    const Color& color, const Rect&, std::vector<Rect>* rects,
+                                    int32_t* width) {
+  GlyphPool& pool = SharedGlyphPool();
+  CriticalSectionGuard guard(pool.lock);
+  std::fill(std::begin(pool.heads), std::end(pool.heads), -1);
+  std::fill(std::begin(pool.tails), std::end(pool.tails), -1);
+  pool.used = 0;
+  if (rects != nullptr) rects->clear();
+  if (!fontData_->IsLoaded()) {
+    if (width != nullptr) *width = 0;
+    return;
+  }
+  EnsureActiveLayers();
+  const bool colorize = g != nullptr && g->GetColorizeImages();
+  if (g != nullptr) g->SetColorizeImages(true);
+
+  int64_t penX = x;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = fontData_->MapChar(static_cast<unsigned char>(text[i]));
+    const unsigned char n = i + 1 < text.size() ? fontData_->MapChar(static_cast<unsigned char>(text[i + 1])) : 0;
+    int64_t best = penX;
+    for (const auto& active : activeLayers_) {
+      if (pool.used >= kGlyphPoolSize) break;
+      const FontLayer& layer = *active->baseLayer;
+      const FontLayerChar& glyph = layer.chars[c];
+      const double r = active->ratio;
+      const int64_t glyphX = penX + Scaled(r, static_cast<double>(layer.offsetX) + glyph.offsetX);
+      const int64_t glyphY =
+          y - int64_t{Scaled(r, static_cast<double>(layer.ascent) - (static_cast<double>(glyph.offsetY) + layer.offsetY))};
+      const int64_t advance = Scaled(r, glyph.width);
+      const int64_t kern = n != 0 ? Scaled(r, static_cast<double>(layer.spacing) + glyph.kerning[n]) : 0;
+      auto channel = [](int32_t multiply, int32_t value, int32_t add) {
+        return std::min<int64_t>(255, int64_t{multiply} * value / 255 + add);
+      };
+      const Color glyphColor(static_cast<int32_t>(channel(layer.colorMult.red, color.red, layer.colorAdd.red)),
+                             static_cast<int32_t>(channel(layer.colorMult.green, color.green, layer.colorAdd.green)),
+                             static_cast<int32_t>(channel(layer.colorMult.blue, color.blue, layer.colorAdd.blue)),
+                             static_cast<int32_t>(channel(layer.colorMult.alpha, color.alpha, layer.colorAdd.alpha)));
+      const int64_t order = int64_t{glyph.order} + layer.baseOrder;
+      const int bucket = static_cast<int>(std::clamp<int64_t>(order + 128, 0, kGlyphOrderBuckets - 1));
+      const Rect& source = active->sourceRects[c];
+      const int32_t index = pool.used++;
+      pool.entries[index] = GlyphDrawCommand{active->glyphImage,
+                                             static_cast<int32_t>(std::clamp<int64_t>(glyphX, INT32_MIN, INT32_MAX)),
+                                             static_cast<int32_t>(std::clamp<int64_t>(glyphY, INT32_MIN, INT32_MAX)),
+                                             source, layer.drawMode, glyphColor, -1};
+      if (pool.tails[bucket] < 0) {
+        pool.heads[bucket] = index;
+      } else {
+        pool.entries[pool.tails[bucket]].next = index;
+      }
+      pool.tails[bucket] = index;
+      if (rects != nullptr) {
+        rects->push_back(Rect(pool.entries[index].x, pool.entries[index].y, source.width, source.height));
+      }
+      best = std::max(best, penX + advance + kern + TextExtraSpacing);
+    }
+    penX = best;
+  }
+  if (width != nullptr) *width = static_cast<int32_t>(std::clamp<int64_t>(penX - x, INT32_MIN, INT32_MAX));
+
+  if (g != nullptr) {
+    const Color saved = g->GetColor();
+    for (int bucket = 0; bucket < kGlyphOrderBuckets; ++bucket) {
+      for (int32_t index = pool.heads[bucket]; index >= 0; index = pool.entries[index].next) {
+        const GlyphDrawCommand& entry = pool.entries[index];
+        const int32_t mode = g->GetDrawMode();
+        if (entry.drawMode != -1) g->SetDrawMode(entry.drawMode);
+        g->SetColor(entry.color);
+        g->DrawImage(entry.image, entry.x, entry.y, entry.sourceRect);
+        g->SetDrawMode(mode);
+      }
+    }
+    g->SetColor(saved);
+    g->SetColorizeImages(colorize);
+  }
+}
+
+void ImageFont::SetPointSize(int32_t pointSize) {
+  pointSize_ = pointSize;
+  activeLayersValid_ = false;
+}
+
+int32_t ImageFont::GetPointSize() { return pointSize_; }
+
+void ImageFont::SetScale(double scale) {
+  scale_ = scale;
+  activeLayersValid_ = false;
+}
+
+int32_t ImageFont::GetDefaultPointSize() { return fontData_->GetDefaultPointSize(); }
+
+bool ImageFont::AddTag(const std::string& tag) {
+  if (HasTag(tag)) return false;
+  tags_.push_back(ToUpperCopy(tag));
+  activeLayersValid_ = false;
+  return true;
+}
+
+bool ImageFont::RemoveTag(const std::string& tag) {
+  const auto found = std::find(tags_.begin(), tags_.end(), ToUpperCopy(tag));
+  if (found == tags_.end()) return false;
+  tags_.erase(found);
+  activeLayersValid_ = false;
+  return true;
+}
+
+bool ImageFont::HasTag(const std::string& tag) {
+  return std::find(tags_.begin(), tags_.end(), ToUpperCopy(tag)) != tags_.end();
+}
+
+std::string ImageFont::GetDefine(const std::string& name) {
+  const DataElement* define = fontData_->FindDefine(name);
+  return define != nullptr ? DataElementText(*define) : std::string();
+}
+
+}  // namespace Frost

@@ -1,0 +1,112 @@
+// The bitmap font: a Font drawn from the layers of a shared FontData. For its point size, scale and
+// tags it selects the active layers (rescaling their glyph images when needed) and takes its
+// metrics from them; a string is drawn by queuing one glyph per character and layer into the
+// process-wide glyph pool, sorted by draw order, and drawing the pool through the context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/fonts/font_data.h"
+#include "framework/fonts/font_host.h"
+#include "framework/graphics/font.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/memory_image.h"
+
+// Added to every character advance of a bitmap font (0 at start); the game sets it around some
+// drawing. Main thread only.
+extern int32_t TextExtraSpacing;
+
+namespace Frost {
+
+// A layer of the font data as the font uses it at its current size.
+class ActiveFontLayer {
+ public:
+  ActiveFontLayer(FontLayer* base, double ratio) : baseLayer(base), ratio(ratio) {}
+  // Copies an owned (rescaled) image through the application.
+  ActiveFontLayer(const ActiveFontLayer& other);
+  ActiveFontLayer& operator=(const ActiveFontLayer&) = delete;
+  virtual ~ActiveFontLayer() = default;
+
+  FontLayer* baseLayer;
+  double ratio;                // of the font's size to the layer's
+  Image* glyphImage = nullptr;  // the layer's image, or ownedImage
+  std::unique_ptr<MemoryImage> ownedImage;  // a rescaled copy
+  Rect sourceRects[256];       // by character, in glyphImage
+};
+
+// One queued glyph draw of the process-wide pool.
+struct GlyphDrawCommand {
+  Image* image;
+  int32_t x;
+  int32_t y;
+  Rect sourceRect;
+  int32_t drawMode;  // -1: the context's
+  Color color;
+  int32_t next;  // the next entry of the same order bucket, -1 at its end
+};
+
+inline constexpr int kGlyphPoolSize = 4096;
+inline constexpr int kGlyphOrderBuckets = 256;  // orders -128..127
+
+class ImageFont : public Font {
+ public:
+  // A font from a descriptor file (read through the pack file layer). A failed load leaves a font
+  // that measures 0 and draws nothing; the caller checks GetFontData()->IsLoaded().
+  ImageFont(FontHost* application, const std::string& descriptorPath);
+  // A font from a strip image (not owned) and its width file.
+  ImageFont(Image* stripImage, const std::string& widthFilePath);
+  ImageFont(const ImageFont& other);
+  ~ImageFont() override;
+
+  int32_t StringWidth(const std::string& text) override;
+  int32_t CharWidth(char c) override;
+  int32_t CharWidthKerned(char c, char previous) override;
+  void DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                  const Rect& clip) override;
+  Font* Duplicate() override;
+
+  virtual void BuildActiveLayers();
+  // Draws the string with its baseline at y; when given, `rects` receives each glyph's rectangle
+  // and `width` the pen's advance. The clip is not used: the context's clip applies.
+  virtual void DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std::string& text,
+                                   const Color& color, const Rect& clip, std::vector<Rect>* rects,
+                                   int32_t* width);
+  virtual void SetPointSize(int32_t pointSize);
+  virtual int32_t GetPointSize();
+  virtual void SetScale(double scale);
+  virtual int32_t GetDefaultPointSize();
+  // Tags are kept in upper case and compared exactly after upper-casing.
+  virtual bool AddTag(const std::string& tag);
+  virtual bool RemoveTag(const std::string& tag);
+  virtual bool HasTag(const std::string& tag);
+  // The text of the descriptor's define: a single value as written, a list as "(a, b)"; empty
+  // when undefined.
+  virtual std::string GetDefine(const std::string& name);
+  virtual void EnsureActiveLayers();
+
+  FontData* GetFontData() const { return fontData_; }
+  const std::vector<std::unique_ptr<ActiveFontLayer>>& GetActiveLayers() const { return activeLayers_; }
+  void SetWhiteGlyphs(bool white) { whiteGlyphs_ = white; }
+
+ private:
+  // After loading: the data's default point size and its active layers.
+  void StartAtDefaultSize();
+  // The font's size over the layer's, times the scale.
+  double RatioOf(const FontLayer& layer) const;
+  bool UsesLayer(const FontLayer& layer) const;
+  // A copy of the layer's glyphs at the ratio, laid side by side, in palette form.
+  void RescaleGlyphs(ActiveFontLayer& active) const;
+
+  FontData* fontData_;
+  int32_t pointSize_ = 0;
+  std::vector<std::string> tags_;
+  bool activeLayersValid_ = false;
+  std::vector<std::unique_ptr<ActiveFontLayer>> activeLayers_;
+  double scale_ = 1.0;
+  bool whiteGlyphs_ = false;  // rescaled glyphs made white, alpha kept
+};
+
+}  // namespace Frost

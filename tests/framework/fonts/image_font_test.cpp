@@ -1,0 +1,199 @@
+// Image fonts: layer selection and rescaling, metrics, kerning, and drawing through the glyph pool.
+#include "framework/fonts/image_font.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "font_test_support.h"
+
+namespace {
+
+using fonttest::BltRecord;
+using fonttest::RecordingImage;
+
+const char* const kFont =
+    "SetDefaultPointSize 10;\n"
+    "CreateLayer Main;\n"
+    "LayerSetImage Main 'glyphs';\n"
+    "LayerSetAscent Main 15;\n"
+    "Define Chars ('A', 'V', 'x', '\xE9');\n"
+    "LayerSetImageMap Main Chars ((0, 0, 10, 20), (10, 0, 12, 20), (22, 0, 5, 20), (27, 0, 3, 10));\n"
+    "LayerSetCharWidths Main Chars (10, 12, 5, 9);\n"
+    "LayerSetKerningPairs Main ('AV') (-2);\n"
+    "LayerSetSpacing Main 1;\n";
+
+class ImageFontTest : public testing::Test {
+ protected:
+  ImageFontTest() { host_.AddFlatImage("fonts/glyphs", 40, 20, 0xFF80C040); }
+  ~ImageFontTest() override { TextExtraSpacing = 0; }
+
+  std::unique_ptr<Frost::ImageFont> Load(const std::string& text) {
+    folder_.Write("fonts/test.txt", text);
+    auto font = std::make_unique<Frost::ImageFont>(&host_, "fonts/test.txt");
+    EXPECT_TRUE(font->GetFontData()->IsLoaded()) << testing::PrintToString(host_.errors);
+    return font;
+  }
+  // Draws and returns the blits the destination received.
+  std::vector<BltRecord> Draw(Frost::ImageFont& font, const std::string& text, int32_t* width = nullptr,
+                              const Color& color = Color::White) {
+    RecordingImage target(1 << 20, 200);
+    Frost::Graphics g(&target);
+    font.DrawStringWithRects(&g, 100, 50, text, color, g.GetClip(), nullptr, width);
+    return target.blits;
+  }
+
+  fonttest::FontFolder folder_;
+  fonttest::StubHost host_;
+};
+
+TEST_F(ImageFontTest, KerningAndSpacingApplyBetweenCharacters) {
+  auto font = Load(kFont);
+  EXPECT_EQ(font->CharWidth('A'), 10);
+  EXPECT_EQ(font->CharWidthKerned('V', 'A'), 12 + 1 - 2);
+  EXPECT_EQ(font->StringWidth("AV"), 10 + 12 - 1);
+  TextExtraSpacing = 3;
+  EXPECT_EQ(font->StringWidth("AV"), 10 + 12 - 1 + 2 * 3);
+  TextExtraSpacing = 0;
+  int32_t width = 0;
+  const auto blits = Draw(*font, "AV", &width);
+  ASSERT_EQ(blits.size(), 2u);
+  EXPECT_EQ(blits[0].x, 100);
+  EXPECT_EQ(blits[1].x, 100 + 10 - 1);
+  EXPECT_EQ(blits[0].y, 50 - 15);
+  EXPECT_EQ(blits[1].sourceRect, Rect(10, 0, 12, 20));
+  // The last character has no following one: no spacing after it.
+  EXPECT_EQ(width, 10 - 1 + 12);
+  EXPECT_EQ(font->GetAscent(), 15);
+  EXPECT_EQ(font->GetHeight(), 20);
+}
+
+TEST_F(ImageFontTest, LowerOrdersDrawUnderEveryGlyphOfHigherOrders) {
+  auto font = Load(std::string(kFont) +
+                   "CreateLayerFrom Shadow Main;\n"
+                   "LayerSetBaseOrder Shadow -1;\n"
+                   "LayerSetOffset Shadow (2, 2);\n"
+                   "LayerSetColorMult Shadow (0, 0, 0, 0.5);\n");
+  const auto blits = Draw(*font, "AVx", nullptr, Color(200, 100, 50, 255));
+  ASSERT_EQ(blits.size(), 6u);
+  // Shadows of all three first (offset by 2), then the main glyphs.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(blits[i].y, 50 - 15 + 2) << i;
+    EXPECT_EQ(blits[i].color, Color(0, 0, 0, 127)) << i;
+    EXPECT_EQ(blits[i + 3].y, 50 - 15) << i;
+    EXPECT_EQ(blits[i + 3].color, Color(200, 100, 50, 255)) << i;
+  }
+  EXPECT_EQ(blits[0].x, blits[3].x + 2);
+  EXPECT_LT(blits[3].x, blits[4].x);
+}
+
+TEST_F(ImageFontTest, OrdersBeyondTheBucketsClampToTheEnds) {
+  auto font = Load(std::string(kFont) + "LayerSetCharOrders Main ('A', 'V', 'x', '\xE9') (300, 127, -300, -128);\n");
+  const auto blits = Draw(*font, "AVx\xE9");
+  ASSERT_EQ(blits.size(), 4u);
+  // Bucket 0 holds x and the last glyph in queue order, bucket 255 holds A and V.
+  const std::vector<Rect> expected = {Rect(22, 0, 5, 20), Rect(27, 0, 3, 10), Rect(0, 0, 10, 20), Rect(10, 0, 12, 20)};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(blits[i].sourceRect, expected[i]) << i;
+}
+
+TEST_F(ImageFontTest, ThePoolHoldsAtMost4096DrawsAndThePenStopsThere) {
+  auto font = Load(std::string(kFont) + "CreateLayerFrom Second Main;\n");
+  int32_t width = 0;
+  const auto blits = Draw(*font, std::string(3000, 'x'), &width);
+  EXPECT_EQ(blits.size(), 4096u);
+  EXPECT_EQ(width, 2048 * (5 + 1));
+  // The pool starts again with every string.
+  EXPECT_EQ(Draw(*font, "xx").size(), 4u);
+}
+
+TEST_F(ImageFontTest, HighBytesIndexTheTablesAsUnsigned) {
+  auto font = Load(std::string(kFont) + "SetCharMap ('\xFF') ('\xE9');\n");
+  EXPECT_EQ(font->CharWidth('\xE9'), 9);
+  EXPECT_EQ(font->CharWidth('\xFF'), 9);
+  EXPECT_EQ(font->StringWidth("\xE9\xE9\x80"), 9 + 10 + 1);
+  const auto blits = Draw(*font, "\xE9\x80");
+  // 0x80 has no rectangle: its empty glyph is not drawn.
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].sourceRect, Rect(27, 0, 3, 10));
+}
+
+TEST_F(ImageFontTest, ALayerDrawnForAnotherPointSizeIsRescaled) {
+  auto font = Load(std::string(kFont) + "LayerSetPointSize Main 10;\n");
+  EXPECT_EQ(font->GetActiveLayers()[0]->glyphImage, font->GetFontData()->FindLayer("Main")->image);
+  font->SetPointSize(12);
+  EXPECT_EQ(font->CharWidth('A'), 12);
+  EXPECT_EQ(font->CharWidth('V'), 14);  // 1.2 x 12, truncated
+  EXPECT_EQ(font->GetAscent(), 18);
+  EXPECT_EQ(font->GetHeight(), 24);
+  const auto& active = *font->GetActiveLayers()[0];
+  ASSERT_NE(active.ownedImage, nullptr);
+  EXPECT_TRUE(active.ownedImage->IsPalettized());
+  EXPECT_EQ(active.ownedImage->GetWidth(), 12 + 14 + 6 + 3);
+  EXPECT_EQ(active.ownedImage->GetHeight(), 24);
+  EXPECT_EQ(active.sourceRects['V'], Rect(12, 0, 14, 24));
+  const auto blits = Draw(*font, "AV");
+  ASSERT_EQ(blits.size(), 2u);
+  EXPECT_EQ(blits[0].source, active.ownedImage.get());
+  EXPECT_EQ(blits[0].y, 50 - 18);
+  EXPECT_EQ(blits[1].x, 100 + 12 + 1 * 0 - 1);  // trunc(1.2 x (1 - 2)) = -1
+  // A scale rescales an unscaled layer too; copies keep their own rescaled image.
+  font->SetScale(2.0);
+  EXPECT_EQ(font->CharWidth('x'), 12);
+  std::unique_ptr<Frost::Font> copy(font->Duplicate());
+  font.reset();
+  EXPECT_EQ(copy->CharWidth('x'), 12);
+  EXPECT_EQ(copy->StringWidth("AV"), 24 + 28 - 2);
+}
+
+TEST_F(ImageFontTest, LayersAreChosenByPointRangeAndTags) {
+  auto font = Load(std::string(kFont) +
+                   "CreateLayerFrom Big Main;\nLayerPointRange Big 10 -1;\nLayerSetCharWidths Big ('x') (50);\n"
+                   "CreateLayerFrom Bold Main;\nLayerRequireTags Bold ('bold');\nLayerSetCharWidths Bold ('x') (60);\n"
+                   "LayerExcludeTags Main ('Bold');\n");
+  EXPECT_EQ(font->CharWidth('x'), 50);
+  font->SetPointSize(9);
+  EXPECT_EQ(font->CharWidth('x'), 5);
+  font->SetPointSize(100);
+  EXPECT_EQ(font->CharWidth('x'), 50);
+  EXPECT_TRUE(font->AddTag("bold"));
+  EXPECT_TRUE(font->HasTag("BoLd"));
+  EXPECT_FALSE(font->AddTag("BOLD"));
+  EXPECT_EQ(font->CharWidth('x'), 60);
+  EXPECT_EQ(font->GetActiveLayers().size(), 2u);  // Big and Bold; Main excludes the tag
+  EXPECT_TRUE(font->RemoveTag("Bold"));
+  EXPECT_FALSE(font->RemoveTag("bold"));
+  EXPECT_EQ(font->GetActiveLayers().size(), 2u);  // rebuilt only when measured
+  EXPECT_EQ(font->CharWidth('x'), 50);
+  EXPECT_EQ(font->GetActiveLayers().size(), 2u);  // Main and Big
+}
+
+TEST_F(ImageFontTest, ColoursAreModulatedAddedAndCapped) {
+  auto font = Load(std::string(kFont) + "LayerSetColorMult Main (0.5, 1, 1, 1);\nLayerSetColorAdd Main (0, 0.5, 0, 0);\n");
+  const auto blits = Draw(*font, "A", nullptr, Color(200, 200, 10, 128));
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].color, Color(127 * 200 / 255, 255, 10, 128));
+}
+
+TEST_F(ImageFontTest, AFontThatFailedToLoadMeasuresNothingAndDrawsNothing) {
+  folder_.Write("fonts/bad.txt", "CreateLayer Main;\nNoSuchCommand;\n");
+  Frost::ImageFont font(&host_, "fonts/bad.txt");
+  EXPECT_FALSE(font.GetFontData()->IsLoaded());
+  EXPECT_EQ(font.StringWidth("abc"), 0);
+  int32_t width = 7;
+  EXPECT_TRUE(Draw(font, "abc", &width).empty());
+  EXPECT_EQ(width, 0);
+}
+
+TEST_F(ImageFontTest, WidthFileFontsMeasureTheirStrip) {
+  Frost::MemoryImage strip(nullptr);
+  strip.Create(20, 8);
+  folder_.Write("strip.txt", "3 7\na 4\nb 5\n");
+  Frost::ImageFont font(&strip, "strip.txt");
+  EXPECT_EQ(font.StringWidth("aB "), 4 + 5 + 3);
+  EXPECT_EQ(font.GetAscent(), 7);
+  EXPECT_EQ(font.GetHeight(), 8);
+}
+
+}  // namespace
