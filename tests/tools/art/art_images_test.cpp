@@ -1,0 +1,217 @@
+// The images of the data set: the game's image table (names, cel grids, palettized entries), the
+// sizes the screens and the dialog layout assume, and piece pictures that match their shapes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "art_files.h"
+#include "game/logic/shape_table.h"
+#include "game/presentation/dialog_skin.h"
+#include "tools/kivra-art/manifest.h"
+
+namespace {
+
+struct TableRow {
+  int index;
+  const char* name;
+  int rows, columns;
+  bool palette;
+};
+
+// The game's image table, and the images it loads at start outside the table (index -1).
+const TableRow kImageTable[] = {
+    {-1, "images/splash_1", 1, 1, false}, {-1, "images/splash_2", 1, 1, false}, {-1, "images/splash_3", 1, 1, false},
+    {-1, "images/title", 1, 1, false}, {-1, "images/cursor_1", 1, 1, false}, {-1, "images/loading", 4, 1, false},
+    {0, "images/figures1", 5, 1, true}, {1, "images/figures2", 10, 1, true}, {2, "images/figures3", 30, 1, true},
+    {3, "images/figures4", 115, 1, true}, {4, "images/figures5", 340, 1, true}, {5, "images/levels", 10, 1, true},
+    {6, "images/monsters", 24, 1, true}, {7, "images/bonuses", 16, 1, true}, {8, "images/dig_mon", 13, 1, true},
+    {10, "images/bgnd/bg_01", 1, 1, false}, {15, "images/bgnd/bg_01_s", 1, 1, false}, {20, "images/bgnd/bg_01_t", 1, 1, false},
+    {25, "images/menu", 1, 1, false}, {26, "images/mapquest", 1, 1, false}, {30, "images/chars/ch_01", 98, 1, false},
+    {40, "images/houses/h_0_1", 6, 1, false}, {41, "images/houses/h_1_1", 6, 1, false}, {50, "images/icons/bonusi", 8, 1, false},
+    {51, "images/icons/iceb", 3, 1, false}, {52, "images/icons/bonglow", 1, 1, false}, {55, "images/help_cu", 1, 1, false},
+    {56, "images/dialogs/mapbut", 6, 1, false}, {60, "images/trees/tree_n", 32, 1, false}, {70, "images/expls/blue", 8, 1, false},
+    {71, "images/expls/blue1", 8, 1, false}, {72, "images/expls/green", 8, 1, false}, {73, "images/expls/green1", 8, 1, false},
+    {74, "images/expls/red", 8, 1, false}, {75, "images/expls/red1", 8, 1, false}, {76, "images/expls/yellow", 8, 1, false},
+    {77, "images/expls/yellow1", 8, 1, false}, {78, "images/expls/magenta", 8, 1, false},
+    {79, "images/expls/magenta1", 8, 1, false}, {80, "images/expls/expg_s", 8, 1, false}, {81, "images/expls/smoke1", 12, 1, false},
+    {82, "images/expls/smoke2", 12, 1, false}, {85, "images/expls/e5", 12, 1, false}, {98, "images/stars/mstars1", 4, 1, false},
+    {99, "images/stars/mstars", 12, 1, false}, {100, "images/stars/star1", 8, 1, false}, {101, "images/stars/star2", 8, 1, false},
+    {102, "images/stars/star3", 8, 1, false}, {103, "images/stars/star4", 8, 1, false}, {104, "images/stars/star5", 8, 1, false},
+    {105, "images/stars/stars", 1, 1, false}, {106, "images/stars/fstar", 10, 1, false}, {107, "images/effects/flame", 8, 1, false},
+    {108, "images/effects/m_flash", 4, 1, false}, {110, "images/effects/square", 4, 1, false},
+    {111, "images/effects/mist1", 9, 1, false}, {112, "images/effects/mist2", 9, 1, false}, {113, "images/effects/smoke", 8, 1, false},
+    {115, "images/effects/line", 1, 3, false}, {116, "images/effects/sf1", 8, 1, false}, {117, "images/effects/sf2", 8, 1, false},
+    {118, "images/effects/sf", 8, 1, false}, {120, "images/effects/levelc", 1, 1, false}, {121, "images/effects/gameov", 1, 1, false},
+    {130, "images/effects/nlight", 7, 1, false}, {131, "images/effects/nlighta", 7, 1, false},
+    {132, "images/effects/plight", 12, 1, false}, {150, "images/anims/volcano", 20, 1, false},
+    {151, "images/anims/volcexp", 20, 1, false}, {200, "images/dialogs/dial_00", 1, 1, false}, {201, "images/dialogs/dial_01", 1, 1, false},
+    {202, "images/dialogs/dial_02", 1, 1, false}, {203, "images/dialogs/dial_10", 1, 1, false}, {204, "images/dialogs/dial_11", 1, 1, false},
+    {205, "images/dialogs/dial_12", 1, 1, false}, {206, "images/dialogs/dial_20", 1, 1, false}, {207, "images/dialogs/dial_21", 1, 1, false},
+    {208, "images/dialogs/dial_22", 1, 1, false}, {210, "images/dialogs/b_l", 3, 1, false}, {211, "images/dialogs/b_m", 3, 1, false},
+    {212, "images/dialogs/b_r", 3, 1, false}, {213, "images/dialogs/cbox_0", 1, 1, false}, {214, "images/dialogs/cbox_1", 1, 1, false},
+    {215, "images/dialogs/control", 1, 1, false}, {216, "images/dialogs/b_cont1", 1, 1, false},
+    {217, "images/dialogs/b_cont0", 1, 1, false}, {220, "images/dialogs/dial_h_0", 1, 1, false},
+    {221, "images/dialogs/dial_h_1", 1, 1, false}, {222, "images/dialogs/dial_h_2", 1, 1, false},
+    {223, "images/dialogs/dial_v_0", 1, 1, false}, {224, "images/dialogs/dial_v_1", 1, 1, false},
+    {225, "images/dialogs/dial_v_2", 1, 1, false}, {226, "images/dialogs/dial_hv", 1, 1, false}, {230, "images/dialogs/bin_l", 3, 1, false},
+    {231, "images/dialogs/bin_m", 3, 1, false}, {232, "images/dialogs/bin_r", 3, 1, false}, {235, "images/icons/pb_001", 1, 1, false},
+    {236, "images/icons/pb_000", 1, 1, false}, {237, "images/icons/pb_mark", 1, 1, false}, {240, "images/dialogs/mb_04", 1, 1, false},
+    {241, "images/dialogs/mb_01", 1, 1, false}, {242, "images/dialogs/mb_03", 1, 1, false}, {243, "images/dialogs/mb_06", 1, 1, false},
+    {244, "images/dialogs/mb_08", 1, 1, false}, {245, "images/dialogs/mb_07", 1, 1, false}, {246, "images/dialogs/mb_09", 1, 1, false},
+    {247, "images/dialogs/mb_02", 1, 1, false}, {248, "images/dialogs/mb_05", 1, 1, false},
+};
+
+int CountColours(const art::ArgbImage& image) {
+  return static_cast<int>(std::set<uint32_t>(image.pixels.begin(), image.pixels.end()).size());
+}
+
+art::ImageEntry TableEntry(const std::string& name) {
+  std::vector<art::ImageEntry> entries;
+  std::string error;
+  EXPECT_TRUE(art::ReadImageTable(TablePath("images.txt"), entries, error)) << error;
+  for (const auto& e : entries) {
+    if (e.name == name) return e;
+  }
+  ADD_FAILURE() << name << " is not in the art table";
+  return {};
+}
+
+TEST(ArtImages, EveryImageOfTheGameHasItsCelGridAndColours) {
+  int tableRows = 0;
+  for (const TableRow& row : kImageTable) {
+    SCOPED_TRACE(row.name);
+    tableRows += row.index >= 0 ? 1 : 0;
+    int paletteSize = 0;
+    const art::ArgbImage image = LoadStageImage(row.name, &paletteSize);
+    ASSERT_GT(image.width, 0) << "missing or unreadable";
+    EXPECT_EQ(image.width % row.columns, 0);
+    EXPECT_EQ(image.height % row.rows, 0);
+    const art::ImageEntry entry = TableEntry(row.name);
+    EXPECT_EQ(entry.rows, row.rows);
+    EXPECT_EQ(entry.columns, row.columns);
+    EXPECT_EQ(image.width, entry.Width());
+    EXPECT_EQ(image.height, entry.Height());
+    if (row.palette) {
+      EXPECT_GT(paletteSize, 0) << "a palettized entry is written with a palette";
+      EXPECT_LE(CountColours(image), 256);
+    }
+    for (uint32_t p : image.pixels) {
+      if ((p >> 24) == 0) {
+        ASSERT_EQ(p, 0u) << "transparent pixels are black";
+      }
+    }
+  }
+  EXPECT_EQ(tableRows, 102);
+}
+
+TEST(ArtImages, ScreensAndThemeVariantsHaveTheSizesTheGameAssumes) {
+  for (const char* name : {"images/splash_1", "images/splash_2", "images/splash_3", "images/title", "images/menu", "images/mapquest"}) {
+    const art::ArgbImage image = LoadStageImage(name);
+    EXPECT_EQ(image.width, 800) << name;
+    EXPECT_EQ(image.height, 600) << name;
+  }
+  // Centre offsets are computed once from the start-up versions, so every theme keeps their size.
+  const art::ArgbImage character = LoadStageImage("images/chars/ch_01");
+  const art::ArgbImage houses[2] = {LoadStageImage("images/houses/h_0_1"), LoadStageImage("images/houses/h_1_1")};
+  for (int n = 1; n <= 9; ++n) {
+    const std::string theme = std::to_string(n);
+    for (const char* suffix : {"", "_s", "_t"}) {
+      const art::ArgbImage bg = LoadStageImage("images/bgnd/bg_0" + theme + suffix);
+      EXPECT_EQ(bg.width, 800) << theme << suffix;
+      EXPECT_EQ(bg.height, 600) << theme << suffix;
+    }
+    const art::ArgbImage ch = LoadStageImage("images/chars/ch_0" + theme);
+    EXPECT_EQ(ch.width, character.width) << theme;
+    EXPECT_EQ(ch.height, character.height) << theme;
+    EXPECT_EQ(TableEntry("images/chars/ch_0" + theme).rows, 98);
+    for (int k = 0; k < 2; ++k) {
+      const std::string name = "images/houses/h_" + std::to_string(k) + "_" + theme;
+      const art::ArgbImage h = LoadStageImage(name);
+      EXPECT_EQ(h.width, houses[k].width) << name;
+      EXPECT_EQ(h.height, houses[k].height) << name;
+      EXPECT_EQ(TableEntry(name).rows, 6) << name;
+    }
+  }
+  // The loading bar's fill runs from 10 to 220 pixels; the cursor fits its 64 x 64 patch; the
+  // progress fill grows to 266 pixels.
+  EXPECT_GE(LoadStageImage("images/loading").width, 230);
+  const art::ArgbImage cursor = LoadStageImage("images/cursor_1");
+  EXPECT_LE(cursor.width, 64);
+  EXPECT_LE(cursor.height, 64);
+  EXPECT_GE(LoadStageImage("images/icons/pb_000").height, 266);
+  // The location pictures lie on the screen at their draw offsets.
+  const struct {
+    const char* name;
+    int x, y;
+  } locations[] = {{"mb_04", 62, 478}, {"mb_01", 124, 398}, {"mb_03", 236, 286}, {"mb_06", 412, 318}, {"mb_08", 694, 254},
+                   {"mb_07", 564, 172}, {"mb_09", 380, 124}, {"mb_02", 182, 82},  {"mb_05", 324, 0}};
+  for (const auto& l : locations) {
+    const art::ArgbImage image = LoadStageImage(std::string("images/dialogs/") + l.name);
+    EXPECT_LE(l.x + image.width, 800) << l.name;
+    EXPECT_LE(l.y + image.height, 600) << l.name;
+  }
+}
+
+TEST(ArtImages, DialogSkinMatchesTheSizesTheLayoutUses) {
+  const struct {
+    int index;
+    const char* name;
+  } skin[] = {{200, "dial_00"}, {201, "dial_01"}, {202, "dial_02"}, {203, "dial_10"}, {204, "dial_11"}, {205, "dial_12"},
+              {206, "dial_20"}, {207, "dial_21"}, {208, "dial_22"}, {210, "b_l"}, {211, "b_m"}, {212, "b_r"},
+              {213, "cbox_0"}, {214, "cbox_1"}, {215, "control"}, {216, "b_cont1"}, {217, "b_cont0"},
+              {220, "dial_h_0"}, {221, "dial_h_1"}, {222, "dial_h_2"}, {223, "dial_v_0"}, {224, "dial_v_1"},
+              {225, "dial_v_2"}, {226, "dial_hv"}, {230, "bin_l"}, {231, "bin_m"}, {232, "bin_r"}};
+  for (const auto& s : skin) {
+    const std::string name = std::string("images/dialogs/") + s.name;
+    const art::ImageEntry entry = TableEntry(name);
+    const CelSize expected = DefaultSkinCelSize(s.index);
+    EXPECT_EQ(entry.celWidth, expected.width) << name;
+    EXPECT_EQ(entry.celHeight, expected.height) << name;
+  }
+  EXPECT_GE(TableEntry("images/dialogs/control").celWidth, kSliderRangeStart + kSliderRangeLength);
+}
+
+// Alpha at the centre of cell (row, column) of the 5 x 5 frame around a cel's centre.
+int CellAlpha(const art::ArgbImage& image, const art::ImageEntry& entry, int cel, int row, int column) {
+  const int x = entry.celWidth / 2 + (column - 2) * 20, y = cel * entry.celHeight + entry.celHeight / 2 + (row - 2) * 20;
+  if (x < 0 || x >= entry.celWidth || y < cel * entry.celHeight || y >= (cel + 1) * entry.celHeight) return 0;
+  return static_cast<int>(image.pixels[static_cast<size_t>(y) * image.width + x] >> 24);
+}
+
+TEST(ArtImages, PiecePicturesCoverExactlyTheirShapesCells) {
+  InitGameTables();
+  const char* const strips[5] = {"images/figures1", "images/figures2", "images/figures3", "images/figures4", "images/figures5"};
+  art::ArgbImage images[5];
+  art::ImageEntry entries[5];
+  for (int k = 0; k < 5; ++k) {
+    images[k] = LoadStageImage(strips[k]);
+    entries[k] = TableEntry(strips[k]);
+    ASSERT_GT(images[k].width, 0) << strips[k];
+  }
+  const art::ArgbImage levels = LoadStageImage("images/levels"), monsters = LoadStageImage("images/monsters");
+  const art::ImageEntry levelsEntry = TableEntry("images/levels"), monstersEntry = TableEntry("images/monsters");
+  for (int shape = 0; shape < kShapeCount; ++shape) {
+    const ShapeRecord& record = ShapeTable[shape];
+    const bool special = shape >= kFirstSpecialShape;
+    const art::ArgbImage& image = special ? (shape >= kFirstFigureShape ? monsters : levels) : images[record.cellCount - 1];
+    const art::ImageEntry& entry = special ? (shape >= kFirstFigureShape ? monstersEntry : levelsEntry) : entries[record.cellCount - 1];
+    for (int colour = 0; colour < (special ? 1 : 5); ++colour) {
+      const int cel = special ? record.picture : record.picture * 5 + colour;
+      ASSERT_LT(cel, entry.rows) << record.name;
+      for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+          const int alpha = CellAlpha(image, entry, cel, r, c);
+          if (record.mask[r][c] != 0) {
+            EXPECT_GT(alpha, 200) << "shape " << shape << " (" << record.name << ") cell " << r << "," << c;
+          } else {
+            EXPECT_EQ(alpha, 0) << "shape " << shape << " (" << record.name << ") cell " << r << "," << c;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
