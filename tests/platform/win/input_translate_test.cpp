@@ -303,3 +303,38 @@ TEST_F(InputTranslateTest, CaptureAndWindowUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTranslateTest, FullScreenIsTheSameWindowAtDesktopSize) {
+  HWND w = win::CreateWindowEx(win::WS_EX_TOPMOST, "MainWindow", "Kivra", win::WS_POPUP | win::WS_SYSMENU, 0, 0, 800, 600,
+                               nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(win::IsWindowFullScreen(w));
+  SDL_Window* sdl = static_cast<SDL_Window*>(win::GetSdlWindow(w));
+  win::ShowWindow(w, win::SW_SHOW);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdl, &width, &height);
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(0, &desktop);
+  EXPECT_EQ(width, desktop.w);
+  EXPECT_EQ(height, desktop.h);
+  win::RECT client{};
+  win::GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 800) << "the client area stays logical";
+  Drain();
+  const win::RECT box = win::LetterboxRect(width, height, 800, 600);
+  std::vector<win::MSG> got = Feed(w, {Motion((box.left + box.right) / 2, (box.top + box.bottom) / 2)});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lParam, win::MAKELPARAM(400, 300));
+
+  EXPECT_TRUE(win::SetWindowFullScreen(w, false));
+  EXPECT_FALSE(win::IsWindowFullScreen(w));
+  EXPECT_EQ(win::GetSdlWindow(w), sdl) << "the same SDL window";
+  SDL_GetWindowSize(sdl, &width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  win::DestroyWindow(w);
+}
+
+}  // namespace
