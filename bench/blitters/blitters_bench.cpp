@@ -1,7 +1,9 @@
 // Blitter benchmark: our memory-image Blt (over onto an opaque and onto a translucent destination,
 // additive, colourised) against SDL_BlitSurface with blending and pixman's composite, all on the
 // same mixed-alpha 32-bit ARGB source, in one process. Prints megapixels per second and the ratios
-// ours/SDL2 and ours/pixman. Build with -DCMAKE_BUILD_TYPE=Release -DKIVRA_SANITIZE=OFF.
+// ours/SDL2 and ours/pixman, then our float, rotated, stretched blits and translucent fill (rates in
+// source pixels; the stretches count the source too). Build with -DCMAKE_BUILD_TYPE=Release
+// -DKIVRA_SANITIZE=OFF.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -101,6 +103,44 @@ void BM_Ours_Colorized(benchmark::State& s) {
 void BM_Ours_Colorized_Scalar(benchmark::State& s) {
   OursBlit(s, true, Color(255, 160, 64, 255), 0, true);
 }
+
+// The other memory blits, ours only (neither library has them in this form).
+void OursTransformed(benchmark::State& state, int kind) {
+  Frost::MemoryImage source(nullptr);
+  source.SetBits(SourcePixels().data(), kSourceSize, kSourceSize);
+  Frost::MemoryImage dest(nullptr);
+  std::vector<uint32_t> background = Background(0xFF000000u);
+  dest.SetBits(background.data(), kDestWidth, kDestHeight);
+  Rect all(0, 0, kSourceSize, kSourceSize);
+  Rect clip(0, 0, kDestWidth, kDestHeight);
+  for (auto _ : state) {
+    switch (kind) {
+      case 0:
+        dest.BltAtFloat(&source, 100.5f, 50.25f, all, clip, Color::White, 0);
+        break;
+      case 1:
+        dest.BltRotated(&source, 100.0f, 50.0f, all, clip, Color::White, 0, 0.5, 128, 128);
+        break;
+      case 2:
+        dest.StretchBlt(&source, Rect(10, 10, 384, 384), all, clip, Color::White, 0, false);
+        break;
+      case 3:
+        dest.StretchBlt(&source, Rect(10, 10, 128, 128), all, clip, Color::White, 0, false);
+        break;
+      default:
+        dest.FillRect(Rect(100, 50, kSourceSize, kSourceSize), Color(20, 40, 60, 128), 0);
+        break;
+    }
+    benchmark::DoNotOptimize(dest.PeekBits());
+  }
+  SetRate(state);
+}
+
+void BM_Ours_AtFloat(benchmark::State& s) { OursTransformed(s, 0); }
+void BM_Ours_Rotated(benchmark::State& s) { OursTransformed(s, 1); }
+void BM_Ours_SmoothStretchUp(benchmark::State& s) { OursTransformed(s, 2); }
+void BM_Ours_SmoothStretchDown(benchmark::State& s) { OursTransformed(s, 3); }
+void BM_Ours_FillTranslucent(benchmark::State& s) { OursTransformed(s, 4); }
 
 struct SdlSurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -207,6 +247,11 @@ BENCHMARK(BM_Ours_Colorized);
 BENCHMARK(BM_Ours_Colorized_Scalar);
 BENCHMARK(BM_Sdl2_Colorized);
 BENCHMARK(BM_Pixman_Colorized);
+BENCHMARK(BM_Ours_AtFloat);
+BENCHMARK(BM_Ours_Rotated);
+BENCHMARK(BM_Ours_SmoothStretchUp);
+BENCHMARK(BM_Ours_SmoothStretchDown);
+BENCHMARK(BM_Ours_FillTranslucent);
 
 // Collects the rates so that the ratios can be printed after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -245,6 +290,12 @@ int main(int argc, char** argv) {
     double pixman = rate(std::string("Pixman_") + kind);
     std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f\n", kind, ours, scalar, sdl,
                 pixman, sdl > 0 ? ours / sdl : 0.0, pixman > 0 ? ours / pixman : 0.0);
+  }
+  std::printf("\nOurs only, megapixels of the %dx%d source per second\n", kSourceSize,
+              kSourceSize);
+  for (const char* kind :
+       {"AtFloat", "Rotated", "SmoothStretchUp", "SmoothStretchDown", "FillTranslucent"}) {
+    std::printf("%-26s %10.1f\n", kind, rate(std::string("Ours_") + kind));
   }
   benchmark::Shutdown();
   return 0;

@@ -169,6 +169,14 @@ void MemoryImage::UpdateTransparencyFlags() {
   scanPending_ = false;
 }
 
+void MemoryImage::DropPaletteForm() {
+  if (palette_ || indices_) {
+    palette_.reset();
+    indices_.reset();
+    displayColors_.reset();
+  }
+}
+
 void MemoryImage::Clear() {
   uint32_t* pixels = GetBits();
   if (pixels == nullptr) {
@@ -180,6 +188,7 @@ void MemoryImage::Clear() {
 
 void MemoryImage::SetBits(const uint32_t* pixels, int32_t width, int32_t height) {
   bits_.reset();
+  DropPaletteForm();
   width_ = width;
   height_ = height;
   bits_ = AllocatePixels();
@@ -194,6 +203,7 @@ void MemoryImage::SetBits(const uint32_t* pixels, int32_t width, int32_t height)
 
 void MemoryImage::Create(int32_t width, int32_t height) {
   bits_.reset();
+  DropPaletteForm();
   width_ = width;
   height_ = height;
   hasTransparent_ = true;

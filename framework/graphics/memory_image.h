@@ -58,9 +58,11 @@ class MemoryImage : public Image {
   // Frees the caches that depend on the display format (display colours, non-black runs).
   virtual void DeleteDisplayCaches();
   virtual void Clear();
-  // Copies width x height pixels; the palette form, if any, is not touched.
+  // Copies width x height pixels. A palette form held before is dropped: its indices belong to the
+  // old pixels and size.
   virtual void SetBits(const uint32_t* pixels, int32_t width, int32_t height);
-  // New size with no pixels yet (they are allocated, transparent black, on the next GetBits).
+  // New size with no pixels yet (they are allocated, transparent black, on the next GetBits); a
+  // palette form held before is dropped.
   virtual void Create(int32_t width, int32_t height);
   // The pixel array, allocated (and expanded from the palette form) when missing; null when the
   // size is refused or memory is short. Writers call OnBitsChanged themselves.
@@ -106,6 +108,8 @@ class MemoryImage : public Image {
   // refused or memory is short. The pixels are left unset.
   std::unique_ptr<uint32_t[]> AllocatePixels() const;
   size_t PixelCount() const;
+  // Frees palette, indices and the display colours made from them.
+  void DropPaletteForm();
 
   std::unique_ptr<uint32_t[]> bits_;
   int32_t changeCount_ = 0;

@@ -25,14 +25,18 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int32_t) {
   Rect area = WithinSize(rect, width_, height_);
   uint32_t value = color.ToInt();
   if (!area.IsEmpty() && color.alpha != 0) {
+    // A translucent colour is composed "over" as a row of source pixels of that colour.
+    std::vector<uint32_t> colorRow;
+    if (value < 0xFF000000u) {
+      colorRow.assign(static_cast<size_t>(area.width), value);
+    }
+    const BlitRowKernels& kernels = ActiveBlitKernels();
     for (int32_t y = area.y; y < area.y + area.height; ++y) {
       uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width_) + area.x;
-      if (value >= 0xFF000000u) {
+      if (colorRow.empty()) {
         std::fill(row, row + area.width, value);
       } else {
-        for (int32_t x = 0; x < area.width; ++x) {
-          row[x] = ComposeOver(row[x], value);
-        }
+        kernels.over(row, colorRow.data(), area.width);
       }
     }
   }

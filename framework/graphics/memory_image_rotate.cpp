@@ -60,6 +60,93 @@ bool TapsInside(int64_t sx, int64_t sy, int64_t w, int64_t h) {
 
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 
+// What a row of the rotated blit needs besides its source pixels.
+struct RotatedRow {
+  uint32_t* dst;                // the destination row's first pixel
+  int64_t x0;                   // destination column of span index 0
+  int64_t first, last;          // span indices to draw
+  int64_t sx, sy;               // 16.16 source position of span index 0, within the rectangle
+  int64_t stepX, stepY;         // 16.16 steps per column
+  size_t origin;                // index of the source rectangle's top-left pixel
+  size_t stride;                // source pixels per row
+  bool additive;
+  bool colorized;               // additive only: channels scaled by factor / 256
+  const uint32_t* factor;       // blue, green, red
+  const SaturationTable* table;
+};
+
+// One row; fetch(i) gives source pixel i in whichever form the source holds. Each sample sums the
+// four taps weighted by their fractions and alphas (sum a, the sample's alpha) and their channels
+// weighted alike (S, premultiplied).
+template <typename Fetch>
+void DrawRotatedRow(const RotatedRow& row, Fetch fetch) {
+  for (int64_t j = row.first; j <= row.last; ++j) {
+    int64_t px = row.sx + j * row.stepX;
+    int64_t py = row.sy + j * row.stepY;
+    size_t base = row.origin + static_cast<size_t>(py >> 16) * row.stride +
+                  static_cast<size_t>(px >> 16);
+    uint32_t p00 = fetch(base);
+    uint32_t p10 = fetch(base + 1);
+    uint32_t p01 = fetch(base + row.stride);
+    uint32_t p11 = fetch(base + row.stride + 1);
+    if (((p00 | p10 | p01 | p11) >> 24) == 0) {
+      continue;  // every tap transparent: a = 0
+    }
+    uint32_t fx = (static_cast<uint32_t>(px) & 0xFFFE) + 1;
+    uint32_t fy = (static_cast<uint32_t>(py) & 0xFFFE) + 1;
+    uint32_t gx = 0xFFFF - fx;
+    uint32_t gy = 0xFFFF - fy;
+    uint32_t w00 = (((gx * gy) >> 16) * (p00 >> 24)) >> 16;
+    uint32_t w10 = (((fx * gy) >> 16) * (p10 >> 24)) >> 16;
+    uint32_t w01 = (((gx * fy) >> 16) * (p01 >> 24)) >> 16;
+    uint32_t w11 = (((fx * fy) >> 16) * (p11 >> 24)) >> 16;
+    uint32_t a = w00 + w10 + w01 + w11;
+    if (a == 0) {
+      continue;
+    }
+    auto sum = [&](int shift) {
+      return (Channel(p00, shift) * w00 + Channel(p10, shift) * w10 + Channel(p01, shift) * w01 +
+              Channel(p11, shift) * w11) >>
+             8;
+    };
+    uint32_t sums[3] = {sum(0), sum(8), sum(16)};
+    uint32_t& dst = row.dst[row.x0 + j];
+    uint32_t out = 0;
+    if (row.additive) {
+      out = dst & 0xFF000000u;
+      for (int c = 0; c < 3; ++c) {
+        uint32_t part = row.colorized ? sums[c] * row.factor[c] / 256 : sums[c];
+        out |= static_cast<uint32_t>((*row.table)[Channel(dst, c * 8) + std::min<uint32_t>(part, 255)])
+               << (c * 8);
+      }
+    } else if (a >= 251) {
+      out = 0xFF000000u | std::min<uint32_t>(sums[2], 255) << 16 |
+            std::min<uint32_t>(sums[1], 255) << 8 | std::min<uint32_t>(sums[0], 255);
+    } else {
+      uint32_t d = dst >> 24;
+      uint32_t cover = ((256 - d) * (256 - a)) >> 8;
+      out = (255 - cover) << 24;
+      if (cover == 0) {
+        // An opaque destination divides by 256.
+        for (int c = 0; c < 3; ++c) {
+          uint32_t numerator = ((Channel(dst, c * 8) * d) >> 8) * (256 - a) + sums[c] * 256;
+          out |= std::min<uint32_t>(numerator >> 8, 255) << (c * 8);
+        }
+      } else {
+        // Every quotient is at most 255 where it counts (larger ones are clamped), so the correctly
+        // rounded single-precision quotient truncates to the integer one.
+        float q = static_cast<float>(256 - cover);
+        for (int c = 0; c < 3; ++c) {
+          uint32_t numerator = ((Channel(dst, c * 8) * d) >> 8) * (256 - a) + sums[c] * 256;
+          uint32_t value = static_cast<uint32_t>(static_cast<float>(numerator) / q);
+          out |= std::min<uint32_t>(value, 255) << (c * 8);
+        }
+      }
+    }
+    dst = out;
+  }
+}
+
 }  // namespace
 
 void MemoryImage::BltAtFloat(Image* source, float x, float y, const Rect& sourceRect,
@@ -154,59 +241,26 @@ void MemoryImage::BltRotated(Image* sourceImage, float x, float y, const Rect& s
     while (last >= first && !TapsInside(sx + last * stepX, sy + last * stepY, sw, sh)) {
       --last;
     }
-    uint32_t* dstRow = pixels + static_cast<size_t>(rowY) * static_cast<size_t>(width_);
-    for (int64_t j = first; j <= last; ++j) {
-      int64_t px = sx + j * stepX;
-      int64_t py = sy + j * stepY;
-      size_t base = static_cast<size_t>(area.y + (py >> 16)) * stride +
-                    static_cast<size_t>(area.x + (px >> 16));
-      uint32_t taps[4] = {source->PixelAt(base), source->PixelAt(base + 1),
-                          source->PixelAt(base + stride), source->PixelAt(base + stride + 1)};
-      uint32_t fx = (static_cast<uint32_t>(px) & 0xFFFE) + 1;
-      uint32_t fy = (static_cast<uint32_t>(py) & 0xFFFE) + 1;
-      uint32_t weights[4] = {((0xFFFF - fx) * (0xFFFF - fy)) >> 16, (fx * (0xFFFF - fy)) >> 16,
-                             ((0xFFFF - fx) * fy) >> 16, (fx * fy) >> 16};
-      uint32_t a = 0;
-      uint32_t sums[3] = {0, 0, 0};
-      for (int t = 0; t < 4; ++t) {
-        uint32_t weight = (weights[t] * (taps[t] >> 24)) >> 16;
-        a += weight;
-        for (int c = 0; c < 3; ++c) {
-          sums[c] += Channel(taps[t], c * 8) * weight;
-        }
-      }
-      if (a == 0) {
-        continue;
-      }
-      uint32_t& dst = dstRow[x0 + j];
-      uint32_t out = 0;
-      if (drawMode == kDrawAdditive) {
-        out = dst & 0xFF000000u;
-        for (int c = 0; c < 3; ++c) {
-          uint32_t s = sums[c] >> 8;
-          if (colorized) {
-            s = s * factor[c] / 256;
-          }
-          out |= static_cast<uint32_t>(table[Channel(dst, c * 8) + std::min<uint32_t>(s, 255)])
-                 << (c * 8);
-        }
-      } else if (a >= 251) {
-        out = 0xFF000000u;
-        for (int c = 0; c < 3; ++c) {
-          out |= std::min<uint32_t>(sums[c] >> 8, 255) << (c * 8);
-        }
-      } else {
-        uint32_t d = dst >> 24;
-        uint32_t cover = ((256 - d) * (256 - a)) >> 8;
-        uint32_t q = 256 - cover;
-        out = (255 - cover) << 24;
-        for (int c = 0; c < 3; ++c) {
-          uint32_t v = Channel(dst, c * 8);
-          uint32_t value = (((v * d) >> 8) * (256 - a) + (sums[c] >> 8) * 256) / q;
-          out |= std::min<uint32_t>(value, 255) << (c * 8);
-        }
-      }
-      dst = out;
+    RotatedRow row{pixels + static_cast<size_t>(rowY) * static_cast<size_t>(width_),
+                   x0,
+                   first,
+                   last,
+                   sx,
+                   sy,
+                   stepX,
+                   stepY,
+                   static_cast<size_t>(area.y) * stride + static_cast<size_t>(area.x),
+                   stride,
+                   drawMode == kDrawAdditive,
+                   colorized,
+                   factor,
+                   &table};
+    if (const uint32_t* bits = source->PeekBits()) {
+      DrawRotatedRow(row, [bits](size_t i) { return bits[i]; });
+    } else {
+      const uint32_t* palette = source->GetPalette();
+      const uint8_t* indices = source->GetIndices();
+      DrawRotatedRow(row, [palette, indices](size_t i) { return palette[indices[i]]; });
     }
   }
   OnBitsChanged();

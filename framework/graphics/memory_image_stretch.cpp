@@ -137,11 +137,15 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
   const int32_t entries = d.width + 4;
   // Horizontal pass: each source row of the area onto d.width columns.
   std::vector<Sums> horizontal(static_cast<size_t>(areaRows) * static_cast<size_t>(entries));
+  std::vector<uint32_t> sourceRow(static_cast<size_t>(ax1 - ax0));
   for (int32_t r = 0; r < areaRows; ++r) {
+    for (int32_t column = ax0; column < ax1; ++column) {
+      sourceRow[static_cast<size_t>(column - ax0)] = pixelAt(column, ay0 + r);
+    }
     Sums* row = &horizontal[static_cast<size_t>(r) * static_cast<size_t>(entries)];
     FilterAxis(ax0, ax1 - ax0, s.x, s.width, d.width, 257,
                [&](int32_t column, int32_t entry, uint32_t weight) {
-                 AddWeighted(row[entry], pixelAt(column, ay0 + r), weight);
+                 AddWeighted(row[entry], sourceRow[static_cast<size_t>(column - ax0)], weight);
                });
   }
   // Vertical pass: rows of the horizontal result onto d.height rows.

@@ -180,6 +180,13 @@ TEST(MemoryBlitTest, RotatedBlitModes) {
                  0.0, 0, 0);
   // Source (1, 1) is red 50, green 245: green saturates.
   EXPECT_EQ(dst.GetBits()[5], graphics_test::Argb(255, 16 + (50 * 254 >> 8), 255, 16 + (7 * 254 >> 8)));
+  // A translucent sample onto a translucent pixel: a = 127, out alpha 255 - 96, channels over 160.
+  auto halfRed = ImageOf(std::vector<uint32_t>(16, 0x80FF0000), 4, 4);
+  auto blueish = ImageOf(std::vector<uint32_t>(16, 0x400000FF), 4, 4);
+  blueish->BltAtFloat(halfRed.get(), 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Color::White,
+                      kDrawNormal);
+  EXPECT_EQ(blueish->GetBits()[5], 0x9FC90032u);
+  EXPECT_EQ(blueish->GetBits()[0], 0x400000FFu);
   // A rectangle outside the image and an empty rotated area draw nothing and count nothing.
   changes = dst.GetChangeCount();
   dst.BltRotated(src.get(), 0, 0, Rect(4, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, kDrawNormal,

@@ -174,6 +174,27 @@ TEST(MemoryImageTest, PaletteConversionUpTo256ColoursAndBack) {
   }
 }
 
+TEST(MemoryImageTest, NewPixelsReplaceAPaletteForm) {
+  std::vector<uint32_t> two = {0xFF000000, 0xFF00FF00};
+  MemoryImage image(nullptr);
+  image.SetBits(two.data(), 2, 1);
+  ASSERT_TRUE(image.ConvertToPalette());
+  // A larger image must not expand the old two indices over its pixels.
+  image.Create(8, 8);
+  EXPECT_FALSE(image.IsPalettized());
+  const uint32_t* bits = image.GetBits();
+  EXPECT_EQ(std::vector<uint32_t>(bits, bits + 64), std::vector<uint32_t>(64, 0u));
+
+  image.SetBits(two.data(), 2, 1);
+  ASSERT_TRUE(image.ConvertToPalette());
+  std::vector<uint32_t> three = {0xFF0000FF, 0xFF0000FF, 0x800000FF};
+  image.SetBits(three.data(), 3, 1);
+  EXPECT_FALSE(image.IsPalettized());
+  EXPECT_TRUE(image.HasTranslucent());
+  ASSERT_TRUE(image.ConvertToPalette());  // converts the new pixels
+  EXPECT_EQ(image.GetIndices()[2], 1);
+}
+
 TEST(MemoryImageTest, PaletteScanSeesOnlyTheFoundColours) {
   MemoryImage image(nullptr);
   std::vector<uint32_t> pixels = {0xFF000000, 0xFF00FF00};
