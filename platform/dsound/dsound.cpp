@@ -18,14 +18,17 @@ struct DeviceCore {
 };
 
 void FaultPlan::Fail(FaultOperation operation, int nth, HRESULT code) {
+  std::lock_guard<std::mutex> hold(lock_);
   entries_[static_cast<int>(operation)] = Entry{nth, code};
 }
 
 void FaultPlan::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
   for (Entry& entry : entries_) entry = Entry{};
 }
 
 HRESULT FaultPlan::Next(FaultOperation operation) {
+  std::lock_guard<std::mutex> hold(lock_);
   Entry& entry = entries_[static_cast<int>(operation)];
   if (entry.remaining <= 0) return DS_OK;
   if (--entry.remaining > 0) return DS_OK;

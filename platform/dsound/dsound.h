@@ -3,8 +3,10 @@
 // volume (hundredths of a decibel), pan and play state, mixed by our own mixer into one output.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/dsound/audio_device.h"
 
@@ -87,6 +89,7 @@ class FaultPlan {
     int remaining = 0;
     HRESULT code = DS_OK;
   };
+  std::mutex lock_;  // the loading and main threads both create buffers
   Entry entries_[static_cast<int>(FaultOperation::kCount)];
 };
 
@@ -163,7 +166,7 @@ class DirectSound {
   explicit DirectSound(std::shared_ptr<DeviceCore> core);
 
   std::shared_ptr<DeviceCore> core_;
-  uint32_t level_ = 0;
+  std::atomic<uint32_t> level_{0};  // set on the main thread, read by the loading thread
 };
 
 // Opens the default output (the SDL audio device); DSERR_NODRIVER when none opens.

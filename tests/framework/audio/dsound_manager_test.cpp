@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "framework/audio/dsound_instance.h"
 #include "framework/audio/volume_to_attenuation.h"
@@ -214,6 +216,28 @@ TEST_F(ManagerTest, IdsOutsideTheTableAreIgnored) {
   EXPECT_FALSE(m.IsSoundIdPlaying(999));
   EXPECT_FALSE(m.LoadSoundFile(7, "waves/none"));  // no such file: not loaded
   EXPECT_EQ(m.AllocateInstance(7), nullptr);
+}
+
+TEST_F(ManagerTest, LoadingThreadPublishesWhileTheMainThreadPlays) {
+  for (int id = 1; id <= 8; ++id) {
+    WriteTestFile("waves/t" + std::to_string(id) + ".wav", MonoWave(std::vector<int16_t>(64 * id, 100)));
+  }
+  Frost::DSoundManager& m = *sound_.manager;
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    for (int round = 0; round < 20; ++round) {
+      for (int id = 1; id <= 8; ++id) m.LoadSoundFile(id, "waves/t" + std::to_string(id));
+    }
+    done = true;
+  });
+  while (!done) {
+    for (int id = 1; id <= 8; ++id) {
+      if (SoundInstance* instance = m.AllocateInstance(id)) instance->Play(false, true);
+    }
+    sound_.output->Pull(64);
+  }
+  loader.join();
+  for (int id = 1; id <= 8; ++id) EXPECT_EQ(m.DataSize(id), 128u * id);
 }
 
 TEST(NoSoundModeTest, LoadsSucceedAndInstancesPlayNothing) {

@@ -158,6 +158,10 @@ TEST_F(ReaderTest, OggDecodesTheWholeStreamThroughTremor) {
     for (int16_t v : Samples16()) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
     EXPECT_GT(peak, 10000);  // a 0.5 sine
   }
+  // More channels than a buffer holds.
+  const std::string surround = EncodeOgg(3, 22050, 100);
+  ASSERT_FALSE(surround.empty());
+  EXPECT_FALSE(Read(Frost::ReadOggStream, surround, true));
   EXPECT_FALSE(Read(Frost::ReadOggStream, "OggS but not really", true));
   EXPECT_FALSE(Read(Frost::ReadOggStream, "", true));
 }
