@@ -19,6 +19,7 @@ inline constexpr HRESULT DDERR_NOINTERFACE = ResultCode(0x80004002);
 inline constexpr HRESULT DDERR_GENERIC = ResultCode(0x80004005);
 inline constexpr HRESULT DDERR_OUTOFMEMORY = ResultCode(0x8007000E);
 inline constexpr HRESULT DDERR_INVALIDPARAMS = ResultCode(0x80070057);
+inline constexpr HRESULT DDERR_NOTINITIALIZED = ResultCode(0x800401F0);
 inline constexpr HRESULT DDERR_INVALIDCAPS = ResultCode(0x88760064);
 inline constexpr HRESULT DDERR_INVALIDMODE = ResultCode(0x88760078);
 inline constexpr HRESULT DDERR_INVALIDOBJECT = ResultCode(0x88760082);

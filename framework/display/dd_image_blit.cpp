@@ -1,0 +1,342 @@
+// The software blitters on a surface image's locked surface: the volatile, run and copy
+// strategies of the normal blit, additive blits and their left-right mirrored forms.
+#include <algorithm>
+#include <vector>
+
+#include "framework/display/dd_image.h"
+#include "framework/display/surface_access.h"
+#include "framework/display/surface_blit_rows.h"
+
+namespace Frost {
+namespace {
+
+// A blit's rectangles cut to the source image and the destination surface, so that no pixel
+// outside either is touched. Mirrored, destination column x + w - 1 - i takes source column i.
+struct BlitArea {
+  int32_t sx, sy, w, h, x, y;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+BlitArea ClipArea(const Rect& sourceRect, int32_t x, int32_t y, int32_t sourceWidth,
+                  int32_t sourceHeight, int32_t destWidth, int32_t destHeight, bool mirrored) {
+  BlitArea a{sourceRect.x, sourceRect.y, sourceRect.width, sourceRect.height, x, y};
+  // Source bounds: the destination follows the source's cut.
+  if (a.sx < 0) {
+    if (!mirrored) a.x -= a.sx;
+    a.w += a.sx;
+    a.sx = 0;
+  }
+  if (a.sx + a.w > sourceWidth) {
+    const int32_t cut = a.sx + a.w - sourceWidth;
+    if (mirrored) a.x += cut;
+    a.w -= cut;
+  }
+  if (a.sy < 0) {
+    a.y -= a.sy;
+    a.h += a.sy;
+    a.sy = 0;
+  }
+  a.h = std::min(a.h, sourceHeight - a.sy);
+  // Destination bounds.
+  if (a.x < 0) {
+    if (!mirrored) a.sx -= a.x;
+    a.w += a.x;
+    a.x = 0;
+  }
+  if (a.x + a.w > destWidth) {
+    const int32_t cut = a.x + a.w - destWidth;
+    if (mirrored) a.sx += cut;
+    a.w -= cut;
+  }
+  if (a.y < 0) {
+    a.sy -= a.y;
+    a.h += a.y;
+    a.y = 0;
+  }
+  a.h = std::min(a.h, destHeight - a.y);
+  return a;
+}
+
+// Source rows of display colours P, read through the indices in palette form.
+class SourceRows {
+ public:
+  SourceRows(MemoryImage* source, const NativeDisplay* display)
+      : colors_(source->GetDisplayColors(display)),
+        indices_(source->IsPalettized() ? source->GetIndices() : nullptr),
+        width_(source->GetWidth()) {}
+  bool valid() const { return colors_ != nullptr; }
+  // The n colours of row `sy` from column `sx`.
+  const uint32_t* Row(int32_t sx, int32_t sy, int32_t n) {
+    const size_t start = static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
+    if (indices_ == nullptr) return colors_ + start;
+    buffer_.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) buffer_[static_cast<size_t>(i)] = colors_[indices_[start + static_cast<size_t>(i)]];
+    return buffer_.data();
+  }
+  size_t Index(int32_t sx, int32_t sy) const {
+    return static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
+  }
+
+ private:
+  const uint32_t* colors_;
+  const uint8_t* indices_;
+  int32_t width_;
+  std::vector<uint32_t> buffer_;
+};
+
+struct ColorFactors {
+  uint32_t f[3];  // channel * alpha / 255
+  uint32_t alpha;
+};
+
+ColorFactors Factors(const Color& c) {
+  const auto a = static_cast<uint32_t>(c.alpha);
+  return {{static_cast<uint32_t>(c.red) * a / 255, static_cast<uint32_t>(c.green) * a / 255,
+           static_cast<uint32_t>(c.blue) * a / 255},
+          a};
+}
+
+// The run strategy's pixel rules, one pixel at a time (for mirrored and colourised walks).
+uint32_t ColorizedPixel(uint32_t d, uint32_t p, const ColorFactors& k, bool opaqueRun,
+                        const SurfaceAccess& s) {
+  uint32_t out = 0;
+  if (opaqueRun && k.alpha == 255) {
+    for (int i = 0; i < 3; ++i) out += ((k.f[i] * (p & s.channel[i].mask)) >> 8) & s.channel[i].mask;
+    return out;
+  }
+  const uint32_t keep = 256 - ((p >> 24) * k.alpha) / 255;
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t m = s.channel[i].mask;
+    out += (((p & m) * k.f[i] + (d & m) * keep) >> 8) & m;
+  }
+  return out;
+}
+
+uint32_t ColorizedAddPixel(uint32_t d, uint32_t p, const ColorFactors& k, const SurfaceAccess& s) {
+  uint32_t out = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Channel& c = s.channel[i];
+    out |= static_cast<uint32_t>(c.saturation[((d & c.mask) >> c.shift) + (k.f[i] * ((p & c.mask) >> c.shift)) / 256])
+           << c.shift;
+  }
+  return out;
+}
+
+// Walks each row by runs (opacity or non-black) and hands every run to `run`(dst, colors, n,
+// first index of the run in the row). Mirrored rows are written from the right.
+template <typename Pixel, typename RunFn>
+void WalkRuns(const SurfaceAccess& s, SourceRows& rows, const uint8_t* runs, const BlitArea& a,
+              RunFn run) {
+  for (int32_t j = 0; j < a.h; ++j) {
+    const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
+    const uint8_t* rowRuns = runs + rows.Index(a.sx, a.sy + j);
+    Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
+    for (int32_t i = 0; i < a.w;) {
+      const int32_t n = std::min<int32_t>(std::max<uint8_t>(rowRuns[i], 1), a.w - i);
+      run(dst, colors, i, n);
+      i += n;
+    }
+  }
+}
+
+template <typename Pixel>
+const SurfaceRowKernels<Pixel>& Kernels() {
+  if constexpr (sizeof(Pixel) == 2) {
+    return ActiveSurfaceKernels16();
+  } else {
+    return ActiveSurfaceKernels32();
+  }
+}
+
+template <typename Pixel>
+void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display, const BlitArea& a,
+             const Color& color, bool mirrored) {
+  SourceRows rows(src, display);
+  const uint8_t* runs = src->GetOpacityRuns();
+  if (!rows.valid() || runs == nullptr) return;
+  const bool white = color == Color::White;
+  const ColorFactors k = Factors(color);
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const int32_t last = a.w - 1;
+  WalkRuns<Pixel>(s, rows, runs, a, [&](Pixel* dst, const uint32_t* colors, int32_t i, int32_t n) {
+    const uint32_t alpha = colors[i] >> 24;
+    if (alpha == 0) return;
+    if (white && !mirrored) {
+      if (alpha == 255) {
+        kernels.copy(dst + i, colors + i, n);
+      } else {
+        kernels.blend(dst + i, colors + i, n, s);
+      }
+      return;
+    }
+    for (int32_t t = i; t < i + n; ++t) {
+      Pixel* d = mirrored ? dst + (last - t) : dst + t;
+      uint32_t v;
+      if (white) {
+        v = alpha == 255 ? colors[t] : BlendPixel(*d, colors[t], s);
+      } else {
+        v = ColorizedPixel(*d, colors[t], k, alpha == 255, s);
+      }
+      *d = static_cast<Pixel>(v);
+    }
+  });
+}
+
+template <typename Pixel>
+void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display,
+                  const BlitArea& a, const Color& color, bool mirrored) {
+  SourceRows rows(src, display);
+  const uint8_t* runs = src->GetNonBlackRuns(display);
+  if (!rows.valid() || runs == nullptr) return;
+  const bool white = color == Color::White;
+  const ColorFactors k = Factors(color);
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const int32_t last = a.w - 1;
+  WalkRuns<Pixel>(s, rows, runs, a, [&](Pixel* dst, const uint32_t* colors, int32_t i, int32_t n) {
+    if ((colors[i] & 0xFFFFFFu) == 0) return;
+    if (white && !mirrored) {
+      kernels.add(dst + i, colors + i, n, s);
+      return;
+    }
+    for (int32_t t = i; t < i + n; ++t) {
+      Pixel* d = mirrored ? dst + (last - t) : dst + t;
+      *d = static_cast<Pixel>(white ? AddPixel(*d, colors[t], s) : ColorizedAddPixel(*d, colors[t], k, s));
+    }
+  });
+}
+
+// The volatile strategy: blends from the raw pixels (not premultiplied), no caches.
+template <typename Pixel>
+void VolatileBlit(const SurfaceAccess& s, MemoryImage* src, const BlitArea& a) {
+  const uint32_t* bits = src->IsPalettized() ? nullptr : src->GetBits();
+  const uint32_t* palette = src->GetPalette();
+  const uint8_t* indices = src->GetIndices();
+  if (bits == nullptr && (palette == nullptr || indices == nullptr)) return;
+  const size_t width = static_cast<size_t>(src->GetWidth());
+  for (int32_t j = 0; j < a.h; ++j) {
+    Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
+    const size_t start = static_cast<size_t>(a.sy + j) * width + static_cast<size_t>(a.sx);
+    for (int32_t i = 0; i < a.w; ++i) {
+      const size_t at = start + static_cast<size_t>(i);
+      const uint32_t p = bits != nullptr ? bits[at] : palette[indices[at]];
+      const uint32_t alpha = p >> 24;
+      const uint32_t d = dst[i];
+      uint32_t out = 0;
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t m = s.channel[c].mask;
+        const uint32_t v = (p >> (16 - 8 * c)) & 0xFF;
+        const uint32_t source = sizeof(Pixel) == 2 ? ((v * alpha * m) >> 8) : ((v * alpha) >> 8) * m;
+        out += (((d & m) * (256 - alpha) + (m >> 1) + source) >> 8) & m;
+      }
+      dst[i] = static_cast<Pixel>(out);
+    }
+  }
+}
+
+template <typename Pixel>
+void SoftwareCopy(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display,
+                  const BlitArea& a) {
+  SourceRows rows(src, display);
+  if (!rows.valid()) return;
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const bool keyed = src->HasTransparent();
+  for (int32_t j = 0; j < a.h; ++j) {
+    const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
+    Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
+    if (keyed) {
+      kernels.copyKeyed(dst, colors, a.w);
+    } else {
+      kernels.copy(dst, colors, a.w);
+    }
+  }
+}
+
+}  // namespace
+
+void DDImage::BltOnSurface(Image* source, int32_t x, int32_t y, const Rect& sourceRect,
+                           const Color& color) {
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  if (src == nullptr || display_ == nullptr) return;
+  src->UpdateTransparencyFlags();
+  const bool white = color == Color::White;
+  const bool isVolatile = src->IsVolatile() && !noSoftwareAccess && white;
+  const bool runs = !isVolatile && (src->HasTranslucent() || !white);
+  if (!isVolatile && !runs) {
+    auto* surfaceSource = dynamic_cast<DDImage*>(source);
+    if (surfaceSource != nullptr && surfaceSource->surface_ != nullptr &&
+        !(surfaceSource->wantsVideoMemory && !wantsVideoMemory)) {
+      const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), width_,
+                                  height_, false);
+      if (a.empty()) return;
+      HardwareCopy(surfaceSource, dd::RECT{a.sx, a.sy, a.sx + a.w, a.sy + a.h},
+                   dd::RECT{a.x, a.y, a.x + a.w, a.y + a.h});
+      return;
+    }
+  }
+  if (noSoftwareAccess || !LockSurface()) return;
+  const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+  const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), s.width, s.height, false);
+  if (!a.empty()) {
+    const bool is16 = s.bitCount == 16;
+    if (isVolatile) {
+      is16 ? VolatileBlit<uint16_t>(s, src, a) : VolatileBlit<uint32_t>(s, src, a);
+    } else if (runs) {
+      is16 ? RunBlit<uint16_t>(s, src, display_, a, color, false)
+           : RunBlit<uint32_t>(s, src, display_, a, color, false);
+    } else {
+      is16 ? SoftwareCopy<uint16_t>(s, src, display_, a) : SoftwareCopy<uint32_t>(s, src, display_, a);
+    }
+  }
+  UnlockSurface();
+}
+
+void DDImage::BltMirroredOnSurface(Image* source, int32_t x, int32_t y, const Rect& sourceRect,
+                                   const Color& color) {
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  if (src == nullptr || display_ == nullptr || noSoftwareAccess) return;
+  src->UpdateTransparencyFlags();
+  if (!LockSurface()) return;
+  const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+  const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), s.width, s.height, true);
+  if (!a.empty()) {
+    s.bitCount == 16 ? RunBlit<uint16_t>(s, src, display_, a, color, true)
+                     : RunBlit<uint32_t>(s, src, display_, a, color, true);
+  }
+  UnlockSurface();
+}
+
+void DDImage::BltOnSurfaceAdditive(Image* source, int32_t x, int32_t y, const Rect& sourceRect,
+                                   const Color& color) {
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  if (src == nullptr || display_ == nullptr || noSoftwareAccess || !LockSurface()) return;
+  src->UpdateTransparencyFlags();
+  if (LockSurface()) {
+    const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+    const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), s.width, s.height, false);
+    if (!a.empty()) {
+      s.bitCount == 16 ? AdditiveBlit<uint16_t>(s, src, display_, a, color, false)
+                       : AdditiveBlit<uint32_t>(s, src, display_, a, color, false);
+    }
+    UnlockSurface();
+  }
+  UnlockSurface();
+}
+
+void DDImage::BltMirroredOnSurfaceAdditive(Image* source, int32_t x, int32_t y,
+                                           const Rect& sourceRect, const Color& color) {
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  if (src == nullptr || display_ == nullptr || noSoftwareAccess || !LockSurface()) return;
+  src->UpdateTransparencyFlags();
+  if (LockSurface()) {
+    const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+    const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), s.width, s.height, true);
+    if (!a.empty()) {
+      s.bitCount == 16 ? AdditiveBlit<uint16_t>(s, src, display_, a, color, true)
+                       : AdditiveBlit<uint32_t>(s, src, display_, a, color, true);
+    }
+    UnlockSurface();
+  }
+  UnlockSurface();
+}
+
+}  // namespace Frost
