@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "platform/win/win_defs.h"
+
 namespace dd {
 
-using HRESULT = int32_t;
-using DWORD = uint32_t;
+using HRESULT = win::HRESULT;
+using DWORD = win::DWORD;
+using HWND = win::HWND;
+using RECT = win::RECT;
 
 constexpr HRESULT ResultCode(uint32_t value) { return static_cast<HRESULT>(value); }
 constexpr bool Failed(HRESULT result) { return result < 0; }
@@ -105,14 +109,6 @@ inline constexpr GUID IID_IDirectDraw{0x4B560001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}
 inline constexpr GUID IID_IDirectDraw7{0x4B560001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 7}};
 inline constexpr GUID IID_IDirectDrawSurface{0x4B560002, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
 inline constexpr GUID IID_IDirectDrawSurface7{0x4B560002, 0, 0, {0, 0, 0, 0, 0, 0, 0, 7}};
-
-// A rectangle by its edges; right and bottom are exclusive.
-struct RECT {
-  int32_t left;
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
-};
 
 struct DDPIXELFORMAT {
   DWORD dwSize;

@@ -11,9 +11,6 @@ namespace dd {
 class Driver;
 class Surface;
 
-// A window handle as the display receives it; only recorded here.
-using HWND = void*;
-
 class Clipper {
  public:
   explicit Clipper(Driver* driver) : driver_(driver) {}

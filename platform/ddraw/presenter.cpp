@@ -7,6 +7,8 @@
 
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/surface.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/window.h"
 
 namespace dd {
 namespace {
@@ -50,15 +52,20 @@ bool Presenter::Open(const std::string& title, int logicalWidth, int logicalHeig
   return MakeRenderer(logicalWidth, logicalHeight);
 }
 
-bool Presenter::Attach(uint32_t windowId, int logicalWidth, int logicalHeight) {
+bool Presenter::Attach(win::HWND window, int logicalWidth, int logicalHeight) {
   Close();
-  SDL_Window* window = SDL_GetWindowFromID(windowId);
-  if (window == nullptr) {
-    error_ = "no window with that id";
+  void* sdlWindow = win::GetSdlWindow(window);
+  if (sdlWindow == nullptr) {
+    error_ = "the window has no SDL window";
     return false;
   }
-  window_ = window;
+  hwnd_ = window;
+  window_ = sdlWindow;
   return MakeRenderer(logicalWidth, logicalHeight);
+}
+
+void Presenter::OnSdlWindowDestroyed(void* sdlWindow) {
+  if (sdlWindow != nullptr && sdlWindow == window_) Close();
 }
 
 bool Presenter::MakeRenderer(int logicalWidth, int logicalHeight) {
@@ -83,6 +90,7 @@ void Presenter::Close() {
   if (ownsWindow_ && window_ != nullptr) SDL_DestroyWindow(AsWindow(window_));
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   texture_ = renderer_ = window_ = nullptr;
+  hwnd_ = nullptr;
   textureFormat_ = 0;
   ownsWindow_ = ownsVideo_ = false;
 }
@@ -90,9 +98,11 @@ void Presenter::Close() {
 void Presenter::FollowMode() {
   const bool wanted = driver_->Mode().fullScreen;
   if (wanted == fullScreen_) return;
-  if (SDL_SetWindowFullscreen(AsWindow(window_), wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-    fullScreen_ = wanted;
-  }
+  const bool switched =
+      hwnd_ != nullptr
+          ? win::SetWindowFullScreen(hwnd_, wanted) != 0
+          : SDL_SetWindowFullscreen(AsWindow(window_), wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  if (switched) fullScreen_ = wanted;
 }
 
 bool Presenter::Upload() {

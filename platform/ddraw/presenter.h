@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/win_defs.h"
+
 namespace dd {
 
 class Driver;
@@ -20,14 +22,17 @@ class Presenter {
 
   // Opens a window of its own with a client area of the logical size.
   bool Open(const std::string& title, int logicalWidth, int logicalHeight);
-  // Shows the primary in a window made by the window layer, known by its SDL window id.
-  bool Attach(uint32_t windowId, int logicalWidth, int logicalHeight);
+  // Shows the primary in a window of the window layer; full screen then switches that window.
+  bool Attach(win::HWND window, int logicalWidth, int logicalHeight);
   void Close();
   bool IsOpen() const { return renderer_ != nullptr; }
 
   // Follows the display mode (full screen or windowed), then uploads and presents the primary
   // when it changed since the last present. True when a frame was presented.
   bool PresentIfDirty();
+  // Releases the renderer when its SDL window is about to be destroyed (the window layer's
+  // destroy hook calls it).
+  void OnSdlWindowDestroyed(void* sdlWindow);
   // Uploads and presents the primary whether or not it changed.
   bool Present();
   int PresentCount() const { return presents_; }
@@ -42,6 +47,7 @@ class Presenter {
   bool Upload();
 
   Driver* driver_;
+  win::HWND hwnd_ = nullptr;
   void* window_ = nullptr;    // SDL_Window
   void* renderer_ = nullptr;  // SDL_Renderer
   void* texture_ = nullptr;   // SDL_Texture

@@ -1,0 +1,328 @@
+// Rotated (and float-positioned) blits with bilinear 16.16 sampling, and nearest-pixel, hardware
+// and smooth stretches on a surface image.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/display/dd_image.h"
+#include "framework/display/surface_access.h"
+#include "framework/graphics/stretch_map.h"
+
+namespace Frost {
+namespace {
+
+int64_t Div(int64_t a, int64_t b) { return a / b; }  // truncates toward zero
+
+// The drawable columns of one row, as offsets from its first column (rules of the 16.16 walk:
+// every sample keeps its right and lower taps inside the source rectangle).
+void RowSpan(int64_t u, int64_t v, int64_t du, int64_t dv, int64_t w, int64_t h, int64_t* first,
+             int64_t* last) {
+  if (du <= -2) {
+    const int64_t t = Div((w << 16) - u - 0x27FFF, du);
+    if (t >= 0) *first = t;
+    *last = std::min(*last, Div(0x7FFF - u, du));
+  } else if (du >= 1) {
+    const int64_t t = Div(0x10000 - u, du);
+    if (t > 0) *first = t;
+    *last = std::min(*last, Div((w << 16) - u - 0x17FFF, du));
+  } else if (u < 0 || u >= (w << 16) - 0x10000) {
+    *last = -1;
+  }
+  if (dv <= -1) {
+    *first = std::max(*first, Div((h << 16) - v - 0x27FFF, dv));
+    *last = std::min(*last, -Div(v, dv));
+  } else if (dv >= 1) {
+    *first = std::max(*first, Div(0x10000 - v, dv));
+    *last = std::min(*last, Div((h << 16) - v - 0x17FFF, dv));
+  } else if (v < 0 || v >= (h << 16) - 0x10000) {
+    *last = *first - 1;
+  }
+}
+
+template <typename Pixel>
+void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
+                double boxW, double boxH, float x, float y, double angle, int32_t cx, int32_t cy,
+                const Color& color, int32_t drawMode) {
+  const uint32_t* bits = src->IsPalettized() ? nullptr : src->GetBits();
+  const uint32_t* palette = src->GetPalette();
+  const uint8_t* indices = src->GetIndices();
+  if (bits == nullptr && (palette == nullptr || indices == nullptr)) return;
+  const int64_t stride = src->GetWidth();
+  auto tap = [&](int64_t tx, int64_t ty) {
+    const size_t at = static_cast<size_t>((sr.y + ty) * stride + sr.x + tx);
+    return bits != nullptr ? bits[at] : palette[indices[at]];
+  };
+  const double c = std::cos(angle);
+  const double sn = std::sin(angle);
+  const auto du = static_cast<int64_t>(static_cast<int32_t>(c * 65536));
+  const auto dv = static_cast<int64_t>(static_cast<int32_t>(sn * 65536));
+  const bool white = color == Color::White;
+  const auto ca = static_cast<uint32_t>(color.alpha);
+  const uint32_t f[3] = {static_cast<uint32_t>(color.red) * ca / 255,
+                         static_cast<uint32_t>(color.green) * ca / 255,
+                         static_cast<uint32_t>(color.blue) * ca / 255};
+  const uint32_t plus[3] = {static_cast<uint32_t>(color.red) + 1, static_cast<uint32_t>(color.green) + 1,
+                            static_cast<uint32_t>(color.blue) + 1};
+  const uint32_t channelMask[3] = {0xFF0000u, 0xFF00u, 0xFFu};
+  const int32_t top[3] = {32, 24, 16};
+  const int32_t x0 = static_cast<int32_t>(boxX);
+  for (int32_t i = 0; i < boxH; ++i) {
+    const int32_t row = static_cast<int32_t>(boxY) + i;
+    if (row < 0 || row >= s.height) continue;
+    const double dx = x0 - cx - static_cast<double>(x);
+    const double dy = row - cy - static_cast<double>(y);
+    int64_t u = static_cast<int32_t>((dx * c - dy * sn + cx) * 65536);
+    int64_t v = static_cast<int32_t>((dx * sn + dy * c + cy) * 65536);
+    int64_t first = 0;
+    int64_t last = static_cast<int64_t>(boxW - 1);
+    RowSpan(u, v, du, dv, sr.width, sr.height, &first, &last);
+    u += first * du;
+    v += first * dv;
+    Pixel* out = s.Row<Pixel>(row);
+    for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
+      const int64_t tx = u >> 16;
+      const int64_t ty = v >> 16;
+      const int64_t dxPos = x0 + col;
+      // Samples whose taps leave the source rectangle are not drawn, and nothing lands outside
+      // the surface.
+      if (u < 0 || v < 0 || tx + 1 >= sr.width || ty + 1 >= sr.height || dxPos < 0 || dxPos >= s.width) {
+        continue;
+      }
+      const uint32_t t[4] = {tap(tx, ty), tap(tx + 1, ty), tap(tx, ty + 1), tap(tx + 1, ty + 1)};
+      const uint32_t fx = static_cast<uint32_t>((u & 0xFFFE) + 1);
+      const uint32_t fy = static_cast<uint32_t>((v & 0xFFFE) + 1);
+      const uint32_t g[4] = {((0x10000 - fx) * (0x10000 - fy)) >> 16, (fx * (0x10000 - fy)) >> 16,
+                             ((0x10000 - fx) * fy) >> 16, (fx * fy) >> 16};
+      uint32_t weight[4];
+      uint32_t total = 0;
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t a = t[k] >> 24;
+        weight[k] = (drawMode == kDrawNormal && !white) ? (g[k] * a * ca) >> 24 : (g[k] * a) >> 16;
+        total += weight[k];
+      }
+      const uint32_t d = out[dxPos];
+      uint32_t pixel = 0;
+      for (int ch = 0; ch < 3; ++ch) {
+        const Channel& chan = s.channel[ch];
+        uint32_t sum = 0;
+        for (int k = 0; k < 4; ++k) sum += (t[k] & channelMask[ch]) * weight[k];
+        if (drawMode == kDrawNormal) {
+          uint32_t part;
+          if (white) {
+            part = (sum >> (top[ch] - chan.bits)) << chan.shift;
+          } else {
+            part = (((sum >> 8) * plus[ch]) >> (top[ch] - chan.bits)) << chan.shift;
+          }
+          pixel |= part + ((((d & chan.mask) * (256 - total)) >> 8) & chan.mask);
+        } else {
+          uint32_t index;
+          if (ch == 0) {
+            index = (((sum >> (32 - chan.bits)) * f[0]) >> 8);
+          } else {
+            index = (sum * f[ch]) >> (top[ch] - chan.bits + 8);
+          }
+          index += (d & chan.mask) >> chan.shift;
+          const uint32_t max = (1u << chan.bits) - 1;
+          pixel |= static_cast<uint32_t>(chan.saturation[std::min(index, 2 * max)]) << chan.shift;
+        }
+      }
+      out[dxPos] = static_cast<Pixel>(pixel);
+    }
+  }
+}
+
+// One nearest-pixel sample of the fast stretch.
+template <typename Pixel>
+void StretchPixel(Pixel* d, uint32_t p, int32_t drawMode, bool white, const uint32_t f[3], uint32_t ca,
+                  const SurfaceAccess& s) {
+  const uint32_t a = p >> 24;
+  const uint32_t dv = *d;
+  uint32_t out = 0;
+  if (drawMode == kDrawNormal) {
+    if (white) {
+      if (a == 0) return;
+      out = p;
+      for (int i = 0; i < 3; ++i) out += (((dv & s.channel[i].mask) * (256 - a)) >> 8) & s.channel[i].mask;
+    } else {
+      const uint32_t alpha = a * ca / 255;
+      if (alpha == 0) return;
+      const uint32_t keep = 256 - alpha;
+      for (int i = 0; i < 3; ++i) {
+        const uint32_t m = s.channel[i].mask;
+        out += (((p & m) * f[i] + (dv & m) * keep) >> 8) & m;
+      }
+    }
+  } else {
+    if (p == 0) return;
+    for (int i = 0; i < 3; ++i) {
+      const Channel& c = s.channel[i];
+      const uint32_t sourcePart =
+          white ? ((p & c.mask) >> c.shift) : ((((p & c.mask) >> c.shift) * f[i]) >> 8);
+      out |= static_cast<uint32_t>(c.saturation[((dv & c.mask) >> c.shift) + sourcePart]) << c.shift;
+    }
+  }
+  *d = static_cast<Pixel>(out);
+}
+
+template <typename Pixel>
+void FastStretch(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display, const Rect& dest,
+                 const SourceRectF& from, const Color& color, int32_t drawMode, bool mirrored) {
+  const uint32_t* colors = src->GetDisplayColors(display);
+  if (colors == nullptr) return;
+  const uint8_t* indices = src->IsPalettized() ? src->GetIndices() : nullptr;
+  const int32_t width = src->GetWidth();
+  const int32_t height = src->GetHeight();
+  const bool white = color == Color::White;
+  const auto ca = static_cast<uint32_t>(color.alpha);
+  const uint32_t f[3] = {static_cast<uint32_t>(color.red) * ca / 255,
+                         static_cast<uint32_t>(color.green) * ca / 255,
+                         static_cast<uint32_t>(color.blue) * ca / 255};
+  const auto us = static_cast<int64_t>(from.width * 65536 / dest.width);
+  const auto vs = static_cast<int64_t>(from.height * 65536 / dest.height);
+  auto v = static_cast<int64_t>(from.y * 65536);
+  for (int32_t j = 0; j < dest.height; ++j, v += vs) {
+    const int32_t row = dest.y + j;
+    const int32_t sy = std::clamp<int32_t>(static_cast<int32_t>(v >> 16), 0, height - 1);
+    auto u = static_cast<int64_t>(from.x * 65536);
+    if (row < 0 || row >= s.height) continue;
+    Pixel* out = s.Row<Pixel>(row);
+    for (int32_t i = 0; i < dest.width; ++i, u += us) {
+      const int32_t column = mirrored ? dest.x + dest.width - 1 - i : dest.x + i;
+      if (column < 0 || column >= s.width) continue;
+      const int32_t sx = std::clamp<int32_t>(static_cast<int32_t>(u >> 16), 0, width - 1);
+      const size_t at = static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx);
+      const uint32_t p = indices != nullptr ? colors[indices[at]] : colors[at];
+      StretchPixel<Pixel>(out + column, p, drawMode, white, f, ca, s);
+    }
+  }
+}
+
+}  // namespace
+
+void DDImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                         const Color& color, int32_t drawMode, double angle, int32_t centerX,
+                         int32_t centerY) {
+  if (noSoftwareAccess) return;
+  UpdateTransparencyFlags();
+  if (IsD3DTarget()) {
+    display_->GetD3D()->BltRotated(source, x, y, clip, color, drawMode, angle, centerX, centerY,
+                                   sourceRect);
+    return;
+  }
+  if (UsesMemoryPath()) {
+    MemoryImage::BltRotated(source, x, y, sourceRect, clip, color, drawMode, angle, centerX, centerY);
+    return;
+  }
+  // The rotated source rectangle's bounding box, cut to the clip.
+  const double c = std::cos(angle);
+  const double sn = std::sin(angle);
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  const double corners[4][2] = {{0, 0},
+                                {static_cast<double>(sourceRect.width), 0},
+                                {0, static_cast<double>(sourceRect.height)},
+                                {static_cast<double>(sourceRect.width), static_cast<double>(sourceRect.height)}};
+  for (const auto& corner : corners) {
+    const double dx = corner[0] - centerX;
+    const double dy = corner[1] - centerY;
+    const double px = dx * c + dy * sn + centerX + x;
+    const double py = -dx * sn + dy * c + centerY + y;
+    minX = std::min(minX, px);
+    maxX = std::max(maxX, px);
+    minY = std::min(minY, py);
+    maxY = std::max(maxY, py);
+  }
+  const double left = std::max<double>(minX, clip.x);
+  const double top = std::max<double>(minY, clip.y);
+  const double right = std::min<double>(maxX, clip.x + clip.width);
+  const double bottom = std::min<double>(maxY, clip.y + clip.height);
+  if (right - left <= 0 || bottom - top <= 0) return;
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  if (src == nullptr) {
+    FreeMemoryCopies();
+    return;
+  }
+  src->UpdateTransparencyFlags();
+  // The source rectangle cut to the source image, so that no tap reads outside it.
+  const Rect sr = sourceRect.Intersection(Rect(0, 0, src->GetWidth(), src->GetHeight()));
+  if (sr.IsEmpty() || sr.x != sourceRect.x || sr.y != sourceRect.y || !LockSurface()) return;
+  const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+  if (s.bitCount == 16) {
+    RotateRows<uint16_t>(s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX,
+                         centerY, color, drawMode);
+  } else if (s.bitCount == 32) {
+    RotateRows<uint32_t>(s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX,
+                         centerY, color, drawMode);
+  }
+  UnlockSurface();
+  FreeMemoryCopies();
+}
+
+void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
+                         const Rect& clip, const Color& color, int32_t drawMode, bool fast) {
+  UpdateTransparencyFlags();
+  if (IsD3DTarget()) {
+    display_->GetD3D()->StretchBlt(source, destRect, sourceRect, clip, color, drawMode, fast, false);
+    return;
+  }
+  if (display_ == nullptr) {
+    MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, fast);
+    return;
+  }
+  Rect dest;
+  SourceRectF from;
+  if (!StretchMapRects(sourceRect, clip, destRect, &dest, &from)) return;
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  if (fast) {
+    auto* surfaceSource = dynamic_cast<DDImage*>(source);
+    if (surfaceSource != nullptr && color == Color::White && drawMode == kDrawNormal &&
+        !surfaceSource->HasTranslucent() && surfaceSource->GetSurface() != nullptr) {
+      HardwareCopy(surfaceSource,
+                   dd::RECT{static_cast<int32_t>(from.x), static_cast<int32_t>(from.y),
+                            static_cast<int32_t>(from.x + from.width),
+                            static_cast<int32_t>(from.y + from.height)},
+                   dd::RECT{dest.x, dest.y, dest.x + dest.width, dest.y + dest.height});
+    } else if (src != nullptr && !noSoftwareAccess && LockSurface()) {
+      const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+      s.bitCount == 16 ? FastStretch<uint16_t>(s, src, display_, dest, from, color, drawMode, false)
+                       : FastStretch<uint32_t>(s, src, display_, dest, from, color, drawMode, false);
+      UnlockSurface();
+    } else {
+      return;
+    }
+    FreeMemoryCopies();
+    return;
+  }
+  if (UsesMemoryPath() || GetSurface() == nullptr) {
+    MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, false);
+    return;
+  }
+  // Resample into a temporary image of the clipped size, then draw it with colour and mode.
+  MemoryImage scaled(GetApplication());
+  scaled.Create(dest.width, dest.height);
+  scaled.StretchBlt(source, Rect(destRect.x - dest.x, destRect.y - dest.y, destRect.width, destRect.height),
+                    sourceRect, Rect(0, 0, dest.width, dest.height), Color::White, kDrawNormal, false);
+  Blt(&scaled, dest.x, dest.y, Rect(0, 0, dest.width, dest.height), color, drawMode);
+  FreeMemoryCopies();
+}
+
+void DDImage::StretchBltMirrored(Image* source, const Rect& destRect, const Rect& sourceRect,
+                                 const Rect& clip, const Color& color, int32_t drawMode, bool) {
+  UpdateTransparencyFlags();
+  if (IsD3DTarget()) {
+    display_->GetD3D()->StretchBlt(source, destRect, sourceRect, clip, color, drawMode, true, true);
+    return;
+  }
+  Rect dest;
+  SourceRectF from;
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  if (display_ == nullptr || src == nullptr || noSoftwareAccess ||
+      !StretchMapRectsMirrored(sourceRect, clip, destRect, &dest, &from) || !LockSurface()) {
+    return;
+  }
+  const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+  s.bitCount == 16 ? FastStretch<uint16_t>(s, src, display_, dest, from, color, drawMode, true)
+                   : FastStretch<uint32_t>(s, src, display_, dest, from, color, drawMode, true);
+  UnlockSurface();
+  FreeMemoryCopies();
+}
+
+}  // namespace Frost
