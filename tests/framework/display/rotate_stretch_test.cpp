@@ -1,0 +1,131 @@
+// Rotated and stretched blits on surfaces: spans of the 16.16 walk, bilinear mixing, nearest
+// stretches, mirrored stretches and the smooth path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "display_fixture.h"
+
+namespace Frost {
+namespace {
+
+// Which destination pixels changed from `under`.
+std::vector<std::pair<int, int>> Changed(dd::IDirectDrawSurface* s, uint32_t under, uint32_t (*at)(dd::IDirectDrawSurface*, int, int)) {
+  std::vector<std::pair<int, int>> out;
+  for (int y = 0; y < s->Height(); ++y) {
+    for (int x = 0; x < s->Width(); ++x) {
+      if (at(s, x, y) != under) out.push_back({x, y});
+    }
+  }
+  return out;
+}
+
+TEST_F(DisplayTest, RotatedSpansAtAngleZero) {
+  Start(32);
+  // A 4 by 3 opaque source at an integer position: the first and last columns and the last row
+  // are left out.
+  std::vector<uint32_t> pixels(12, 0xFFFFFFFF);
+  auto source = Source(pixels, 4, 3);
+  auto dest = SurfaceImage(10, 8, 0);
+  dest->BltAtFloat(source.get(), 2, 3, Rect(0, 0, 4, 3), Rect(0, 0, 10, 8), Color::White, kDrawNormal);
+  const auto changed = Changed(dest->PeekSurface(), 0, &DisplayTest::At);
+  const std::vector<std::pair<int, int>> expected = {{3, 3}, {4, 3}, {3, 4}, {4, 4}};
+  EXPECT_EQ(changed, expected);
+  // A source one pixel wide draws nothing.
+  auto thin = Source({0xFFFFFFFF, 0xFFFFFFFF}, 1, 2);
+  auto clean = SurfaceImage(10, 8, 0);
+  clean->BltAtFloat(thin.get(), 2, 2, Rect(0, 0, 1, 2), Rect(0, 0, 10, 8), Color::White, kDrawNormal);
+  EXPECT_TRUE(Changed(clean->PeekSurface(), 0, &DisplayTest::At).empty());
+}
+
+TEST_F(DisplayTest, FractionalPositionMixesNeighbours) {
+  Start(32);
+  // Columns black, white, black, white: at x + 0.5 every drawn pixel is half of each.
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) pixels.push_back(x % 2 ? 0xFFFFFFFF : 0xFF000000);
+  }
+  auto source = Source(pixels, 4, 3);
+  auto dest = SurfaceImage(20, 30, 0x00FF0000);
+  dest->BltAtFloat(source.get(), 10.5f, 20, Rect(0, 0, 4, 3), Rect(0, 0, 20, 30), Color::White, kDrawNormal);
+  const auto changed = Changed(dest->PeekSurface(), 0x00FF0000, &DisplayTest::At);
+  ASSERT_FALSE(changed.empty());
+  for (auto [x, y] : changed) {
+    const uint32_t v = At(dest->PeekSurface(), x, y);
+    EXPECT_EQ(v & 0xFF, (v >> 8) & 0xFF);
+    EXPECT_GE(v & 0xFF, 0x7Eu) << x;
+    EXPECT_LE(v & 0xFF, 0x81u) << x;
+  }
+}
+
+TEST_F(DisplayTest, RotationStaysInsideTheSource) {
+  Start(16);
+  // A square turned by many angles never reads outside its source (the sanitizer build checks
+  // that) and a quarter turn maps interior pixels exactly.
+  std::vector<uint32_t> pixels(16 * 16);
+  for (int i = 0; i < 256; ++i) pixels[static_cast<size_t>(i)] = 0xFF000000u | static_cast<uint32_t>(i * 0x010101);
+  auto source = Source(pixels, 16, 16);
+  for (double angle = 0; angle < 6.3; angle += 0.37) {
+    auto dest = SurfaceImage(40, 40, 0);
+    dest->BltRotated(source.get(), 12, 12, Rect(0, 0, 16, 16), Rect(0, 0, 40, 40), Color::White,
+                     kDrawNormal, angle, 8, 8);
+    dest->BltRotated(source.get(), 30, -4, Rect(4, 4, 8, 8), Rect(0, 0, 40, 40), Color(255, 0, 0, 128),
+                     kDrawAdditive, angle, 4, 4);
+  }
+  auto red = Source(std::vector<uint32_t>(16 * 16, 0xFFFF0000), 16, 16);
+  auto turned = SurfaceImage(40, 40, 0);
+  turned->BltRotated(red.get(), 12, 12, Rect(0, 0, 16, 16), Rect(0, 0, 40, 40), Color::White,
+                     kDrawNormal, M_PI / 2, 8, 8);
+  EXPECT_EQ(At(turned->PeekSurface(), 20, 20), 0xF800u);
+}
+
+TEST_F(DisplayTest, NearestAndMirroredStretches) {
+  Start(16);
+  auto source = Source({0xFFFF0000, 0xFF0000FF}, 2, 1);
+  auto dest = SurfaceImage(4, 2, 0);
+  dest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), Color::White,
+                   kDrawNormal, true);
+  const uint32_t columns[4] = {0xF800, 0xF800, 0x001F, 0x001F};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(dest->PeekSurface(), x, 0), columns[x]) << x;
+  dest->StretchBlt(source.get(), Rect(0, 1, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), Color::White,
+                   kDrawAdditive, true);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(dest->PeekSurface(), x, 1), columns[x]) << x;
+  // A colour of alpha 0 leaves the destination as it is.
+  dest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2),
+                   Color(0, 255, 0, 0), kDrawNormal, true);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(dest->PeekSurface(), x, 0), columns[x]) << x;
+  // Mirrored: last, last, first, first.
+  auto mirrored = SurfaceImage(4, 1, 0);
+  mirrored->StretchBltMirrored(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
+                               Color::White, kDrawNormal, false);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(mirrored->PeekSurface(), x, 0), columns[3 - x]) << x;
+  // A surface source takes the hardware stretch.
+  auto onSurface = Source({0xFFFF0000, 0xFF0000FF}, 2, 1);
+  ASSERT_TRUE(onSurface->CreateSurfaceFromBits());
+  auto copied = SurfaceImage(4, 1, 0);
+  copied->StretchBlt(onSurface.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
+                     Color::White, kDrawNormal, true);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(copied->PeekSurface(), x, 0), columns[x]) << x;
+}
+
+TEST_F(DisplayTest, SmoothStretchPaths) {
+  Start(32);
+  auto source = Source(std::vector<uint32_t>(4, 0xFF00FF00), 2, 2);
+  // Onto a surface: resampled through a temporary image, then drawn.
+  auto dest = SurfaceImage(8, 8, 0);
+  dest->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), Color::White,
+                   kDrawNormal, false);
+  EXPECT_EQ(At(dest->PeekSurface(), 4, 4) & 0xFF00FF, 0u);
+  EXPECT_GE(At(dest->PeekSurface(), 4, 4) & 0xFF00, 0xFE00u);
+  // Onto an image with transparent pixels: the memory image's stretch, no surface.
+  auto clear = Source(std::vector<uint32_t>(64, 0), 8, 8);
+  clear->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), Color::White,
+                    kDrawNormal, false);
+  EXPECT_EQ(clear->PeekSurface(), nullptr);
+  ASSERT_NE(clear->PeekBits(), nullptr);
+  EXPECT_EQ(clear->PeekBits()[4 * 8 + 4] & 0xFF00FF, 0u);
+  EXPECT_GE(clear->PeekBits()[4 * 8 + 4] & 0xFF00, 0xFE00u);
+}
+
+}  // namespace
+}  // namespace Frost
