@@ -31,14 +31,23 @@ class FuzzHost : public Frost::FontHost {
   Frost::ImageRegistry* GetImageRegistry() override { return nullptr; }
 };
 
+// The descriptor is written to a file in a folder of its own, removed at exit.
+std::string g_folder;
 std::string g_path;
+
+void RemoveFolder() {
+  std::remove(g_path.c_str());
+  rmdir(g_folder.c_str());
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char folder[] = "/tmp/kivra-fuzz-font-XXXXXX";
   if (mkdtemp(folder) == nullptr) std::abort();
-  g_path = std::string(folder) + "/font.txt";
+  g_folder = folder;
+  g_path = g_folder + "/font.txt";
+  std::atexit(RemoveFolder);
   return 0;
 }
 

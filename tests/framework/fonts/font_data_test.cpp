@@ -116,7 +116,9 @@ TEST_F(FontDataTest, DefinesAndDereferencing) {
                    "Define Nested (ABC, 'x', \"y\", 3);\n"
                    "Define Quoted 'a''b';\n"
                    "Define Word hello;\n"
-                   "Define abc (5, 6);\n"));
+                   "Define abc (5, 6);\n"
+                   "CreateHorzSpanRectList R (0, 0, 0, 20) (3, 4);\n"
+                   "Define Widths (2, 2); CreateHorzSpanRectList Spans (5, 1, 99, 7) Widths;\n"));
   EXPECT_EQ(Layer("Main").offsetX, 1);
   EXPECT_EQ(Layer("Main").offsetY, 2);
   EXPECT_EQ(Define("copy"), "(1, 2)");
@@ -126,6 +128,9 @@ TEST_F(FontDataTest, DefinesAndDereferencing) {
   // Redefined: the copy keeps the old value.
   EXPECT_EQ(Define("ABC"), "(5, 6)");
   EXPECT_EQ(Define("Copy"), "(1, 2)");
+  // Span lists: the rectangle's own width is not used.
+  EXPECT_EQ(Define("R"), "((0, 0, 3, 20), (3, 0, 4, 20))");
+  EXPECT_EQ(Define("Spans"), "((5, 1, 2, 7), (7, 1, 2, 7))");
 
   Frost::ImageFont font(&host_, "fonts/test.txt");
   EXPECT_EQ(font.GetDefine("nested"), "((1, 2), x, y, 3)");

@@ -133,6 +133,10 @@ TEST_F(ImageFontTest, ALayerDrawnForAnotherPointSizeIsRescaled) {
   EXPECT_EQ(active.ownedImage->GetWidth(), 12 + 14 + 6 + 3);
   EXPECT_EQ(active.ownedImage->GetHeight(), 24);
   EXPECT_EQ(active.sourceRects['V'], Rect(12, 0, 14, 24));
+  // The glyphs were stretched into place (opaque); below the last, shorter glyph nothing was.
+  EXPECT_EQ(active.ownedImage->PixelAt(13) >> 24, 0xFFu);
+  EXPECT_EQ(active.ownedImage->PixelAt(23 * 35 + 31) >> 24, 0xFFu);
+  EXPECT_EQ(active.ownedImage->PixelAt(23 * 35 + 34), 0u);
   const auto blits = Draw(*font, "AV");
   ASSERT_EQ(blits.size(), 2u);
   EXPECT_EQ(blits[0].source, active.ownedImage.get());
