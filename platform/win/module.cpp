@@ -165,6 +165,11 @@ BOOL FreeLibrary(HMODULE module) {
   return 0;
 }
 
+void ExitProcess(UINT exitCode) {
+  std::fflush(nullptr);
+  _exit(static_cast<int>(exitCode & 0xFF));
+}
+
 void OutputDebugString(const char* text) {
   if (text == nullptr) return;
   const char* wanted = std::getenv("KIVRA_DEBUG_OUTPUT");

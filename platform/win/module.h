@@ -32,6 +32,10 @@ void SetCommandLineArguments(int argc, const char* const* argv);
 HMODULE LoadLibrary(const char* name);
 BOOL FreeLibrary(HMODULE module);
 
+// Ends the process at once with the exit code: output streams are flushed, no destructor and no
+// exit handler runs.
+[[noreturn]] void ExitProcess(UINT exitCode);
+
 // The debugger output, the program's only log: written to stderr when KIVRA_DEBUG_OUTPUT is set,
 // and handed to the hook when one is set (tests).
 void OutputDebugString(const char* text);

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/win/fault_hook.h"
+
 namespace win {
 namespace {
 
@@ -41,6 +43,7 @@ int BaseNice() {
 bool StartThread(std::function<void()> body) {
   try {
     std::thread([body = std::move(body)] {
+      PrepareThreadForFaults();
       if (void (*hook)() = startHook.load()) hook();
       body();
     }).detach();
@@ -64,5 +67,9 @@ BOOL SetCurrentThreadPriority(int priority) {
 int GetCurrentThreadPriority() { return currentPriority; }
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+
+HRESULT CoInitialize(void*) { return 0; }
+
+void CoUninitialize() {}
 
 }  // namespace win

@@ -14,11 +14,11 @@ constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
 constexpr int THREAD_PRIORITY_HIGHEST = 2;
 
 // Runs body on a new detached thread (the owner waits for it through flags of its own); the
-// thread start hook runs first on it. False when no thread could be made.
+// thread gets its fault stack (fault_hook.h) and runs the start hook first. False when no thread
+// could be made.
 bool StartThread(std::function<void()> body);
 
-// Runs at the start of every thread StartThread makes, before its body (the crash reporter sets
-// up its signal stack there). One hook; null removes it.
+// Runs at the start of every thread StartThread makes, before its body. One hook; null removes it.
 void SetThreadStartHook(void (*hook)());
 
 // Sets the calling thread's priority, relative to the process's own. Best effort: raising it
@@ -29,5 +29,9 @@ int GetCurrentThreadPriority();
 
 // The calling thread's system id.
 DWORD GetCurrentThreadId();
+
+// Nothing needs starting per thread for the services here: both do nothing (0 is success).
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
 
 }  // namespace win

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,8 +87,19 @@ TEST(ProcessTest, ThreadsRunTheStartHookAndTakePriorities) {
   EXPECT_EQ(hookRuns.load(), 1);
   EXPECT_NE(workerId.load(), GetCurrentThreadId());
   EXPECT_EQ(normalBack.load(), THREAD_PRIORITY_NORMAL);
+  EXPECT_EQ(CoInitialize(nullptr), 0);
   EXPECT_EQ(timeBeginPeriod(1), 0u);
   EXPECT_EQ(timeEndPeriod(0), 97u);
+}
+
+TEST(ProcessDeathTest, ExitProcessEndsAtOnceWithTheCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::printf("flushed ");
+        ExitProcess(3);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

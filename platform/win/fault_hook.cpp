@@ -1,0 +1,223 @@
+// The fault hook over signals on an alternate stack and the terminate handler.
+#include "platform/win/fault_hook.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+namespace win {
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT};
+constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+// Room for building a report: text formatting, file writes and a message box.
+constexpr size_t kAltStackSize = 512 * 1024;
+// How far from the stack's end an invalid access still counts as running out of stack.
+constexpr uintptr_t kStackOverflowReach = 64 * 1024;
+
+std::mutex installLock;
+std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> currentFilter{nullptr};
+bool installed = false;
+struct sigaction previousActions[kSignalCount];
+std::terminate_handler previousTerminate = nullptr;
+std::atomic<int> reporting{0};
+std::atomic<UINT> errorMode{0};
+char uncaughtText[1024];
+
+// Read in the signal handler, so plain data with no constructor or destructor.
+struct StackBounds {
+  uintptr_t low;
+  uintptr_t high;
+};
+thread_local StackBounds stackBounds{0, 0};
+
+// Owns the calling thread's alternate stack and gives it back when the thread ends.
+struct AltStack {
+  void* memory = nullptr;
+  ~AltStack() {
+    if (memory == nullptr) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(memory, kAltStackSize);
+  }
+};
+thread_local AltStack altStack;
+
+void WriteStderr(const char* text) {
+  const size_t length = std::strlen(text);
+  ssize_t ignored = write(STDERR_FILENO, text, length);
+  (void)ignored;
+}
+
+// Ends the process by the signal's default action.
+[[noreturn]] void Die(int signo) {
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  sigemptyset(&defaults.sa_mask);
+  sigaction(signo, &defaults, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signo);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signo);
+  _exit(128 + signo);
+}
+
+void Report(EXCEPTION_RECORD& record, CONTEXT& context) {
+  if (LPTOP_LEVEL_EXCEPTION_FILTER filter = currentFilter.load()) {
+    EXCEPTION_POINTERS pointers{&record, &context};
+    filter(&pointers);
+  }
+}
+
+void OnSignal(int signo, siginfo_t* info, void* rawContext) {
+  if (reporting.fetch_add(1) != 0) {
+    WriteStderr("Fault while reporting a fault; ending.\n");
+    Die(signo);
+  }
+  CONTEXT context{};
+  const ucontext_t* uc = static_cast<const ucontext_t*>(rawContext);
+  if (uc != nullptr) {
+    const greg_t* r = uc->uc_mcontext.gregs;
+    context = CONTEXT{static_cast<uint64_t>(r[REG_RAX]), static_cast<uint64_t>(r[REG_RBX]),
+                      static_cast<uint64_t>(r[REG_RCX]), static_cast<uint64_t>(r[REG_RDX]),
+                      static_cast<uint64_t>(r[REG_RSI]), static_cast<uint64_t>(r[REG_RDI]),
+                      static_cast<uint64_t>(r[REG_RBP]), static_cast<uint64_t>(r[REG_RSP]),
+                      static_cast<uint64_t>(r[REG_R8]),  static_cast<uint64_t>(r[REG_R9]),
+                      static_cast<uint64_t>(r[REG_R10]), static_cast<uint64_t>(r[REG_R11]),
+                      static_cast<uint64_t>(r[REG_R12]), static_cast<uint64_t>(r[REG_R13]),
+                      static_cast<uint64_t>(r[REG_R14]), static_cast<uint64_t>(r[REG_R15]),
+                      static_cast<uint64_t>(r[REG_RIP]), static_cast<uint64_t>(r[REG_EFL]),
+                      static_cast<uint16_t>(r[REG_CSGSFS] & 0xFFFF),
+                      static_cast<uint16_t>((r[REG_CSGSFS] >> 16) & 0xFFFF),
+                      static_cast<uint16_t>((r[REG_CSGSFS] >> 32) & 0xFFFF)};
+  }
+  const bool memoryFault = signo == SIGSEGV || signo == SIGBUS;
+  const uintptr_t faultAddress = memoryFault && info != nullptr ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
+  EXCEPTION_RECORD record{
+      ExceptionCodeForSignal(signo, info != nullptr ? info->si_code : 0, faultAddress, stackBounds.low, stackBounds.high),
+      0, reinterpret_cast<void*>(static_cast<uintptr_t>(context.Rip)), signo, reinterpret_cast<void*>(faultAddress)};
+  Report(record, context);
+  Die(signo);
+}
+
+[[noreturn]] void OnTerminate() {
+  if (reporting.fetch_add(1) != 0) {
+    WriteStderr("Uncaught exception while reporting a fault; ending.\n");
+    Die(SIGABRT);
+  }
+  uncaughtText[0] = 0;
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      std::strncpy(uncaughtText, e.what(), sizeof uncaughtText - 1);
+      uncaughtText[sizeof uncaughtText - 1] = 0;
+    } catch (...) {
+    }
+  }
+  ucontext_t uc;
+  CONTEXT context{};
+  if (getcontext(&uc) == 0) {
+    const greg_t* r = uc.uc_mcontext.gregs;
+    context.Rip = static_cast<uint64_t>(r[REG_RIP]);
+    context.Rsp = static_cast<uint64_t>(r[REG_RSP]);
+    context.Rbp = static_cast<uint64_t>(r[REG_RBP]);
+  }
+  EXCEPTION_RECORD record{EXCEPTION_CPP_UNCAUGHT, 0, __builtin_return_address(0), SIGABRT, nullptr};
+  Report(record, context);
+  Die(SIGABRT);
+}
+
+}  // namespace
+
+DWORD ExceptionCodeForSignal(int signo, int siCode, uintptr_t faultAddress, uintptr_t stackLow, uintptr_t stackHigh) {
+  switch (signo) {
+    case SIGSEGV:
+      if (stackLow != 0 && stackHigh > stackLow && faultAddress + kStackOverflowReach >= stackLow &&
+          faultAddress < stackLow + kStackOverflowReach) {
+        return EXCEPTION_STACK_OVERFLOW;
+      }
+      return EXCEPTION_ACCESS_VIOLATION;
+    case SIGBUS:
+      return siCode == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
+    case SIGFPE:
+      switch (siCode) {
+        case FPE_INTDIV: return EXCEPTION_INT_DIVIDE_BY_ZERO;
+        case FPE_INTOVF: return EXCEPTION_INT_OVERFLOW;
+        case FPE_FLTDIV: return EXCEPTION_FLT_DIVIDE_BY_ZERO;
+        case FPE_FLTOVF: return EXCEPTION_FLT_OVERFLOW;
+        case FPE_FLTUND: return EXCEPTION_FLT_UNDERFLOW;
+        case FPE_FLTRES: return EXCEPTION_FLT_INEXACT_RESULT;
+        case FPE_FLTSUB: return 0xC000008C;  // array bounds exceeded
+        default: return EXCEPTION_FLT_INVALID_OPERATION;
+      }
+    case SIGILL:
+      return siCode == ILL_PRVOPC || siCode == ILL_PRVREG ? EXCEPTION_PRIV_INSTRUCTION : EXCEPTION_ILLEGAL_INSTRUCTION;
+    case SIGTRAP:
+      return siCode == TRAP_TRACE ? EXCEPTION_SINGLE_STEP : EXCEPTION_BREAKPOINT;
+    default:
+      return EXCEPTION_FATAL_APP_EXIT;
+  }
+}
+
+bool PrepareThreadForFaults() {
+  if (stackBounds.high == 0) {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* address = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &address, &size) == 0) {
+        stackBounds.low = reinterpret_cast<uintptr_t>(address);
+        stackBounds.high = stackBounds.low + size;
+      }
+      pthread_attr_destroy(&attr);
+    }
+  }
+  if (altStack.memory != nullptr) return true;
+  void* memory = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  stack_t stack{};
+  stack.ss_sp = memory;
+  stack.ss_size = kAltStackSize;
+  if (sigaltstack(&stack, nullptr) != 0) {
+    munmap(memory, kAltStackSize);
+    return false;
+  }
+  altStack.memory = memory;
+  return true;
+}
+
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
+  std::lock_guard<std::mutex> guard(installLock);
+  LPTOP_LEVEL_EXCEPTION_FILTER previous = currentFilter.exchange(filter);
+  if (filter != nullptr && !installed) {
+    PrepareThreadForFaults();
+    struct sigaction action {};
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &previousActions[i]);
+    previousTerminate = std::set_terminate(OnTerminate);
+    installed = true;
+  } else if (filter == nullptr && installed) {
+    for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &previousActions[i], nullptr);
+    std::set_terminate(previousTerminate);
+    installed = false;
+  }
+  return previous;
+}
+
+UINT SetErrorMode(UINT mode) { return errorMode.exchange(mode); }
+
+std::string UncaughtExceptionText() { return uncaughtText; }
+
+}  // namespace win

@@ -1,0 +1,126 @@
+// The fault hook: the signal-to-code table, and in child processes that an invalid access, an
+// abort and an uncaught exception on another thread each reach the filter once with their code
+// before the process ends by the signal.
+#include "platform/win/fault_hook.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/win/threads.h"
+
+namespace {
+
+using namespace win;
+
+TEST(FaultHookTest, SignalsMapToExceptionCodes) {
+  const uintptr_t low = 0x700000000000, high = low + 8 * 1024 * 1024;
+  struct Case {
+    int signo, code;
+    uintptr_t address;
+    DWORD expected;
+  } cases[] = {
+      {SIGSEGV, SEGV_MAPERR, 0x10, EXCEPTION_ACCESS_VIOLATION},
+      {SIGSEGV, SEGV_MAPERR, low - 100, EXCEPTION_STACK_OVERFLOW},
+      {SIGSEGV, SEGV_ACCERR, low + 10, EXCEPTION_STACK_OVERFLOW},
+      {SIGSEGV, SEGV_MAPERR, low + 1024 * 1024, EXCEPTION_ACCESS_VIOLATION},
+      {SIGBUS, BUS_ADRALN, 0, EXCEPTION_DATATYPE_MISALIGNMENT},
+      {SIGBUS, BUS_ADRERR, 0, EXCEPTION_IN_PAGE_ERROR},
+      {SIGFPE, FPE_INTDIV, 0, EXCEPTION_INT_DIVIDE_BY_ZERO},
+      {SIGFPE, FPE_INTOVF, 0, EXCEPTION_INT_OVERFLOW},
+      {SIGFPE, FPE_FLTDIV, 0, EXCEPTION_FLT_DIVIDE_BY_ZERO},
+      {SIGFPE, FPE_FLTINV, 0, EXCEPTION_FLT_INVALID_OPERATION},
+      {SIGILL, ILL_ILLOPC, 0, EXCEPTION_ILLEGAL_INSTRUCTION},
+      {SIGILL, ILL_PRVOPC, 0, EXCEPTION_PRIV_INSTRUCTION},
+      {SIGTRAP, TRAP_BRKPT, 0, EXCEPTION_BREAKPOINT},
+      {SIGTRAP, TRAP_TRACE, 0, EXCEPTION_SINGLE_STEP},
+      {SIGABRT, SI_TKILL, 0, EXCEPTION_FATAL_APP_EXIT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExceptionCodeForSignal(c.signo, c.code, c.address, low, high), c.expected) << c.signo << "/" << c.code;
+  }
+  EXPECT_EQ(ExceptionCodeForSignal(SIGSEGV, SEGV_MAPERR, low - 100, 0, 0), EXCEPTION_ACCESS_VIOLATION) << "stack unknown";
+}
+
+// The filter of the child processes: one line with what it was given.
+LONG PrintingFilter(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD& r = *pointers->ExceptionRecord;
+  std::fprintf(stderr, "filter: code %08" PRIx32 " signal %d fault %p rip %s text [%s]\n", r.ExceptionCode, r.Signal,
+               r.FaultAddress, pointers->ContextRecord->Rip != 0 ? "set" : "zero", UncaughtExceptionText().c_str());
+  std::fflush(stderr);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void InvalidAccess() {
+  SetUnhandledExceptionFilter(PrintingFilter);
+  volatile uintptr_t where = 0x10;
+  *reinterpret_cast<volatile int*>(where) = 1;
+}
+
+void UncaughtOnAnotherThread() {
+  SetUnhandledExceptionFilter(PrintingFilter);
+  StartThread([] { throw std::runtime_error("loading failed"); });
+  for (;;) pause();
+}
+
+void Abort() {
+  SetUnhandledExceptionFilter(PrintingFilter);
+  std::abort();
+}
+
+class FaultHookDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(FaultHookDeathTest, InvalidAccessReachesTheFilterThenKills) {
+  EXPECT_EXIT(InvalidAccess(), ::testing::KilledBySignal(SIGSEGV), "filter: code c0000005 signal 11 fault 0x10 rip set");
+}
+
+TEST_F(FaultHookDeathTest, UncaughtExceptionOnAThreadReachesTheFilter) {
+  EXPECT_EXIT(UncaughtOnAnotherThread(), ::testing::KilledBySignal(SIGABRT),
+              "filter: code e06d7363 signal 6 fault \\(nil\\) rip set text \\[loading failed\\]");
+}
+
+TEST_F(FaultHookDeathTest, AbortReachesTheFilterOnce) {
+  EXPECT_EXIT(Abort(), ::testing::KilledBySignal(SIGABRT), "filter: code 40000015 signal 6");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Recurses until the stack runs out; the limit only hides the endless recursion from the compiler.
+volatile int recursionLimit = 1 << 30;
+int Recurse(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth >= recursionLimit) return frame[0];
+  return Recurse(depth + 1) + frame[0];
+}
+
+void OverflowTheStack() {
+  SetUnhandledExceptionFilter(PrintingFilter);
+  Recurse(0);
+}
+
+TEST_F(FaultHookDeathTest, StackOverflowStillReachesTheFilter) {
+  EXPECT_EXIT(OverflowTheStack(), ::testing::KilledBySignal(SIGSEGV), "filter: code c00000fd signal 11");
+}
+#endif
+
+TEST(FaultHookTest, RemovingTheLastFilterGivesTheSignalsBack) {
+  struct sigaction before {};
+  sigaction(SIGSEGV, nullptr, &before);
+  EXPECT_EQ(SetUnhandledExceptionFilter(PrintingFilter), nullptr);
+  EXPECT_EQ(SetUnhandledExceptionFilter(nullptr), PrintingFilter);
+  struct sigaction after {};
+  sigaction(SIGSEGV, nullptr, &after);
+  EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+  EXPECT_EQ(SetErrorMode(SEM_NOGPFAULTERRORBOX), 0u);
+  EXPECT_EQ(SetErrorMode(0), SEM_NOGPFAULTERRORBOX);
+}
+
+}  // namespace
