@@ -73,6 +73,10 @@ class MemoryImage : public Image {
   // Moves the pixels to palette form; false (pixels untouched) with more than 256 colours.
   virtual bool ConvertToPalette();
 
+  // For drawing from this image: null in palette form (read through the indices), else GetBits.
+  const uint32_t* GetSourceBits() { return IsPalettized() ? nullptr : GetBits(); }
+  // Whether the image has pixels to draw from, in either form.
+  bool HasSourcePixels() { return IsPalettized() || GetBits() != nullptr; }
   // The pixel array as it stands, without allocating or expanding.
   uint32_t* PeekBits() const { return bits_.get(); }
   // Palette form: 256 ARGB colours and width x height indices, or null.

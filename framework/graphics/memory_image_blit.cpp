@@ -86,7 +86,7 @@ void MemoryImage::Blt(Image* sourceImage, int32_t x, int32_t y, const Rect& sour
     runs = source->GetOpacityRuns();
   }
   source->UpdateTransparencyFlags();
-  const uint32_t* sourceBits = source->PeekBits();
+  const uint32_t* sourceBits = source->GetSourceBits();
   if (pixels == nullptr || to.IsEmpty() || (sourceBits == nullptr && !source->IsPalettized())) {
     OnBitsChanged();
     return;

@@ -199,7 +199,7 @@ void MemoryImage::BltRotated(Image* sourceImage, float x, float y, const Rect& s
   uint32_t* pixels = GetBits();
   if ((drawMode != kDrawNormal && drawMode != kDrawAdditive) ||
       (drawMode == kDrawNormal && colorized) || pixels == nullptr ||
-      (source->PeekBits() == nullptr && !source->IsPalettized())) {
+      !source->HasSourcePixels()) {
     OnBitsChanged();
     return;
   }
@@ -255,7 +255,7 @@ void MemoryImage::BltRotated(Image* sourceImage, float x, float y, const Rect& s
                    colorized,
                    factor,
                    &table};
-    if (const uint32_t* bits = source->PeekBits()) {
+    if (const uint32_t* bits = source->GetSourceBits()) {
       DrawRotatedRow(row, [bits](size_t i) { return bits[i]; });
     } else {
       const uint32_t* palette = source->GetPalette();

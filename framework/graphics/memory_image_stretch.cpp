@@ -89,7 +89,7 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
   Rect cut = d.Intersection(Rect(0, 0, width_, height_));
   uint32_t* pixels = GetBits();
   if (pixels == nullptr || cut.IsEmpty() ||
-      (source->PeekBits() == nullptr && !source->IsPalettized())) {
+      !source->HasSourcePixels()) {
     OnBitsChanged();
     return;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -96,6 +97,39 @@ TEST(MemoryBlitTest, BlitsStayInsideBothImages) {
   dst.Blt(src.get(), -1, 0, Rect(0, 0, 3, 1), Color::White, kDrawNormal);
   EXPECT_EQ(PixelsOf(dst), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}));
   EXPECT_EQ(dst.GetBits()[4], MemoryImage::kGuardWord);
+}
+
+// An image whose pixels appear only when GetBits reads them back, as a surface image's do.
+class ReadBackImage : public MemoryImage {
+ public:
+  ReadBackImage() : MemoryImage(nullptr) {
+    width_ = 4;
+    height_ = 4;
+  }
+  uint32_t* GetBits() override {
+    if (!bits_) {
+      bits_ = AllocatePixels();
+      std::fill(bits_.get(), bits_.get() + 16, 0xFF00FF00u);
+    }
+    return bits_.get();
+  }
+};
+
+TEST(MemoryBlitTest, SourcesGiveTheirPixelsThroughGetBits) {
+  for (int form = 0; form < 3; ++form) {
+    ReadBackImage source;
+    auto dest = ImageOf(std::vector<uint32_t>(16, 0xFF000000), 4, 4);
+    if (form == 0) {
+      dest->Blt(&source, 0, 0, Rect(0, 0, 4, 4), Color::White, kDrawNormal);
+    } else if (form == 1) {
+      dest->BltAtFloat(&source, 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Color::White,
+                       kDrawNormal);
+    } else {
+      dest->StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Rect(0, 0, 4, 4),
+                       Color::White, kDrawNormal, true);
+    }
+    EXPECT_GE(dest->GetBits()[5] >> 8 & 0xFF, 0xFDu) << form;  // green arrived
+  }
 }
 
 TEST(MemoryBlitTest, FillAndClear) {
