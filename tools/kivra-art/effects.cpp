@@ -36,27 +36,31 @@ void Sparkle(Canvas& canvas, float cx, float cy, float size, float alpha, int y0
 }
 
 void Explosion(const ImageEntry& e, Canvas& canvas, const Rgba& colour, bool ring) {
-  Random random(31u + static_cast<uint32_t>(colour.r * 7 + colour.g * 11 + colour.b * 13) + (ring ? 5u : 0u));
   for (int f = 0; f < e.rows; ++f) {
     const float t = (f + 0.5f) / e.rows;
+    const float grow = 1 - (1 - t) * (1 - t);  // fast at first, then settling
     const int y0 = f * e.celHeight, y1 = y0 + e.celHeight;
     const float cx = e.celWidth / 2.0f, cy = y0 + e.celHeight / 2.0f, max = e.celWidth * 0.46f;
     const float fade = 1 - t;
-    Glow(canvas, cx, cy, max * (0.3f + 0.7f * t), WithAlpha(colour, fade * 0.9f), y0, y1);
+    Glow(canvas, cx, cy, max * (0.35f + 0.65f * grow), WithAlpha(colour, fade), y0, y1);
     if (ring) {
-      const float r = max * (0.2f + 0.75f * t);
+      const float r = max * (0.25f + 0.7f * grow);
       canvas.Fill([=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - 2.5f * fade - 0.5f; },
-                  WithAlpha(Lighter(colour, 0.5f), fade), 0, y0, e.celWidth, y1, true);
+                  WithAlpha(Lighter(colour, 0.3f), fade), 0, y0, e.celWidth, y1, true);
     }
+    // Ice shards flying out, in the burst's colour with white tips.
     Random shards(77u + static_cast<uint32_t>(ring));
-    for (int k = 0; k < 12; ++k) {
-      const float a = shards.Range(0, 2 * kPi), speed = shards.Range(0.5f, 1.0f);
-      const float d = max * speed * std::sqrt(t);
-      Sparkle(canvas, cx + std::cos(a) * d, cy + std::sin(a) * d, 4 + 4 * fade, fade, y0, y1, a);
+    for (int k = 0; k < 14; ++k) {
+      const float a = shards.Range(0, 2 * kPi), speed = shards.Range(0.55f, 1.0f);
+      const float d = max * speed * grow;
+      const float sx = cx + std::cos(a) * d, sy = cy + std::sin(a) * d;
+      const float tail = 6 + 6 * fade;
+      canvas.Fill(Capsule(sx, sy, sx - std::cos(a) * tail, sy - std::sin(a) * tail, 1.6f * fade + 0.6f), WithAlpha(colour, fade),
+                  0, y0, e.celWidth, y1, true);
+      Sparkle(canvas, sx, sy, 3 + 3 * fade, fade, y0, y1, a);
     }
-    Glow(canvas, cx, cy, max * 0.35f * fade, FromBytes(255, 255, 255, static_cast<int>(230 * fade)), y0, y1);
+    if (t < 0.4f) Glow(canvas, cx, cy, max * 0.4f, FromBytes(255, 255, 255, static_cast<int>(255 * (1 - t / 0.4f))), y0, y1);
   }
-  (void)random;
 }
 
 void Smoke(const ImageEntry& e, Canvas& canvas, uint32_t seed, bool cracks) {
@@ -82,7 +86,7 @@ void Smoke(const ImageEntry& e, Canvas& canvas, uint32_t seed, bool cracks) {
       continue;
     }
     for (int k = 0; k < 7; ++k) {
-      const float a = random.Range(0, 2 * kPi), d = random.Range(0.1f, 0.35f) * e.celWidth * (0.4f + t);
+      const float a = random.Range(0, 2 * kPi), d = random.Range(0.05f, 0.22f) * e.celWidth * (0.4f + t);
       const float r = e.celWidth * random.Range(0.12f, 0.2f) * (0.6f + t);
       const float px = cx + std::cos(a) * d, py = cy + std::sin(a) * d - t * 10;
       canvas.Fill(Circle(px, py, r), [&](float x, float y, float) {
@@ -169,8 +173,8 @@ bool PaintEffect(const ImageEntry& e, PaintContext& context, Canvas& canvas) {
       for (int layer = 0; layer < 3; ++layer) {
         const float k = 1 - layer * 0.3f;
         const float sway = std::sin(f * kPi / 4 + layer) * 3;
-        const float tip = base - (e.celHeight - 10) * k * (0.85f + 0.15f * std::sin(f * kPi / 2 + layer));
-        const Sdf shape = Union(Circle(cx, base - 8 * k, 9 * k), Polygon({cx - 9 * k, base - 8 * k, cx + sway, tip, cx + 9 * k, base - 8 * k}));
+        const float tip = base - (e.celHeight - 6) * k * (0.85f + 0.15f * std::sin(f * kPi / 2 + layer));
+        const Sdf shape = Union(Circle(cx, base - 10 * k, 11 * k), Polygon({cx - 11 * k, base - 10 * k, cx + sway, tip, cx + 11 * k, base - 10 * k}));
         const Rgba colour = layer == 0 ? FromBytes(255, 90, 20, 200) : (layer == 1 ? FromBytes(255, 170, 40, 220) : FromBytes(255, 245, 180, 240));
         canvas.Fill([=](float x, float y) { return shape(x, y) + 1.5f; }, colour, 0, y0, e.celWidth, y1, true);
       }

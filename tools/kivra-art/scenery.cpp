@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/logic/level_map.h"
 #include "tools/kivra-art/painters.h"
@@ -96,21 +97,41 @@ void PaintValley(Canvas& canvas, int theme, uint32_t seed) {
   canvas.Fill(Circle(sunX, sunY, discR), t.sun ? FromBytes(255, 250, 225, 235) : FromBytes(240, 240, 255, 230),
               static_cast<int>(sunX - 40 * sx), static_cast<int>(sunY - 40 * sy), static_cast<int>(sunX + 40 * sx),
               static_cast<int>(sunY + 40 * sy));
-  // Mountain ranges: far, then nearer, with snow caps.
+  // Mountain ranges, far then nearer: peaks with straight flanks, a lit and a shaded side, and
+  // snow above a ragged snow line.
   for (int layer = 0; layer < 3; ++layer) {
-    const float base = (230 + layer * 55) * sy, height = (150 - layer * 35) * sy;
+    const float base = (250 + layer * 50) * sy, height = (170 - layer * 45) * sy;
     const uint32_t s = seed * 31u + static_cast<uint32_t>(layer) * 977u;
+    Random peaks(s);
+    struct Peak {
+      float x, top, slope;
+    };
+    std::vector<Peak> list;
+    for (float x = -60; x < 860; x += peaks.Range(70, 150)) {
+      list.push_back({x * sx, base - height * peaks.Range(0.45f, 1.0f), peaks.Range(0.55f, 1.05f) * sy / sx});
+    }
     const Rgba rock = Mix(t.far, t.near, layer / 2.0f);
-    const Rgba snow = Mix(Lit(t.snowShade, t.light), t.skyHorizon, 0.35f - layer * 0.1f);
+    const Rgba snow = Mix(Lit(t.snowShade, t.light), t.skyHorizon, 0.3f - layer * 0.1f);
     for (int x = 0; x < w; ++x) {
       const float fx = static_cast<float>(x) / sx;
-      float ridge = 0;
-      ridge += (Noise1(fx / 140.0f, s) * 0.65f + Noise1(fx / 45.0f, s + 1) * 0.25f + Noise1(fx / 12.0f, s + 2) * 0.1f);
-      const float top = base - ridge * height;
+      float top = base, lit = 0;
+      for (const Peak& p : list) {
+        const float y = p.top + std::fabs(x - p.x) * p.slope;
+        if (y < top) {
+          top = y;
+          lit = x < p.x ? 1.0f : 0.0f;
+        }
+      }
+      top += (Noise1(fx / 9.0f, s + 2) - 0.5f) * 5 * sy;
+      const float snowLine = base - height * 0.42f + (Noise1(fx / 14.0f, s + 5) - 0.5f) * 26 * sy;
       for (int y = std::max(0, static_cast<int>(top) - 1); y < h; ++y) {
-        const float cover = std::clamp(y + 0.5f - top + 0.5f, 0.0f, 1.0f);
+        const float cover = std::clamp(y + 1.0f - top, 0.0f, 1.0f);
         const float depth = (y - top) / height;
-        Rgba c = depth < 0.18f + 0.1f * Noise1(fx / 20.0f, s + 5) ? snow : Mix(rock, Darker(rock, 0.2f), depth);
+        // The lit and shaded flanks differ near the ridge and meet further down.
+        const float side = (lit > 0 ? 1.0f : -1.0f) * (1 - Smooth(0.05f, 0.6f, depth));
+        Rgba c = side > 0 ? Lighter(rock, 0.14f * side) : Darker(rock, -0.14f * side);
+        c = Mix(c, Darker(rock, 0.15f), std::min(depth, 1.0f) * 0.6f);
+        if (y < snowLine) c = side > 0 ? Lighter(snow, 0.15f * side) : Mix(snow, t.snowShade, -0.45f * side);
         c.a = 1;
         canvas.Blend(x, y, c, cover);
       }
@@ -202,7 +223,7 @@ void PaintMap(Canvas& canvas, PaintContext& context) {
     if (lake < 0) c = Mix(FromBytes(150, 200, 235), FromBytes(110, 165, 215), std::clamp(-lake / 40, 0.0f, 1.0f));
     else if (lake < 4) c = Mix(c, FromBytes(240, 250, 255), 1 - lake / 4);
     const float rock = Fractal2(x / 40 + 11, y / 40 + 5, seed + 2, 4);
-    if (rock > 0.66f) c = Mix(c, FromBytes(120, 130, 150), std::clamp((rock - 0.66f) * 8, 0.0f, 0.8f));
+    if (rock > 0.7f && lake > 8) c = Mix(c, FromBytes(150, 165, 195), std::clamp((rock - 0.7f) * 6, 0.0f, 0.5f));
     const float vignette = std::clamp(std::hypot((x - 400) / 420, (y - 300) / 330) - 0.6f, 0.0f, 1.0f);
     c = Darker(c, vignette * 0.35f);
     c.a = 1;
@@ -210,7 +231,9 @@ void PaintMap(Canvas& canvas, PaintContext& context) {
   });
   // Mountains and pine clusters away from the trail.
   Random random(seed);
+  const Sdf lakeShape = Ellipse(610, 470, 135, 72);
   auto nearTrail = [&](float x, float y, float margin) {
+    if (lakeShape(x, y) < margin * 0.5f) return true;
     for (int i = 0; i < kLevelMapPointSlots && LevelMapPoints[i].x != 0; ++i) {
       if (std::hypot(LevelMapPoints[i].x - x, LevelMapPoints[i].y - y) < margin) return true;
     }
@@ -352,23 +375,22 @@ Pose PoseOf(int frame) {
     const float t = (frame - 30) / 9.0f;
     p.look = std::sin(t * 2 * kPi);
     p.tilt = 0.12f * std::sin(t * 2 * kPi);
-  } else if (frame >= 40 && frame < 50) {  // knocked over by the ice
+  } else if (frame >= 40 && frame < 50) {  // knocked over by the ice, melting down
     const float t = (frame - 40) / 9.0f;
-    p.squash = t * 0.6f;
-    p.tilt = -t * 0.5f;
-    p.armLeft = p.armRight = 1.3f * (1 - t);
+    p.tilt = -0.6f * std::sin(t * kPi);
+    p.squash = t * 0.9f;
+    p.armLeft = p.armRight = 1.3f * (1 - t) - 0.5f * t;
     p.sad = true;
-  } else if (frame >= 50 && frame < 60) {  // sitting in the ruin, shivering
-    p.squash = 0.6f;
-    p.tilt = -0.5f + 0.05f * ((frame % 2) ? 1 : -1);
-    p.armLeft = p.armRight = -0.4f;
+  } else if (frame >= 50 && frame < 60) {  // a sad heap by the ruin, shivering
+    p.squash = 0.9f;
+    p.tilt = 0.04f * ((frame % 2) ? 1 : -1);
+    p.armLeft = p.armRight = -0.5f;
     p.sad = true;
-  } else if (frame >= 60 && frame <= 80) {  // back on its feet with a hop
+  } else if (frame >= 60 && frame <= 80) {  // built up again, with a hop
     const float t = (frame - 60) / 20.0f;
-    p.squash = 0.6f * std::max(0.0f, 1 - t * 2);
-    p.tilt = -0.5f * std::max(0.0f, 1 - t * 2);
+    p.squash = 0.9f * std::max(0.0f, 1 - t * 2);
     p.hop = t > 0.5f ? std::sin((t - 0.5f) * 2 * kPi) * 8 : 0;
-    p.armLeft = p.armRight = t > 0.5f ? 1.2f : 0.0f;
+    p.armLeft = p.armRight = t > 0.5f ? 1.2f : -0.3f;
   } else if (frame > 80 && frame <= 89) {  // waves at the pointer
     p.armRight = 1.3f + 0.5f * std::sin((frame - 81) * kPi / 2);
     p.look = 0.6f;
