@@ -78,7 +78,8 @@ MemoryImage::~MemoryImage() {
 }
 
 bool MemoryImage::IsAllowedSize(int32_t width, int32_t height) {
-  return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide;
+  return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide &&
+         static_cast<int64_t>(width) * height <= kMaxPixels;
 }
 
 size_t MemoryImage::PixelCount() const {

@@ -19,8 +19,10 @@ class MemoryImage : public Image {
  public:
   // Written after the last pixel of every pixel array.
   static constexpr uint32_t kGuardWord = 0x4BEEFADE;
-  // Longest side an image may have; a larger (or negative) size gets no pixel array.
-  static constexpr int32_t kMaxSide = 16384;
+  // Longest side and most pixels an image may have; a larger (or negative) size gets no pixel
+  // array. Tall cel strips need long sides (the 340 pentomino pictures are one column of 340 cels).
+  static constexpr int32_t kMaxSide = 65536;
+  static constexpr int64_t kMaxPixels = int64_t{1} << 26;
   // Texture hint bits, read by the Direct3D side.
   static constexpr int32_t kTextureHint1 = 1, kTextureHint2 = 2, kTextureHint4 = 4, kTextureHint8 = 8;
 
@@ -104,7 +106,7 @@ class MemoryImage : public Image {
   ImageRegistry* GetApplication() const { return application_; }
   const SaturationTable& GetSaturationTable() const;
 
-  // Whether a size may have pixels: both sides 0..kMaxSide.
+  // Whether a size may have pixels: both sides 0..kMaxSide and at most kMaxPixels in all.
   static bool IsAllowedSize(int32_t width, int32_t height);
 
  protected:

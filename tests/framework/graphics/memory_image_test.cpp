@@ -62,6 +62,14 @@ TEST(MemoryImageTest, FlagsFromSetBitsAndForcedFlags) {
   EXPECT_FALSE(image.HasTranslucent());
 }
 
+TEST(MemoryImageTest, TallCelStripsGetPixelsWithinThePixelLimit) {
+  MemoryImage strip(nullptr);
+  strip.Create(104, 340 * 104);  // the pentomino pictures: one column of 340 cels
+  EXPECT_NE(strip.GetBits(), nullptr);
+  EXPECT_FALSE(MemoryImage::IsAllowedSize(8193, 8193));  // each side allowed, too many pixels
+  EXPECT_FALSE(MemoryImage::IsAllowedSize(1, MemoryImage::kMaxSide + 1));
+}
+
 TEST(MemoryImageTest, RefusedSizesHaveNoPixels) {
   MemoryImage image(nullptr);
   image.Create(MemoryImage::kMaxSide + 1, 2);
