@@ -244,8 +244,8 @@ POINT MousePoint(Window& w, uint32_t sdlId, int x, int y) {
   return detail::ClientFromWindowPixels(w, x, y);
 }
 
+// Mouse events that SDL makes from touches count like the mouse's own.
 void TranslateMouseMotion(const SDL_MouseMotionEvent& e) {
-  if (e.which == SDL_TOUCH_MOUSEID) return;
   Window* w = MouseTarget(e.windowID);
   if (w == nullptr) return;
   const POINT p = MousePoint(*w, e.windowID, e.x, e.y);
@@ -256,7 +256,6 @@ void TranslateMouseMotion(const SDL_MouseMotionEvent& e) {
 }
 
 void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
-  if (e.which == SDL_TOUCH_MOUSEID) return;
   int vk = 0;
   UINT downMessage = 0;
   UINT doubleMessage = 0;
@@ -283,7 +282,7 @@ void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& e) {
-  if (e.which == SDL_TOUCH_MOUSEID || e.y == 0) return;
+  if (e.y == 0) return;
   Window* w = MouseTarget(e.windowID);
   if (w == nullptr) return;
   detail::NoteInput();

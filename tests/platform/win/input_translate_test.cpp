@@ -211,6 +211,10 @@ TEST_F(InputTranslateTest, MouseButtonsDoubleClicksAndWheel) {
   Check(plain, {"a class without double clicks", {Button(true, SDL_BUTTON_LEFT, 2, 1, 2)},
                 {{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 2)}}});
   Feed(plain, {Button(false, SDL_BUTTON_LEFT, 2, 1, 2)});
+  SDL_Event touch = Button(true, SDL_BUTTON_LEFT, 1, 3, 4);
+  touch.button.which = SDL_TOUCH_MOUSEID;
+  Check(main, {"a touch counts as a press", {touch}, {{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)}}});
+  Feed(main, {Button(false, SDL_BUTTON_LEFT, 1, 3, 4)});
   std::vector<MSG> wheel = Feed(main, {Motion(10, 20), Wheel(1)});
   ASSERT_EQ(wheel.size(), 2u);
   POINT screen{10, 20};
