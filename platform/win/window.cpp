@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <strings.h>
 #include <vector>
 
+#include "platform/win/cp1252.h"
 #include "platform/win/last_error.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window_internal.h"
@@ -175,7 +177,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     }
     int sx = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
     int sy = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
-    SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), sx, sy, std::max(width, 1), std::max(height, 1), flags);
+    SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(window->title).c_str(), sx, sy, std::max(width, 1), std::max(height, 1), flags);
     if (sdl == nullptr) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
@@ -236,6 +238,23 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) { return Live(hwnd) != nullptr ? 1 : 0; }
+
+BOOL SetWindowText(HWND hwnd, const char* text) {
+  Window* w = Live(hwnd);
+  if (w == nullptr) return 0;
+  w->title = text == nullptr ? "" : text;
+  if (SDL_Window* sdl = SdlOf(w)) SDL_SetWindowTitle(sdl, Cp1252ToUtf8(w->title).c_str());
+  return 1;
+}
+
+int GetWindowText(HWND hwnd, char* buffer, int size) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || buffer == nullptr || size <= 0) return 0;
+  const size_t count = std::min(w->title.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, w->title.data(), count);
+  buffer[count] = 0;
+  return static_cast<int>(count);
+}
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
   Window* w = Live(hwnd);

@@ -54,6 +54,11 @@ BOOL DestroyWindow(HWND hwnd);
 // True while hwnd names a window that exists.
 BOOL IsWindow(HWND hwnd);
 
+// The title (CP-1252); GetWindowText copies at most size - 1 characters, terminated, and returns
+// how many it copied.
+BOOL SetWindowText(HWND hwnd, const char* text);
+int GetWindowText(HWND hwnd, char* buffer, int size);
+
 // The user-data slot (GWLP_USERDATA); other indices read 0 and are not stored.
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);

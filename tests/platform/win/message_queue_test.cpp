@@ -1,5 +1,6 @@
 // The message queue: order and filters, sending and its re-entry, default handling, registered
 // ids, timers on the fake clock, paint, and windows going away mid-call.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -156,6 +157,11 @@ TEST_F(WindowTest, UserDataShowAndPlacement) {
   int app = 0;
   EXPECT_EQ(SetWindowLongPtr(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&app)), 0);
   EXPECT_EQ(GetWindowLongPtr(w, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&app));
+  char title[5];
+  EXPECT_EQ(GetWindowText(w, title, sizeof title), 4);
+  EXPECT_STREQ(title, "Kivr") << "cut to the buffer, terminated";
+  EXPECT_TRUE(SetWindowText(w, "Fatal Error!"));
+  EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(GetSdlWindow(w))), "Fatal Error!");
 
   EXPECT_FALSE(IsWindowVisible(w));
   Drain();
