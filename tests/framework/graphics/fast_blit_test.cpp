@@ -14,18 +14,16 @@ namespace {
 using Frost::BlitRowKernels;
 using Frost::ColorFactors;
 
-// Pixels whose alphas are drawn from a mix that gives long runs of 0 and 255 and translucent values
-// between them, with colours uniform.
-std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
+// Pixels in runs of one alpha (0, 255 or translucent; a new run starts with chance 1 in
+// runLength), with uniform colours.
+std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count, uint32_t runLength = 3) {
   std::uniform_int_distribution<uint32_t> byte(0, 255);
   std::vector<uint32_t> pixels(count);
   uint32_t alpha = 0;
   for (uint32_t& p : pixels) {
-    switch (byte(random) % 8) {
-      case 0: alpha = 0; break;
-      case 1: alpha = 255; break;
-      case 2: alpha = byte(random); break;
-      default: break;  // keep the alpha: runs
+    if (std::uniform_int_distribution<uint32_t>(0, runLength - 1)(random) == 0) {
+      uint32_t kind = byte(random) % 3;
+      alpha = kind == 0 ? 0 : (kind == 1 ? 255 : byte(random));
     }
     p = alpha << 24 | (byte(random) << 16) | (byte(random) << 8) | byte(random);
   }
@@ -43,9 +41,10 @@ TEST(FastBlitTest, EveryKernelMatchesTheReferenceOnRandomRows) {
   std::mt19937 random(1234);
   for (const Frost::NamedBlitKernels& variant : Frost::RunnableFastBlitKernels()) {
     const BlitRowKernels& fast = *variant.kernels;
-    for (int trial = 0; trial < 400; ++trial) {
-      int32_t n = trial % 70;
-      std::vector<uint32_t> src = RandomPixels(random, static_cast<size_t>(n));
+    for (int trial = 0; trial < 800; ++trial) {
+      int32_t n = trial % 140;
+      // Short runs, and runs long enough to fill whole vectors of one class.
+      std::vector<uint32_t> src = RandomPixels(random, static_cast<size_t>(n), trial % 2 ? 3 : 40);
       std::vector<uint32_t> dst = RandomPixels(random, static_cast<size_t>(n));
       if (trial % 3 == 0) {
         for (uint32_t& p : dst) {
