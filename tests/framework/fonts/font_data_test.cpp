@@ -180,9 +180,15 @@ TEST_F(FontDataTest, ErrorsCarryTheirTextAndStopLoading) {
 }
 
 TEST_F(FontDataTest, SomeErrorsLetTheStatementRunOrSucceed) {
-  // A syntax error is shown and the statement still runs with the tokens read before it.
-  ASSERT_TRUE(Load(std::string(kBase) + "LayerSetAscent Main 7 'x;\n"));
+  // An open quote swallows the rest of the file: no statement ends, nothing fails.
+  ASSERT_TRUE(Load(std::string(kBase) + "LayerSetAscent Main 7 'x;\nCreateLayer B;\n"));
   EXPECT_TRUE(host_.errors.empty());
+  EXPECT_EQ(data_->FindLayer("B"), nullptr);
+  // A syntax error is shown and the statement still runs with the tokens read before it. Outside
+  // quotes the splitter takes a backslash as it is, the tokeniser as an escape: this quote stays open.
+  EXPECT_TRUE(Load(std::string(kBase) + "Define Q a\\'';\n"));
+  EXPECT_EQ(host_.errors, Errors({"Unterminated Single Quotes"}, 4, "Define Q a\\''"));
+  EXPECT_EQ(Define("Q"), "a''");
   host_.errors.clear();
   EXPECT_TRUE(Load(std::string(kBase) + "LayerSetOffset Main (8, 9;\n"));
   EXPECT_EQ(host_.errors, Errors({"Unterminated List"}, 4, "LayerSetOffset Main (8, 9"));
