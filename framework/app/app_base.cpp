@@ -1,0 +1,451 @@
+// The application object's construction, start-up sequence, main window with the display's
+// fall-backs, the switches between windowed and full screen and between 2D and 3D, shutdown and
+// destruction.
+#include "framework/app/app_base.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/app/builtin_cursors.h"
+#include "framework/audio/dsound_manager.h"
+#include "framework/audio/music_interface.h"
+#include "framework/util/twister_generator.h"
+#include "framework/widgets/widget.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/win/clock.h"
+#include "platform/win/cursor.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/instance.h"
+#include "platform/win/last_error.h"
+#include "platform/win/module.h"
+#include "platform/win/threads.h"
+#include "platform/win/window.h"
+
+Frost::AppBase* AppInstance = nullptr;
+void (*AppShutdownHook)() = nullptr;
+void (*AppActivationHook)(bool active) = nullptr;
+void (*AppCommandHook)(int command, intptr_t lParam) = nullptr;
+double SharedMusicVolume = 0.85;
+
+namespace Frost {
+
+namespace {
+
+constexpr const char* kMainWindowClass = "MainWindow";
+constexpr const char* kHiddenWindowClass = "InvisWindow";
+constexpr win::DWORD kWindowedStyle =
+    win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX | win::WS_CLIPCHILDREN;
+constexpr const char* kQuestion3DSwitched =
+    "Hardware Acceleration was switched on during this session.\r\n"
+    "If this resulted in slower performance, it should be switched off.\r\n"
+    "Would you like to keep Hardware Acceleration switched on?";
+constexpr const char* kQuestion3DTroubled =
+    "Hardware Acceleration may not have been working correctly during this session.\r\n"
+    "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+    "Would you like to keep Hardware Acceleration switched on?";
+
+// Where the display stands in for the display and sound libraries: video must come up.
+bool VideoPresent() { return win::GetSystemMetrics(win::SM_CXSCREEN) > 0; }
+
+void EndProcess(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace
+
+win::POINT PlaceMainWindow(const win::RECT& work, int outerWidth, int outerHeight, int preferredX,
+                           int preferredY) {
+  int x;
+  int y;
+  if (preferredX == -1) {
+    x = work.left + (work.right - work.left - outerWidth) / 2;
+    y = work.top + static_cast<int>((work.bottom - work.top - outerHeight) * 0.382);
+  } else {
+    x = preferredX > work.left + 4 ? preferredX : work.left + 4;
+    y = preferredY > work.top + 4 ? preferredY : work.top + 4;
+  }
+  if (x + outerWidth >= work.right - 4) x = work.right - 4 - outerWidth;
+  if (y + outerHeight >= work.bottom - 4) y = work.bottom - 4 - outerHeight;
+  return win::POINT{x, y};
+}
+
+AppBase::AppBase() {
+  AppInstance = this;
+  seams.newDisplay = [](AppBase& app) { return NewDefaultAppDisplay(app); };
+  seams.newSoundManager = [](win::HWND window, bool songLibrary) -> SoundManager* {
+    return new DSoundManager(window, songLibrary);
+  };
+  seams.exitProcess = EndProcess;
+  seams.videoAvailable = VideoPresent;
+
+  versionModule = win::LoadLibrary("version.dll");
+  ddrawModule = win::LoadLibrary("ddraw.dll");
+  dsoundModule = win::LoadLibrary("dsound.dll");
+  lastInputInfoAvailable = win::LoadLibrary("user32.dll") != nullptr;
+
+  char path[1024] = {};
+  win::GetModuleFileName(nullptr, path, sizeof(path));
+  version = ReadProductVersion(path);
+  timeLoaded = win::GetTickCount();
+  lastPresentTime = win::timeGetTime();
+  nextPresentTime = lastPresentTime;
+
+  stringProperties["DIALOG_BUTTON_OK"] = "OK";
+  stringProperties["DIALOG_BUTTON_CANCEL"] = "CANCEL";
+  stringProperties["UPDATE_CHECK_TITLE"] = "Update Check";
+  stringProperties["UPDATE_CHECK_BODY"] = "Checking if there are any updates available for this product ...";
+  stringProperties["UP_TO_DATE_TITLE"] = "Up to Date";
+  stringProperties["UP_TO_DATE_BODY"] = "There are no updates available for this product at this time.";
+  stringProperties["NEW_VERSION_TITLE"] = "New Version";
+  stringProperties["NEW_VERSION_BODY"] =
+      "There is an update available for this product.  Would you like to visit the web site to download it?";
+  demoFileName = "frostapp.dmo";
+}
+
+void AppBase::Init() {
+  primaryThreadId = win::GetCurrentThreadId();
+  if (shutDown) return;
+
+  if (ddrawModule == nullptr || dsoundModule == nullptr || !seams.videoAvailable()) {
+    win::MessageBox(nullptr,
+                    "This application requires DirectX to run. Start it from a desktop session "
+                    "that has a working display.",
+                    "You need DirectX", win::MB_OK | win::MB_ICONERROR);
+    RestoreDisplayAndExit(0);
+    return;
+  }
+
+  if (!commandLineRead) ReadCommandLine();
+
+  if (screenSaverMode) singleInstanceCheck = false;
+  if (singleInstanceCheck) {
+    notifyMessage = win::RegisterWindowMessage(("Notify" + productName).c_str());
+    instanceMutex = win::CreateMutex(nullptr, 1, (productName + "Mutex").c_str());
+    if (win::GetLastError() == static_cast<win::DWORD>(win::ERROR_ALREADY_EXISTS)) {
+      if (notifyMessage != 0) win::PostMessage(win::HWND_BROADCAST, notifyMessage, 0, 0);
+      RestoreDisplayAndExit(0);
+      return;
+    }
+  }
+
+  if (instanceHandle == nullptr) instanceHandle = win::GetModuleHandle(nullptr);
+  // A path cut short would name the wrong folder: the working directory then stays as it is.
+  char path[257] = {};
+  const win::DWORD length = win::GetModuleFileName(nullptr, path, 256);
+  modulePathTruncated = length >= 256 || win::GetLastError() == static_cast<win::DWORD>(win::ERROR_INSUFFICIENT_BUFFER);
+  if (length > 0 && !modulePathTruncated) {
+    std::string folder(path, length);
+    const size_t cut = folder.find_last_of("\\/");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
+    if (!folder.empty() && !OverrideWorkingDirectory(folder)) win::SetCurrentDirectory(folder.c_str());
+  }
+
+  startTick = win::GetTickCount();
+  SeedFrameworkGenerator(startTick);
+
+  OnBeforeSettingsLoad();
+  std::srand(win::GetTickCount());
+  LoadSettings();
+
+  win::WNDCLASS mainClass{win::CS_DBLCLKS, &AppBase::WindowProc, kMainWindowClass, "IDI_MAIN_ICON", nullptr};
+  win::RegisterClass(&mainClass);
+  win::WNDCLASS hiddenClass{0, &AppBase::WindowProc, kHiddenWindowClass, nullptr, nullptr};
+  win::RegisterClass(&hiddenClass);
+  hiddenWindow = win::CreateWindowEx(0, kHiddenWindowClass, windowTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr);
+  if (hiddenWindow != nullptr) {
+    win::SetWindowLongPtr(hiddenWindow, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+  }
+
+  widgetManager = new WidgetManager(this);
+  builtInCursor1 = CreateBuiltInCursor(1);
+  builtInCursor2 = CreateBuiltInCursor(2);
+  OnWidgetManagerCreated();
+  widgetManager->SetScreenSize(width, height);
+
+  // A window that would not fit the desktop starts full screen.
+  if (windowedRequested && !changeDesktopDisplayMode) {
+    if (width >= win::GetSystemMetrics(win::SM_CXFULLSCREEN) ||
+        height >= win::GetSystemMetrics(win::SM_CYFULLSCREEN)) {
+      windowedRequested = false;
+    }
+  }
+
+  CreateMainWindow();
+  if (exitCalled) return;
+
+  if (soundManager == nullptr) {
+    soundManager = seams.newSoundManager(noSound ? nullptr : mainWindow, songLibraryMode);
+  }
+  SetSfxVolume(sfxVolume);
+  musicInterface = NewMusicInterface(hiddenWindow);
+  SetMusicVolume(musicVolume);
+
+  if (screenSaverMode) SetCursorNumber(kCursorNone);
+  initialized = true;
+}
+
+void AppBase::CreateMainWindow() {
+  if (mainWindow != nullptr) {
+    win::SetWindowLongPtr(mainWindow, win::GWLP_USERDATA, 0);
+    win::DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+    if (widgetManager != nullptr) widgetManager->SetScreenImage(nullptr);
+  }
+
+  if (!(windowedRequested && !changeDesktopDisplayMode)) {
+    mainWindow = win::CreateWindowEx(win::WS_EX_TOPMOST, kMainWindowClass, windowTitle.c_str(),
+                                     win::WS_POPUP | win::WS_VISIBLE | win::WS_SYSMENU, 0, 0, width, height,
+                                     nullptr, nullptr);
+    windowedActual = false;
+  } else {
+    win::RECT outer{0, 0, width, height};
+    win::AdjustWindowRect(&outer, kWindowedStyle, 0);
+    win::RECT work{0, 0, 0, 0};
+    win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+    mainWindow = win::CreateWindowEx(0, kMainWindowClass, windowTitle.c_str(), kWindowedStyle, 64, 64, width,
+                                     height, nullptr, nullptr);
+    const win::POINT place =
+        PlaceMainWindow(work, outer.right - outer.left, outer.bottom - outer.top, preferredX, preferredY);
+    if (mainWindow != nullptr) win::MoveWindow(mainWindow, place.x, place.y, width, height, 0);
+    windowedActual = true;
+  }
+  if (mainWindow != nullptr) {
+    win::SetWindowLongPtr(mainWindow, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+  }
+
+  if (display == nullptr) {
+    display = seams.newDisplay(*this);
+    if (display == nullptr) {
+      ShowFatalErrorBox("Failed to initialize DirectDraw: no display device");
+      RestoreDisplayAndExit(1);
+      return;
+    }
+    bool stored3D = false;
+    if (ReadRegistryBool("Is3D", &stored3D)) {
+      choose3DFromTest = false;
+      run3DTest = true;
+      display->Set3D(stored3D);
+    }
+  }
+
+  OnBeforeDisplayInit();
+  const int32_t result = display->Init(mainWindow, windowedActual);
+  NoteRefreshRate();
+  if (display->TakeNewTestResults()) DeleteRegistryValue("Is3D");
+
+  if (result != kDisplayOk) {
+    if (windowedRequested && result == kDisplayInvalidColorDepth) {
+      if (fullScreenFailed) {
+        ShowFatalErrorBox("Please set your desktop color depth to 16 bit.");
+        RestoreDisplayAndExit(1);
+        return;
+      }
+      windowedImpossible = true;
+      SetWindowedMode(false);
+      return;
+    }
+    if (!windowedActual && (result == kDisplayExclusiveFailed || result == kDisplayModeChangeFailed)) {
+      fullScreenFailed = true;
+      SetWindowedMode(true);
+      if (exitCalled) return;
+    } else if (result == kDisplayD3DFailed || display->Is3D()) {
+      // SetHardwareAcceleration gives the widget manager the new screen image; the rest of the
+      // window's set-up (the update timer above all) still follows.
+      SetHardwareAcceleration(false, true);
+      if (exitCalled) return;
+    } else {
+      FailDisplay(result);
+      return;
+    }
+  }
+
+  if (minimized) {
+    if (muteWhenInactive) Unmute(true);
+    minimized = false;
+    SyncFocusState();
+  }
+  widgetManager->SetScreenImage(display->ScreenImage());
+  widgetManager->InvalidateAll();
+  if (mainWindow != nullptr) win::SetTimer(mainWindow, kUpdateTimerId, static_cast<win::UINT>(updatePeriod), nullptr);
+}
+
+void AppBase::FailDisplay(int32_t result) {
+  ShowFatalErrorBox("Failed to initialize DirectDraw: " + display->ResultName(result) + " " + display->LastError());
+  RestoreDisplayAndExit(1);
+}
+
+void AppBase::NoteRefreshRate() {
+  if (display != nullptr) refreshRate = display->RefreshRate();
+}
+
+void AppBase::SetDisplayMode(bool windowed, bool use3D) {
+  if (windowedImpossible) windowed = false;
+  if (windowed == windowedRequested) {
+    SetHardwareAcceleration(use3D, true);
+    return;
+  }
+  SetHardwareAcceleration(use3D, false);
+  windowedRequested = windowed;
+  CreateMainWindow();
+  if (exitCalled) return;
+  if (mainWindow != nullptr) {
+    if (urlLaunchPending) {
+      win::ShowWindow(mainWindow, win::SW_SHOWNOACTIVATE);
+    } else {
+      win::ShowWindow(mainWindow, win::SW_SHOWNORMAL);
+      win::SetForegroundWindow(mainWindow);
+    }
+  }
+  if (soundManager != nullptr) soundManager->AttachToWindow(mainWindow, windowedActual);
+  DropImageDisplayCaches();
+  lastDisplayChangeTime = win::GetTickCount();
+}
+
+void AppBase::SetWindowedMode(bool windowed) { SetDisplayMode(windowed, IsHardwareAccelerationOn()); }
+
+void AppBase::SetVideoMemoryDrawing(bool on) {
+  if (on == drawToBackBuffer) return;
+  drawToBackBuffer = on;
+  if (display == nullptr) return;
+  display->SetDrawToBackBuffer(on);
+  if (widgetManager != nullptr) {
+    widgetManager->SetScreenImage(display->ScreenImage());
+    widgetManager->InvalidateAll();
+  }
+}
+
+void AppBase::SetHardwareAcceleration(bool on, bool reinitialise) {
+  if (display == nullptr || display->Is3D() == on) return;
+  changed3DDuringRun = true;
+  display->Set3D(on);
+  if (!reinitialise) return;
+  OnBeforeDisplayInit();
+  DropAllImageCaches();
+  int32_t result = display->Init(mainWindow, windowedActual);
+  NoteRefreshRate();
+  if (on && result != kDisplayOk) {
+    display->Set3D(false);
+    OnBeforeDisplayInit();
+    DropAllImageCaches();
+    result = display->Init(mainWindow, windowedActual);
+    NoteRefreshRate();
+  }
+  if (!display->Is3D() && result != kDisplayOk) {
+    FailDisplay(result);
+    return;
+  }
+  if (widgetManager != nullptr) {
+    widgetManager->SetScreenImage(display->ScreenImage());
+    widgetManager->InvalidateAll();
+  }
+}
+
+bool AppBase::IsHardwareAccelerationOn() { return display != nullptr && display->Is3D(); }
+
+bool AppBase::IsHardwareAccelerationAvailable() {
+  return display != nullptr && display->HardwareTestRan() && !display->HardwareTestFailed();
+}
+
+bool AppBase::HardwareTestPassedCleanly() {
+  return display != nullptr && display->HardwareTestRan() && !display->HardwareTestFailed() &&
+         !display->HardwareTestWarned();
+}
+
+void AppBase::RestoreDesktopDisplayMode() {
+  // The desktop's mode is never changed by this program (changeDesktopDisplayMode stays false).
+  changeDesktopDisplayMode = false;
+}
+
+void AppBase::RestoreDisplayAndExit(int code) {
+  RestoreDesktopDisplayMode();
+  exitCalled = true;
+  exitCode = code;
+  seams.exitProcess(code);
+}
+
+void AppBase::Shutdown() {
+  if (shutDown.exchange(true)) return;
+  while (cursorThreadRunning) win::Sleep(10);
+  if (musicInterface != nullptr) musicInterface->StopAllSongs();
+  if (!windowedActual && display != nullptr) display->RestoreDisplayMode();
+  if (mainWindow != nullptr) win::ShowWindow(mainWindow, win::SW_HIDE);
+  RestoreDesktopDisplayMode();
+  if (settingsLoaded) SaveSettings();
+}
+
+AppBase::~AppBase() {
+  Shutdown();
+
+  // Keeping or dropping hardware acceleration switched on during the run.
+  bool askedAbout3D = false;
+  if (changed3DDuringRun && display != nullptr) {
+    bool stored = false;
+    const bool hasStored = ReadRegistryBool("Is3D", &stored);
+    bool store = true;
+    if (!hasStored && !HardwareTestPassedCleanly()) {
+      if (!display->Is3D()) {
+        store = false;
+      } else {
+        askedAbout3D = true;
+        const int answer = win::MessageBox(nullptr, kQuestion3DSwitched,
+                                           (captionPrefix + " Hardware Acceleration Confirmation").c_str(),
+                                           win::MB_YESNO | win::MB_ICONQUESTION);
+        display->Set3D(answer == win::IDYES);
+        store = answer == win::IDYES;
+      }
+    }
+    if (store) WriteRegistryBool("Is3D", display->Is3D());
+  }
+  if (!askedAbout3D && display != nullptr && display->RenderTargetFailed() && !screenSaverMode) {
+    const int answer = win::MessageBox(nullptr, kQuestion3DTroubled,
+                                       (captionPrefix + " Hardware Acceleration Confirmation").c_str(),
+                                       win::MB_YESNO | win::MB_ICONQUESTION);
+    if (answer == win::IDNO) WriteRegistryBool("Is3D", false);
+  }
+
+  // The loading thread may still be making images on the display and sounds in the manager.
+  WaitUntilLoadingDone();
+
+  for (Widget* dialog : dialogOrder) {
+    if (widgetManager != nullptr) widgetManager->RemoveWidget(dialog);
+    delete dialog;
+  }
+  dialogs.clear();
+  dialogOrder.clear();
+  DeleteQueuedWidgets();
+
+  if (hiddenWindow != nullptr) {
+    win::SetWindowLongPtr(hiddenWindow, win::GWLP_USERDATA, 0);
+    win::DestroyWindow(hiddenWindow);
+    hiddenWindow = nullptr;
+  }
+  delete widgetManager;
+  widgetManager = nullptr;
+  // Images that the display still holds unregister while it goes: they must not reach it.
+  AppDisplay* dying = display;
+  display = nullptr;
+  delete dying;
+  delete musicInterface;
+  musicInterface = nullptr;
+  delete soundManager;
+  soundManager = nullptr;
+  if (mainWindow != nullptr) {
+    win::SetWindowLongPtr(mainWindow, win::GWLP_USERDATA, 0);
+    win::DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+  }
+
+  if (builtInCursor1 != nullptr) win::DestroyCursor(builtInCursor1);
+  if (builtInCursor2 != nullptr) win::DestroyCursor(builtInCursor2);
+  if (AppInstance == this) AppInstance = nullptr;
+
+  if (AppShutdownHook != nullptr) AppShutdownHook();
+  if (instanceMutex != nullptr) win::CloseHandle(instanceMutex);
+  win::FreeLibrary(ddrawModule);
+  win::FreeLibrary(dsoundModule);
+  win::FreeLibrary(versionModule);
+}
+
+}  // namespace Frost

@@ -1,0 +1,426 @@
+// The application object: owns the process's windows, the display device, the widget manager, the
+// sound manager and the music interface; starts up and shuts down in order; runs the message loop
+// with the fixed-period update and draw scheduler, the loading thread and the cursor thread; turns
+// window messages into queued input; and offers the settings, message boxes, volumes, images and
+// URL services. One per process; the game derives its own application from it.
+//
+// Files: app_base.cpp (construction, start-up, windows, mode switches, shutdown), app_scheduler.cpp
+// (main loop, scheduler, threads), app_window_proc.cpp (window procedure, queued input, focus,
+// cursors), app_services.cpp and app_registry.cpp (services and settings).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/app/app_display.h"
+#include "framework/app/button_listener.h"
+#include "framework/graphics/image_registry.h"
+#include "framework/graphics/rect.h"
+#include "framework/util/buffer.h"
+#include "framework/util/critical_section.h"
+#include "framework/widgets/widget_host.h"
+#include "platform/win/win_defs.h"
+
+namespace Frost {
+
+class AppBase;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+// What a test replaces: the display device, the sound manager, how the process ends, and whether
+// the display exists at all. The constructor fills in the real ones.
+struct AppSeams {
+  std::function<AppDisplay*(AppBase& app)> newDisplay;
+  std::function<SoundManager*(win::HWND window, bool songLibraryMode)> newSoundManager;
+  // Ends the process with the code, without destructors. A test's version returns.
+  std::function<void(int code)> exitProcess;
+  // Whether video (standing in for the display and sound libraries) is present.
+  std::function<bool()> videoAvailable;
+};
+
+// The display device of this build for the application (the DirectDraw one), or null when none
+// is built in.
+AppDisplay* NewDefaultAppDisplay(AppBase& app);
+
+// One queued window message.
+struct QueuedMessage {
+  win::HWND hwnd;
+  win::UINT message;
+  win::WPARAM wParam;
+  win::LPARAM lParam;
+};
+
+// Outer position of the windowed main window on the work area. preferredX of -1 centres it.
+win::POINT PlaceMainWindow(const win::RECT& workArea, int outerWidth, int outerHeight, int preferredX,
+                           int preferredY);
+
+class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry {
+ public:
+  // Timer id of the main window's update timer.
+  static constexpr win::UINT_PTR kUpdateTimerId = 100;
+  // Cursor numbers.
+  static constexpr int kCursorArrow = 0, kCursorHand = 1, kCursorBuiltIn2 = 2, kCursorText = 3,
+                       kCursorNotAllowed = 4, kCursorNone = 5;
+  static constexpr int kCursorImageCount = 6;
+  // The accumulator never holds more real time than this, in ms.
+  static constexpr double kMaxAccumulatedMs = 1000.0;
+
+  AppBase();
+  AppBase(const AppBase&) = delete;
+  AppBase& operator=(const AppBase&) = delete;
+
+  // ---- Virtual operations, in the order of the class's table -----------------------------
+  virtual bool RunSchedulerStep(bool allowSleeping);
+  virtual void UpdateOnce();
+  virtual bool TryUpdate();
+  virtual bool UpdatePartial(float fraction);
+  virtual void CreateMainWindow();
+  virtual bool ApplyCursor();
+  virtual void DropImageDisplayCaches();
+  virtual void DropAllImageCaches();
+  virtual void OnLoadingFinished() {}
+  ~AppBase() override;
+  virtual MusicInterface* NewMusicInterface(win::HWND hiddenWindow);
+  virtual void Init();
+  virtual void OnMainLoopEnded() {}
+  // The body of the loading thread.
+  virtual void LoadResources() {}
+  virtual void SaveSettings();
+  virtual void LoadSettings();
+  // The dialog factory of the dialog registry; this program has no dialogs, so none is made.
+  virtual Widget* MakeDialog(int id, int arg1, int arg2, int arg3, int arg4, int arg5);
+  virtual void RunMessageLoop(int dialogId);
+  virtual void PrepareForSystemDialog();
+  virtual void ReturnFromSystemDialog();
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, win::UINT type);
+  virtual void ShowFatalErrorBox(const std::string& text);
+  // Screen-saver mode's replacement for message boxes (never switched on here).
+  virtual void AppendErrorLog(const std::string& text) { (void)text; }
+  virtual void QueueWidgetDeletion(Widget* widget);
+  virtual void OnUrlLaunchFailed();
+  virtual void OnUrlLaunched();
+  virtual bool LaunchUrl(const std::string& url, bool quitAfterLaunch);
+  virtual std::string ReadProductVersion(const std::string& modulePath);
+  virtual void HideForExit();
+  virtual std::string GetCrashReportInfo();
+  virtual void AddCrashReportFields(std::map<std::string, std::string>* fields) { (void)fields; }
+  virtual void Shutdown();
+  virtual void ReadCommandLine();
+  virtual void ParseCommandLineText(const std::string& text);
+  virtual void HandleCommandLineOption(const std::string& name, const std::string& value);
+  virtual void Run();
+  virtual void OnWidgetManagerCreated() {}
+  virtual void OnBeforeDisplayInit() {}
+  // True keeps the working directory; false lets Init change to the program's folder.
+  virtual bool OverrideWorkingDirectory(const std::string& folder) { return (void)folder, false; }
+  virtual void PlaySoundPanned(int id, int pan);
+  virtual void PlaySound(int id);
+  virtual double GetSystemWaveVolume();
+  virtual double GetMusicVolume() { return musicVolume; }
+  virtual double GetSfxVolume() { return sfxVolume; }
+  virtual bool IsMuted() { return muteCount > 0; }
+  virtual void SetSystemWaveVolume(double volume);
+  virtual void SetMusicVolume(double volume);
+  virtual void SetSfxVolume(double volume);
+  virtual void Mute(bool automatic);
+  virtual void Unmute(bool automatic);
+  virtual double GetLoadingProgress();
+  // A new image on the display device with the file's pixels, or null; the caller owns it.
+  virtual MemoryImage* LoadImageFile(const std::string& path);
+  virtual void SetDisplayMode(bool windowed, bool use3D);
+  virtual void SetWindowedMode(bool windowed);
+  virtual void SetVideoMemoryDrawing(bool on);
+  virtual Widget* OpenDialog(int id, int arg1, int arg2, int arg3, int arg4, int arg5);
+  virtual Widget* FindDialog(int id);
+  virtual void RegisterDialog(int id, Widget* dialog);
+  virtual void CloseDialogObject(Widget* dialog);
+  virtual bool CloseDialog(int id);
+  virtual int CountDialogs() { return static_cast<int>(dialogs.size()); }
+  virtual void OnModalDialogOpened() {}
+  virtual void OnModalDialogClosed() {}
+  virtual void OnFocusGained() {}
+  virtual void OnFocusLost() {}
+  virtual bool SwallowsSystemKey(int character);
+  virtual bool ReservedCheck(int value) { return (void)value, false; }
+  virtual void OnNewHardwareTestResults() {}
+  virtual std::string GetCrashReportAttachment() { return std::string(); }
+  virtual bool ReservedCheckPair(int a, int b) { return (void)a, (void)b, false; }
+  virtual bool DrawIfNeeded();
+  virtual void PresentFrame(const Rect* rect);
+  virtual void OnBeforeSettingsLoad() {}
+
+  // ---- The widget layer's host ---------------------------------------------------------
+  void SetCursorNumber(int number) override;
+  Image* CreateBackImage(int width, int height) override;
+  bool LockScreenSurface(Image* screen) override;
+  void UnlockScreenSurface(Image* screen) override;
+
+  // ---- The image registry --------------------------------------------------------------
+  void RegisterImage(MemoryImage* image) override;
+  void UnregisterImage(MemoryImage* image) override;
+  void DropImageTextures(MemoryImage* image) override;
+
+  // ---- Start-up, display and shutdown (app_base.cpp) -----------------------------------
+  void SetHardwareAcceleration(bool on, bool reinitialise);
+  bool IsHardwareAccelerationOn();
+  bool IsHardwareAccelerationAvailable();
+  bool HardwareTestPassedCleanly();
+  void NoteRefreshRate();
+  // Puts the desktop display mode back and ends the process with the code.
+  void RestoreDisplayAndExit(int code);
+  void RestoreDesktopDisplayMode();
+
+  // ---- Scheduler and threads (app_scheduler.cpp) ---------------------------------------
+  void AccumulateElapsedTime();
+  void ResetUpdateClock(bool discard);
+  void LaunchLoadingThread();
+  void WaitUntilLoadingDone();
+  void LaunchCursorThread();
+  void DeleteQueuedWidgets();
+  // One pass of the cursor thread's loop (without its sleep).
+  void CursorThreadStep();
+
+  // ---- Window procedure and input (app_window_proc.cpp) --------------------------------
+  // The window procedure of both window classes.
+  static win::LRESULT WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  win::LRESULT HandleMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  void ApplyQueuedMessages();
+  void SyncFocusState();
+  void SetCustomCursorsEnabled(bool on);
+  void SetCustomCursorImage(int index, Image* image);
+
+  // ---- Services (app_services.cpp, app_registry.cpp) -----------------------------------
+  bool WriteRegistryValue(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length);
+  bool WriteRegistryString(const std::string& name, const std::string& value);
+  bool WriteRegistryInteger(const std::string& name, int value);
+  bool WriteRegistryBool(const std::string& name, bool value);
+  bool ReadRegistryValue(const std::string& name, win::DWORD* type, uint8_t* buffer, win::DWORD* length);
+  bool ReadRegistryString(const std::string& name, std::string* value);
+  bool ReadRegistryInteger(const std::string& name, int* value);
+  bool ReadRegistryBool(const std::string& name, bool* value);
+  bool DeleteRegistryValue(const std::string& name);
+  std::string GetStringProperty(const std::string& name, const std::string& fallback) const;
+  void SetStringProperty(const std::string& name, const std::string& value);
+  MemoryImage* CopyImageRegion(Image* image, const Rect& rect);
+  MemoryImage* CopyWholeImage(Image* image);
+  void CopyTextToClipboard(const std::string& text);
+  bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer, bool notRecorded);
+
+  // ---- State ---------------------------------------------------------------------------
+  AppSeams seams;
+
+  // Identity.
+  std::string captionPrefix;
+  std::string productName = "Product";
+  std::string windowTitle = "FrostApp";
+  std::string registryKey;
+  std::string version;
+  uint32_t startTick = 0;
+  uint32_t timeLoaded = 0;
+  uint32_t primaryThreadId = 0;
+  win::HINSTANCE instanceHandle = nullptr;
+
+  // Screen.
+  int32_t width = 640;
+  int32_t height = 480;
+  int32_t fullScreenBitDepth = 16;
+  int32_t preferredX = -1;
+  int32_t preferredY = -1;
+  bool windowedRequested = true;
+  bool windowedActual = true;
+  bool changeDesktopDisplayMode = false;
+  bool windowedImpossible = false;
+  bool fullScreenFailed = false;
+  bool drawToBackBuffer = false;
+  bool waitForVSync = false;
+  bool softVSync = true;
+  int32_t refreshRate = 100;
+  bool changed3DDuringRun = false;
+  bool choose3DFromTest = false;
+  bool run3DTest = false;
+  int32_t minVideoMemoryMB = 6;
+  int32_t recommendedVideoMemoryMB = 14;
+  // Whether monitor power-off requests pass once loading is handed over.
+  bool allowMonitorPowerOff = true;
+
+  // Objects.
+  win::HWND mainWindow = nullptr;
+  win::HWND hiddenWindow = nullptr;
+  AppDisplay* display = nullptr;
+  WidgetManager* widgetManager = nullptr;
+  SoundManager* soundManager = nullptr;
+  MusicInterface* musicInterface = nullptr;
+  // Made and deleted by the resource manager's own code; none yet.
+  ResourceManager* resourceManager = nullptr;
+  std::map<int, Widget*> dialogs;
+  std::list<Widget*> dialogOrder;
+  std::map<std::string, std::string> stringProperties;
+  CriticalSection critSect;
+
+  // Single instance.
+  bool singleInstanceCheck = true;
+  win::UINT notifyMessage = 0;
+  win::HANDLE instanceMutex = nullptr;
+
+  // State.
+  bool initialized = false;
+  std::atomic<bool> shutDown{false};
+  bool hiddenForExit = false;
+  bool active = true;
+  bool minimized = false;
+  bool hasFocus = true;
+  bool exitRequest = false;
+  bool settingsLoaded = false;
+  bool systemDialogShowing = false;
+  bool commandLineRead = false;
+  bool windowClosed = false;
+  // The previous run ended in order ("InProgress" was 0).
+  bool previousRunEndedInOrder = true;
+  // The data set the command line chose (/p0 .. /p3), -1 when none.
+  int32_t dataSetNumber = -1;
+  // Whether the program's path was cut (too long for its buffer) at the last start-up.
+  bool modulePathTruncated = false;
+  // RestoreDisplayAndExit ran (a test's exit returns; start-up then stops), with its code.
+  bool exitCalled = false;
+  int exitCode = 0;
+  // The built-in libraries (null when missing) and whether the last-input query exists.
+  win::HMODULE versionModule = nullptr;
+  win::HMODULE ddrawModule = nullptr;
+  win::HMODULE dsoundModule = nullptr;
+  bool lastInputInfoAvailable = false;
+
+  // Sound.
+  double musicVolume = 0.85;
+  double sfxVolume = 0.85;
+  bool noSound = false;
+  bool songLibraryMode = false;
+  int32_t muteCount = 0;
+  int32_t autoMuteCount = 0;
+  bool muteWhenInactive = true;
+
+  // Cursor.
+  int32_t cursorNumber = 0;
+  bool customCursors = false;
+  Image* cursorImages[kCursorImageCount] = {};
+  win::HCURSOR builtInCursor1 = nullptr;
+  win::HCURSOR builtInCursor2 = nullptr;
+  win::HCURSOR overrideCursor = nullptr;
+  bool systemCursorInUse = true;
+  bool mouseInside = false;
+  // The main window's client origin in screen coordinates, for the cursor thread.
+  std::atomic<int32_t> clientOriginX{0};
+  std::atomic<int32_t> clientOriginY{0};
+
+  // Loading.
+  bool autoStartLoadingThread = true;
+  std::atomic<bool> loadingStarted{false};
+  std::atomic<bool> loadingFinished{false};
+  bool loadingHandedOver = false;
+  bool yieldToLoading = false;
+  std::atomic<int32_t> loadingTotal{0};
+  std::atomic<int32_t> loadingDone{0};
+  std::atomic<bool> cursorThreadRunning{false};
+
+  // Scheduler.
+  int32_t updatePeriod = 10;
+  double speed = 1.0;
+  bool paused = false;
+  double accumulator = 0.0;
+  uint32_t accumulatorClock = 0;
+  int32_t catchUpDiscard = 0;
+  int32_t stepsSinceDraw = 0;
+  bool updatedSinceDraw = true;
+  bool lastAttemptIdle = false;
+  bool drawing = false;
+  uint32_t lastPresentTime = 0;
+  std::atomic<uint32_t> nextPresentTime{0};
+  bool forcePresent = false;
+  bool inMainLoop = false;
+  double partialFraction = 0.0;
+  bool vsyncLocked = false;  // vertical-sync-locked updating; never switched on
+  int32_t updateCount = 0;
+  int32_t drawCount = 0;
+  int32_t sleepCount = 0;
+  int32_t presentCount = 0;
+  int32_t dirtyUpdateCount = 0;
+  int32_t totalDrawTime = 0;
+  int32_t lastPresentDuration = 0;
+  std::list<Widget*> queuedDeletions;
+  // Display retry after a failed present.
+  bool displayRetrying = false;
+  uint32_t lastRetryTime = 0;
+  uint32_t lastDisplayChangeTime = 0;
+  // Idle blanking.
+  bool screenBlanked = false;
+  uint32_t lastBlankCheck = 0;
+  uint32_t lastScreenSaverQuery = 0;
+  bool screenSaverQueried = false;
+  uint32_t blankTimeoutMs = 1000;
+  bool systemScreenSaverActive = false;
+
+  // Window procedure.
+  std::vector<QueuedMessage> messageQueue;
+  uint32_t lastTimerTick = 0;
+  uint32_t timerRunStart = 0;
+  uint32_t lastInputTick = 0;
+  uint32_t monitorPowerTick = 0;
+
+  // URL launches.
+  bool urlLaunchPending = false;
+  bool quitAfterUrlLaunch = false;
+  std::string pendingUrl;
+  uint32_t urlLaunchTime = 0;
+
+  // Switches of the dormant features (recording and playback, overlays, screen-saver mode).
+  bool demoRecording = false;
+  bool demoPlayback = false;
+  bool frameRateOverlay = false;
+  bool screenSaverMode = false;
+  std::string demoFileName;
+
+  // Every live memory image.
+  std::set<MemoryImage*> images;
+
+ protected:
+  // Hooks of the dormant features: each does nothing while its switch is off.
+  void FeedDemoEvents() {}
+  void RecordQueuedMessage(const QueuedMessage& record) { (void)record; }
+  void DrawOverlays() {}
+
+ private:
+  void ApplyVolumes();
+  void HandleDisplayFailure(int32_t result);
+  bool ReinitDisplay();
+  // The text of an uncorrectable display failure, the fatal box, and exit code 1.
+  void FailDisplay(int32_t result);
+  void RunIdleBlankingCheck(uint32_t now);
+  void HandleTimerMessage();
+  void ApplyMouseMessage(const QueuedMessage& record);
+  win::HCURSOR CursorForNumber(int number);
+  // Registry addressing: the key path and value name for a name that may hold "sub\value".
+  bool SplitRegistryName(const std::string& name, std::string* keyPath, std::string* valueName) const;
+  void ShowMainWindowAfterModeChange();
+};
+
+}  // namespace Frost
+
+// Process-wide values of the application.
+extern Frost::AppBase* AppInstance;
+// Installed by the game once loading is over; called by the destructor and on activation.
+extern void (*AppShutdownHook)();
+extern void (*AppActivationHook)(bool active);
+// The game's command handler, called at once for WM_COMMAND.
+extern void (*AppCommandHook)(int command, intptr_t lParam);
+// The music volume for the sound layer.
+extern double SharedMusicVolume;

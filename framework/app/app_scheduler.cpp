@@ -1,0 +1,392 @@
+// The main loop and its fixed-period scheduler: 10 ms updates caught up to at most a second of
+// real time, draw attempts between them, presenting with the display's retry, the loading thread
+// with its hand-over on the main thread, the cursor thread, and the deferred widget deletions.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/app/app_base.h"
+#include "framework/audio/music_interface.h"
+#include "framework/util/nesting_depth.h"
+#include "framework/util/string_utils.h"
+#include "framework/widgets/widget.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/win/clock.h"
+#include "platform/win/module.h"
+#include "platform/win/threads.h"
+#include "platform/win/window.h"
+
+namespace Frost {
+
+void AppBase::Run() {
+  if (shutDown) return;
+  LaunchCursorThread();
+  if (autoStartLoadingThread) LaunchLoadingThread();
+  if (mainWindow != nullptr) {
+    win::ShowWindow(mainWindow, win::SW_SHOW);
+    win::SetFocus(mainWindow);
+  }
+
+  win::timeBeginPeriod(1);
+  const uint32_t t0 = win::timeGetTime();
+  inMainLoop = true;
+  lastDisplayChangeTime = t0;
+  lastInputTick = t0;
+  lastTimerTick = t0;
+
+  RunMessageLoop(-1);
+  DeleteQueuedWidgets();
+  inMainLoop = false;
+  WaitUntilLoadingDone();
+
+  const uint32_t runTime = win::timeGetTime() - t0;
+  win::OutputDebugString(FormatString("Seconds       = %g\r\n", runTime * 0.001).c_str());
+  win::OutputDebugString(FormatString("Sleep Count   = %d\r\n", sleepCount).c_str());
+  win::OutputDebugString(FormatString("Update Count  = %d\r\n", updateCount).c_str());
+  win::OutputDebugString(FormatString("Draw Count    = %d\r\n", drawCount).c_str());
+  win::OutputDebugString(FormatString("Draw Time     = %d\r\n", totalDrawTime).c_str());
+  win::OutputDebugString(FormatString("Screen Blt    = %d\r\n", lastPresentDuration).c_str());
+  if (totalDrawTime + lastPresentDuration > 0) {
+    win::OutputDebugString(
+        FormatString("Avg FPS       = %d\r\n", drawCount * 1000 / (totalDrawTime + lastPresentDuration)).c_str());
+  }
+
+  win::timeEndPeriod(1);
+  OnMainLoopEnded();
+  SaveSettings();
+}
+
+void AppBase::RunMessageLoop(int dialogId) {
+  if (dialogId != -1 && FindDialog(dialogId) == nullptr) return;
+  while (!shutDown) {
+    win::MSG msg;
+    while (!shutDown && win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    FeedDemoEvents();
+    ApplyQueuedMessages();
+    // A dialog's loop ends when the dialog has closed.
+    if (shutDown || (dialogId != -1 && FindDialog(dialogId) == nullptr)) break;
+    if (mainWindow != nullptr) {
+      win::POINT origin{0, 0};
+      win::ClientToScreen(mainWindow, &origin);
+      clientOriginX = origin.x;
+      clientOriginY = origin.y;
+    }
+    RunSchedulerStep(true);
+    win::Sleep(1);
+  }
+}
+
+bool AppBase::RunSchedulerStep(bool allowSleeping) {
+  if (exitRequest) Shutdown();
+  const double updateLength = updatePeriod / speed;
+  const double fractionStep = 1.0;
+
+  if (!paused && speed > 0) {
+    const uint32_t now = win::timeGetTime();
+    uint32_t slept = 0;
+    AccumulateElapsedTime();
+
+    ++stepsSinceDraw;
+    const bool forcedDraw = stepsSinceDraw >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
+    if (!forcedDraw && accumulator >= updateLength) {
+      if (TryUpdate()) {
+        partialFraction += fractionStep - 1.0;
+        DeleteQueuedWidgets();
+        while (partialFraction >= 1.0) {
+          FeedDemoEvents();
+          if (!TryUpdate()) break;
+          DeleteQueuedWidgets();
+          partialFraction -= 1.0;
+        }
+        UpdatePartial(static_cast<float>(fractionStep));
+        DeleteQueuedWidgets();
+      }
+      accumulator -= updateLength;
+      if (catchUpDiscard > 0) accumulator = 0;
+      updatedSinceDraw = true;
+    } else {
+      stepsSinceDraw = 0;
+      if (updatedSinceDraw) {
+        DrawIfNeeded();
+      } else {
+        const int rest = static_cast<int>(updateLength - accumulator);
+        if (rest > 0) {
+          if (!allowSleeping) return false;
+          ++sleepCount;
+          win::Sleep(static_cast<uint32_t>(rest));
+          slept = static_cast<uint32_t>(rest);
+        }
+      }
+    }
+
+    if (yieldToLoading) {
+      int64_t d = 2 * (static_cast<int64_t>(win::timeGetTime() - now) - slept) - slept;
+      d = std::min<int64_t>(d, 250);
+      if (d >= 0) {
+        if (!allowSleeping) return false;
+        win::Sleep(static_cast<uint32_t>(d));
+      }
+    }
+  }
+
+  DeleteQueuedWidgets();
+  return true;
+}
+
+void AppBase::AccumulateElapsedTime() {
+  const uint32_t t = win::timeGetTime();
+  if (accumulatorClock != 0) {
+    const uint32_t d = t - accumulatorClock;
+    accumulator = std::min(accumulator + d, kMaxAccumulatedMs);
+    if (catchUpDiscard > 0) catchUpDiscard = std::max<int64_t>(int64_t{catchUpDiscard} - d, 0);
+  }
+  accumulatorClock = t;
+}
+
+void AppBase::ResetUpdateClock(bool discard) {
+  accumulatorClock = win::timeGetTime();
+  accumulator = 0;
+  if (discard) catchUpDiscard = 1000;
+}
+
+bool AppBase::TryUpdate() {
+  if (screenBlanked) return false;
+  if (loadingFinished && !loadingHandedOver) {
+    win::SetCurrentThreadPriority(win::THREAD_PRIORITY_NORMAL);
+    loadingHandedOver = true;
+    yieldToLoading = false;
+    OnLoadingFinished();
+  }
+  UpdateOnce();
+  return true;
+}
+
+void AppBase::UpdateOnce() {
+  ++updateCount;
+  if (!minimized && widgetManager != nullptr && widgetManager->UpdateAll()) ++dirtyUpdateCount;
+  if (musicInterface != nullptr) musicInterface->UpdateFades();
+}
+
+bool AppBase::UpdatePartial(float fraction) {
+  if (widgetManager == nullptr || minimized) return false;
+  return vsyncLocked && widgetManager->UpdateAllFraction(fraction);
+}
+
+bool AppBase::DrawIfNeeded() {
+  ChangeNestingDepth(false);
+  struct Leave {
+    ~Leave() { ChangeNestingDepth(true); }
+  } leave;
+  updatedSinceDraw = false;
+
+  if (displayRetrying) {
+    PresentFrame(nullptr);
+    lastAttemptIdle = true;
+    return false;
+  }
+  DrawOverlays();
+
+  const uint32_t now = win::timeGetTime();
+  if (now - lastBlankCheck > 1000) {
+    lastBlankCheck = now;
+    RunIdleBlankingCheck(now);
+  }
+  if (screenBlanked) {
+    lastAttemptIdle = true;
+    return false;
+  }
+
+  drawing = true;
+  const bool drew = widgetManager != nullptr && widgetManager->DrawDirty();
+  drawing = false;
+
+  if (!drew && now - lastPresentTime < 1000 && !forcePresent) {
+    lastAttemptIdle = true;
+    return false;
+  }
+  if (static_cast<int32_t>(now - nextPresentTime.load()) < 0) {
+    lastAttemptIdle = true;
+    return false;
+  }
+
+  lastAttemptIdle = false;
+  ++drawCount;
+  totalDrawTime += static_cast<int32_t>(win::timeGetTime() - now);
+
+  if (waitForVSync && windowedActual && softVSync && display != nullptr) {
+    const uint32_t sinceLast = win::timeGetTime() - lastPresentTime;
+    const uint32_t period = static_cast<uint32_t>(display->FramePeriodMs());
+    if (sinceLast < period) win::Sleep(period - sinceLast);
+  }
+
+  const uint32_t t0 = win::timeGetTime();
+  lastPresentTime = t0;
+  PresentFrame(nullptr);
+  AccumulateElapsedTime();
+  const uint32_t t1 = win::timeGetTime();
+  lastPresentDuration = static_cast<int32_t>(t1 - t0);
+
+  // While loading runs presents are spaced out, leaving the processor to the loading thread.
+  if (loadingStarted && !loadingFinished) {
+    const uint32_t work = t1 - now;
+    uint32_t next = nextPresentTime.load() + std::max<uint32_t>(work, 15) + 35;
+    if (static_cast<int32_t>(next - t1) <= 0) next = t1;
+    nextPresentTime = next;
+  } else {
+    nextPresentTime = t1;
+  }
+  forcePresent = false;
+  return true;
+}
+
+void AppBase::PresentFrame(const Rect* rect) {
+  if (drawing || shutDown || screenBlanked || display == nullptr) return;
+  if (display->Redraw(rect)) {
+    displayRetrying = false;
+    ++presentCount;
+    return;
+  }
+
+  display->ClearRenderTargetFailed();
+  displayRetrying = true;
+  const uint32_t now = win::GetTickCount();
+  const bool iconic = mainWindow != nullptr && win::IsIconic(mainWindow);
+  if ((active || (now - lastRetryTime >= 1000 && windowedActual)) && !iconic) {
+    lastRetryTime = now;
+    if (widgetManager != nullptr) widgetManager->SetScreenImage(nullptr);
+    OnBeforeDisplayInit();
+    const int32_t result = display->Init(mainWindow, windowedActual);
+    NoteRefreshRate();
+    if (windowedRequested && result == kDisplayInvalidColorDepth) {
+      if (active) {
+        SetWindowedMode(false);
+        windowedImpossible = true;
+      }
+      return;
+    }
+    if (result == kDisplayD3DFailed) {
+      SetHardwareAcceleration(false, true);
+      return;
+    }
+    if (result != kDisplayOk) return;
+    DropImageDisplayCaches();
+    if (widgetManager != nullptr) {
+      widgetManager->SetScreenImage(display->ScreenImage());
+      widgetManager->InvalidateAll();
+    }
+    lastDisplayChangeTime = now;
+  }
+  ++presentCount;
+}
+
+void AppBase::RunIdleBlankingCheck(uint32_t now) {
+  if (screenSaverMode || !windowedActual) return;
+  if (!screenSaverQueried || now - lastScreenSaverQuery >= 10000) {
+    screenSaverQueried = true;
+    lastScreenSaverQuery = now;
+    int seconds = 0;
+    win::BOOL activeSaver = 0;
+    win::SystemParametersInfo(win::SPI_GETSCREENSAVETIMEOUT, 0, &seconds, 0);
+    win::SystemParametersInfo(win::SPI_GETSCREENSAVEACTIVE, 0, &activeSaver, 0);
+    blankTimeoutMs = seconds >= 3 ? static_cast<uint32_t>(seconds - 2) * 1000 : 1000;
+    systemScreenSaverActive = activeSaver != 0;
+    if (!systemScreenSaverActive) screenBlanked = false;
+  }
+  if (lastInputInfoAvailable) {
+    win::LASTINPUTINFO info{sizeof(win::LASTINPUTINFO), 0};
+    if (win::GetLastInputInfo(&info)) {
+      lastInputTick = static_cast<int32_t>(info.dwTime - now) < 0 ? info.dwTime : now;
+    }
+  }
+  if (!systemScreenSaverActive) return;
+  if (screenBlanked) {
+    win::BOOL running = 0;
+    win::SystemParametersInfo(win::SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+    if (!(running != 0 || now - lastInputTick >= blankTimeoutMs)) {
+      screenBlanked = false;
+      if (widgetManager != nullptr) widgetManager->InvalidateAll();
+    }
+  } else if (now - lastInputTick > blankTimeoutMs) {
+    screenBlanked = true;
+  }
+}
+
+void AppBase::LaunchLoadingThread() {
+  if (loadingStarted) return;
+  yieldToLoading = true;
+  win::SetCurrentThreadPriority(win::THREAD_PRIORITY_ABOVE_NORMAL);
+  loadingStarted = true;
+  const bool started = win::StartThread([this] {
+    LoadResources();
+    win::OutputDebugString(
+        FormatString("Resource Loading Time: %d\r\n", static_cast<int>((win::GetTickCount() - timeLoaded) / 1000))
+            .c_str());
+    // The last access of the thread to the application: the destructor may run from here on.
+    loadingFinished = true;
+  });
+  if (!started) loadingFinished = true;
+}
+
+void AppBase::WaitUntilLoadingDone() {
+  while (loadingStarted && !loadingFinished) win::Sleep(20);
+}
+
+double AppBase::GetLoadingProgress() {
+  if (loadingHandedOver) return 1.0;
+  const int32_t total = loadingTotal;
+  if (!loadingStarted || total == 0) return 0.0;
+  return std::min(1.0, static_cast<double>(loadingDone) / total);
+}
+
+void AppBase::LaunchCursorThread() {
+  if (cursorThreadRunning) return;
+  cursorThreadRunning = true;
+  win::SetCurrentThreadPriority(win::THREAD_PRIORITY_ABOVE_NORMAL);
+  const bool started = win::StartThread([this] {
+    win::SetCurrentThreadPriority(win::THREAD_PRIORITY_ABOVE_NORMAL);
+    while (!shutDown) {
+      CursorThreadStep();
+      win::Sleep(10);
+    }
+    cursorThreadRunning = false;
+  });
+  if (!started) cursorThreadRunning = false;
+}
+
+void AppBase::CursorThreadStep() {
+  AppDisplay* device = display;
+  if (device == nullptr) return;
+  // The position comes from the last mouse event; the main thread publishes the client origin.
+  win::POINT point{0, 0};
+  win::GetCursorPos(&point);
+  const int32_t x = point.x - clientOriginX;
+  const int32_t y = point.y - clientOriginY;
+  int32_t drawnX = 0;
+  int32_t drawnY = 0;
+  device->DrawnCursorPos(&drawnX, &drawnY);
+  if (x == drawnX && y == drawnY) return;
+  const uint32_t sincePresent = win::timeGetTime() - nextPresentTime.load();
+  if (sincePresent > static_cast<uint32_t>(device->FramePeriodMs()) + 5) {
+    device->MoveCursorNow(x, y);
+  } else {
+    device->RecordCursorPos(x, y);
+  }
+}
+
+void AppBase::QueueWidgetDeletion(Widget* widget) {
+  if (widget != nullptr) queuedDeletions.push_back(widget);
+}
+
+void AppBase::DeleteQueuedWidgets() {
+  ChangeNestingDepth(false);
+  while (!queuedDeletions.empty()) {
+    Widget* widget = queuedDeletions.front();
+    queuedDeletions.pop_front();
+    delete widget;
+  }
+  ChangeNestingDepth(true);
+}
+
+}  // namespace Frost

@@ -1,0 +1,358 @@
+// The window procedure of both window classes: painting, activation, system commands, cursor
+// requests and the single-instance notify are answered at once; input and window-state messages
+// are queued and applied by the main loop. Also the focus that follows activation and minimising,
+// and the choice of the mouse cursor.
+#include <cstdint>
+
+#include "framework/app/app_base.h"
+#include "framework/util/string_utils.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/win/clock.h"
+#include "platform/win/cursor.h"
+#include "platform/win/module.h"
+#include "platform/win/window.h"
+
+namespace Frost {
+
+namespace {
+
+bool IsQueuedMessage(win::UINT message) {
+  switch (message) {
+    case win::WM_MOVE:
+    case win::WM_SIZE:
+    case win::WM_CLOSE:
+    case win::WM_ACTIVATEAPP:
+    case win::WM_TIMER:
+    case win::WM_KEYDOWN:
+    case win::WM_KEYUP:
+    case win::WM_CHAR:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_SYSKEYUP:
+    case win::WM_MOUSEMOVE:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+    case win::WM_RBUTTONDBLCLK:
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONUP:
+    case win::WM_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+win::LRESULT AppBase::WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  auto* app = reinterpret_cast<AppBase*>(win::GetWindowLongPtr(hwnd, win::GWLP_USERDATA));
+  if (app == nullptr) return win::DefWindowProc(hwnd, message, wParam, lParam);
+  return app->HandleMessage(hwnd, message, wParam, lParam);
+}
+
+win::LRESULT AppBase::HandleMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (notifyMessage != 0 && message == notifyMessage) {
+    if (mainWindow != nullptr) {
+      if (win::IsIconic(mainWindow)) win::ShowWindow(mainWindow, win::SW_RESTORE);
+      win::SetForegroundWindow(mainWindow);
+    }
+    return 0;
+  }
+
+  switch (message) {
+    case win::WM_DESTROY:
+      win::OutputDebugString(
+          FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<intptr_t>(hwnd))).c_str());
+      return win::DefWindowProc(hwnd, message, wParam, lParam);
+    case win::WM_PAINT:
+      if (initialized && !hiddenForExit) {
+        win::PAINTSTRUCT paint;
+        win::BeginPaint(hwnd, &paint);
+        if (inMainLoop) PresentFrame(nullptr);
+        win::EndPaint(hwnd, &paint);
+        return 0;
+      }
+      return win::DefWindowProc(hwnd, message, wParam, lParam);
+    case win::WM_ERASEBKGND:
+      return 1;
+    case win::WM_SETCURSOR:
+      if (!hiddenForExit) ApplyCursor();
+      return 1;
+    case win::WM_ENDSESSION:
+      Shutdown();
+      return win::DefWindowProc(hwnd, message, wParam, lParam);
+    case win::WM_NCLBUTTONDOWN: {
+      // Moving the window blocks in the default handling; that time is not caught up.
+      const win::LRESULT result = win::DefWindowProc(hwnd, message, wParam, lParam);
+      ResetUpdateClock(false);
+      return result;
+    }
+    case win::WM_SYSCHAR:
+      if (SwallowsSystemKey(static_cast<int>(wParam))) return 0;
+      return win::DefWindowProc(hwnd, message, wParam, lParam);
+    case win::WM_COMMAND:
+      if (AppCommandHook != nullptr) {
+        AppCommandHook(static_cast<int>(wParam), lParam);
+      }
+      return win::DefWindowProc(hwnd, message, wParam, lParam);
+    case win::WM_SYSCOMMAND: {
+      const win::WPARAM command = wParam & 0xFFF0;
+      if (!windowedActual && (command == win::SC_KEYMENU || command == win::SC_MOVE)) return 0;
+      if (wParam == win::SC_MONITORPOWER) {
+        monitorPowerTick = win::GetTickCount();
+        if (allowMonitorPowerOff && loadingHandedOver) return win::DefWindowProc(hwnd, message, wParam, lParam);
+        return 0;
+      }
+      if (wParam == win::SC_SCREENSAVE) {
+        if (loadingHandedOver && windowedActual) return win::DefWindowProc(hwnd, message, wParam, lParam);
+        return 0;
+      }
+      return win::DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+
+  if (!IsQueuedMessage(message)) return win::DefWindowProc(hwnd, message, wParam, lParam);
+
+  if (message == win::WM_ACTIVATEAPP && !demoPlayback) {
+    if (hwnd == mainWindow) active = wParam != 0;
+    // Windows tells both top-level windows; the game's hook must be (and is) idempotent.
+    if (AppActivationHook != nullptr) AppActivationHook(wParam != 0);
+  }
+  if (systemDialogShowing) return win::DefWindowProc(hwnd, message, wParam, lParam);
+
+  const bool altEnter = message == win::WM_SYSKEYDOWN && wParam == static_cast<win::WPARAM>(win::VK_RETURN);
+  // Alt+Enter only switches the mode; the game never sees it as an Enter press.
+  const bool closed = !messageQueue.empty() && messageQueue.back().message == win::WM_CLOSE;
+  if (!closed && !altEnter) messageQueue.push_back(QueuedMessage{hwnd, message, wParam, lParam});
+
+  if (message == win::WM_SYSKEYDOWN) {
+    if (altEnter) {
+      if (!windowedImpossible && !fullScreenFailed) SetWindowedMode(!windowedRequested);
+      return 0;
+    }
+    if (wParam == static_cast<win::WPARAM>(win::VK_F4)) return win::DefWindowProc(hwnd, message, wParam, lParam);
+    return 0;
+  }
+  if (message == win::WM_CLOSE) return 0;
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void AppBase::ApplyQueuedMessages() {
+  // Applying can recreate the main window and queue more; take the queue as it stands.
+  std::vector<QueuedMessage> queue;
+  queue.swap(messageQueue);
+  for (const QueuedMessage& record : queue) {
+    if (demoRecording) RecordQueuedMessage(record);
+    if (demoPlayback && record.message != win::WM_CLOSE) continue;
+    switch (record.message) {
+      case win::WM_MOVE:
+        if (record.hwnd == mainWindow && windowedRequested) {
+          win::WINDOWPLACEMENT placement{};
+          placement.length = sizeof(placement);
+          if (win::GetWindowPlacement(mainWindow, &placement) &&
+              (placement.showCmd == static_cast<win::UINT>(win::SW_SHOWNORMAL) ||
+               placement.showCmd == static_cast<win::UINT>(win::SW_SHOW))) {
+            preferredX = placement.rcNormalPosition.left;
+            preferredY = placement.rcNormalPosition.top;
+          }
+        }
+        break;
+      case win::WM_SIZE:
+        if (record.hwnd == mainWindow && !shutDown) {
+          const bool nowMinimized = record.wParam == win::SIZE_MINIMIZED;
+          if (nowMinimized != minimized) {
+            minimized = nowMinimized;
+            if (minimized) {
+              if (muteWhenInactive) Mute(true);
+            } else {
+              if (muteWhenInactive) Unmute(true);
+              if (widgetManager != nullptr) widgetManager->InvalidateAll();
+            }
+          }
+          SyncFocusState();
+        }
+        break;
+      case win::WM_ACTIVATEAPP:
+        if (record.hwnd == mainWindow && !hiddenForExit && !shutDown) {
+          SyncFocusState();
+          if (active && !windowedActual && widgetManager != nullptr) widgetManager->InvalidateAll();
+          if (urlLaunchPending && !active) OnUrlLaunched();
+        }
+        break;
+      case win::WM_KEYDOWN:
+      case win::WM_SYSKEYDOWN:
+        lastInputTick = lastTimerTick;
+        if (widgetManager != nullptr) widgetManager->HandleKeyDown(static_cast<int>(record.wParam));
+        break;
+      case win::WM_KEYUP:
+      case win::WM_SYSKEYUP:
+        lastInputTick = lastTimerTick;
+        if (widgetManager != nullptr) widgetManager->HandleKeyUp(static_cast<int>(record.wParam));
+        break;
+      case win::WM_CHAR:
+        lastInputTick = lastTimerTick;
+        if (widgetManager != nullptr) widgetManager->HandleChar(static_cast<int>(record.wParam));
+        break;
+      case win::WM_TIMER:
+        if (inMainLoop && !hiddenForExit) HandleTimerMessage();
+        break;
+      case win::WM_MOUSEWHEEL:
+        if (widgetManager != nullptr) {
+          const int notches = win::GET_WHEEL_DELTA_WPARAM(record.wParam) / win::WHEEL_DELTA;
+          widgetManager->HandleMouseWheel(static_cast<int8_t>(notches));
+        }
+        break;
+      case win::WM_CLOSE:
+        if (record.hwnd == mainWindow || record.hwnd == hiddenWindow) {
+          windowClosed = true;
+          Shutdown();
+        }
+        break;
+      default:
+        if (!hiddenForExit) ApplyMouseMessage(record);
+        break;
+    }
+  }
+}
+
+void AppBase::HandleTimerMessage() {
+  const uint32_t t = win::GetTickCount();
+  if (t - lastTimerTick > 500) timerRunStart = t;
+  lastTimerTick = t;
+  if (urlLaunchPending && t - timerRunStart > 5000) {
+    const uint32_t d = t - urlLaunchTime;
+    if (d > 8000 && !active) {
+      OnUrlLaunched();
+    } else if (d > 12000 && active) {
+      OnUrlLaunchFailed();
+    }
+  }
+
+  win::POINT cursor{0, 0};
+  win::GetCursorPos(&cursor);
+  bool inside = false;
+  if (mainWindow != nullptr && win::WindowFromPoint(cursor) == mainWindow) {
+    win::POINT client = cursor;
+    win::ScreenToClient(mainWindow, &client);
+    inside = client.x >= 0 && client.y >= 0 && client.x < width && client.y < height;
+  }
+  if (inside != mouseInside) {
+    if (!inside && widgetManager != nullptr) {
+      win::POINT client = cursor;
+      if (mainWindow != nullptr) win::ScreenToClient(mainWindow, &client);
+      widgetManager->HandleMouseExit(client.x, client.y);
+    }
+    mouseInside = inside;
+    ApplyCursor();
+  }
+}
+
+void AppBase::ApplyMouseMessage(const QueuedMessage& record) {
+  if (widgetManager == nullptr) return;
+  lastInputTick = lastTimerTick;
+  const int x = win::GET_X_LPARAM(record.lParam);
+  const int y = win::GET_Y_LPARAM(record.lParam);
+  widgetManager->HandleMouseMove(x, y);
+  if (!mouseInside) {
+    mouseInside = true;
+    ApplyCursor();
+  }
+  int downCode = 0;
+  int upCode = 0;
+  switch (record.message) {
+    case win::WM_LBUTTONDOWN: downCode = 1; break;
+    case win::WM_LBUTTONDBLCLK: downCode = 2; break;
+    case win::WM_RBUTTONDOWN: downCode = -1; break;
+    case win::WM_RBUTTONDBLCLK: downCode = -2; break;
+    case win::WM_MBUTTONDOWN: downCode = 3; break;
+    case win::WM_LBUTTONUP: upCode = 1; break;
+    case win::WM_RBUTTONUP: upCode = -1; break;
+    case win::WM_MBUTTONUP: upCode = 3; break;
+    default: break;
+  }
+  if (downCode != 0) {
+    win::SetCapture(mainWindow);
+    widgetManager->HandleMouseDown(x, y, downCode);
+  } else if (upCode != 0) {
+    widgetManager->HandleMouseUp(x, y, upCode);
+    if (widgetManager->ButtonsDown() == 0) win::ReleaseCapture();
+  }
+}
+
+void AppBase::SyncFocusState() {
+  const bool focus = active && !minimized;
+  if (focus == hasFocus) return;
+  hasFocus = focus;
+  if (focus) {
+    if (muteWhenInactive) Unmute(true);
+    if (widgetManager != nullptr) widgetManager->AppFocusGained();
+    OnFocusGained();
+  } else {
+    if (muteWhenInactive) Mute(true);
+    if (widgetManager != nullptr) widgetManager->AppFocusLost();
+    OnFocusLost();
+    win::ReleaseCapture();
+    if (widgetManager != nullptr) widgetManager->ReleaseHeldButtons();
+  }
+}
+
+win::HCURSOR AppBase::CursorForNumber(int number) {
+  switch (number) {
+    case kCursorHand: return builtInCursor1;
+    case kCursorBuiltIn2: return builtInCursor2;
+    case kCursorText: return win::LoadCursor(nullptr, win::IDC_IBEAM);
+    case kCursorNotAllowed: return win::LoadCursor(nullptr, win::IDC_NO);
+    case kCursorNone: return nullptr;
+    default: return win::LoadCursor(nullptr, win::IDC_ARROW);
+  }
+}
+
+bool AppBase::ApplyCursor() {
+  if (widgetManager == nullptr) return false;
+  bool systemCursor = true;
+  Image* image = nullptr;
+  if (hiddenForExit || !mouseInside) {
+    win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW));
+  } else if (cursorNumber >= 0 && cursorNumber < kCursorImageCount && cursorImages[cursorNumber] != nullptr &&
+             customCursors) {
+    image = cursorImages[cursorNumber];
+    win::SetCursor(nullptr);
+    systemCursor = false;
+  } else {
+    win::SetCursor(overrideCursor != nullptr ? overrideCursor : CursorForNumber(cursorNumber));
+  }
+  if (display != nullptr && display->SetCursorImage(image)) forcePresent = true;
+  systemCursorInUse = systemCursor;
+  return systemCursor;
+}
+
+void AppBase::SetCursorNumber(int number) {
+  cursorNumber = number;
+  ApplyCursor();
+}
+
+void AppBase::SetCustomCursorsEnabled(bool on) {
+  customCursors = on;
+  ApplyCursor();
+}
+
+void AppBase::SetCustomCursorImage(int index, Image* image) {
+  if (index < 0 || index >= kCursorImageCount) return;
+  cursorImages[index] = image;
+  ApplyCursor();
+}
+
+void AppBase::HideForExit() {
+  SetMusicVolume(0);
+  if (mainWindow != nullptr) win::ShowWindow(mainWindow, win::SW_HIDE);
+  hiddenForExit = true;
+  ApplyCursor();
+}
+
+bool AppBase::SwallowsSystemKey(int character) { return character == 'r' || character == 'R'; }
+
+}  // namespace Frost

@@ -1,0 +1,240 @@
+// Counting fakes of the display device, the sound manager and the music interface, and an
+// application that uses them, on the fake clock, with its settings in a temporary registry file.
+#pragma once
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "framework/app/app_base.h"
+#include "framework/audio/music_interface.h"
+#include "framework/audio/sound_manager.h"
+#include "framework/graphics/memory_image.h"
+#include "framework/widgets/widget.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/win/clock.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/window.h"
+#include "support/temp_dir.h"
+
+class FakeDisplay : public Frost::AppDisplay {
+ public:
+  explicit FakeDisplay(Frost::ImageRegistry* registry) : screen_(registry) { screen_.Create(800, 600); }
+  ~FakeDisplay() override {
+    if (onDestroy) onDestroy();
+  }
+
+  int32_t Init(win::HWND window, bool windowed) override {
+    initWindows.push_back(windowed);
+    lastWindow = window;
+    int32_t result = 0;
+    if (!initResults.empty()) {
+      result = initResults.front();
+      initResults.pop_front();
+    }
+    initialized = result == 0;
+    return result;
+  }
+  std::string ResultName(int32_t code) override { return "RESULT_" + std::to_string(code); }
+  std::string LastError() override { return "step: failure"; }
+  bool Redraw(const Rect* rect) override {
+    (void)rect;
+    ++redraws;
+    if (presentTakesMs > 0) win::AdvanceFakeClockMs(presentTakesMs);
+    if (!redrawResults.empty()) {
+      const bool ok = redrawResults.front();
+      redrawResults.pop_front();
+      return ok;
+    }
+    return true;
+  }
+  Frost::Image* ScreenImage() override { return initialized ? &screen_ : nullptr; }
+  void SetDrawToBackBuffer(bool on) override { drawToBack = on; }
+  bool Is3D() override { return is3D; }
+  void Set3D(bool on) override { is3D = on; }
+  bool HardwareTestRan() override { return testRan; }
+  bool HardwareTestFailed() override { return testFailed; }
+  bool HardwareTestWarned() override { return testWarned; }
+  bool TakeNewTestResults() override { return std::exchange(newTestResults, false); }
+  int32_t RefreshRate() override { return 75; }
+  int32_t FramePeriodMs() override { return 13; }
+  bool SetCursorImage(Frost::Image* image) override { return std::exchange(cursorImage, image) != image; }
+  void MoveCursorNow(int32_t x, int32_t y) override { moves.push_back({x, y}); }
+  void RecordCursorPos(int32_t x, int32_t y) override { records.push_back({x, y}); }
+  void DrawnCursorPos(int32_t* x, int32_t* y) override { *x = 0, *y = 0; }
+  Frost::MemoryImage* NewImage() override { return new Frost::MemoryImage(AppInstance); }
+  bool LockImageSurface(Frost::Image*) override { return ++locks, true; }
+  void UnlockImageSurface(Frost::Image*) override { ++unlocks; }
+  void RemoveImageTextures(Frost::MemoryImage*) override {}
+  void RestoreDisplayMode() override { ++restores; }
+  void FlipToGDISurface() override { ++gdiFlips; }
+  void Enter() override {}
+  void Leave() override {}
+
+  std::deque<int32_t> initResults;
+  std::deque<bool> redrawResults;
+  std::vector<bool> initWindows;  // the windowed flag of every Init
+  win::HWND lastWindow = nullptr;
+  bool initialized = false;
+  int redraws = 0;
+  double presentTakesMs = 0;
+  bool drawToBack = false;
+  bool is3D = false;
+  bool testRan = false, testFailed = false, testWarned = false, newTestResults = false;
+  Frost::Image* cursorImage = nullptr;
+  std::vector<std::pair<int, int>> moves, records;
+  int locks = 0, unlocks = 0, restores = 0, gdiFlips = 0;
+  std::function<void()> onDestroy;
+
+ private:
+  Frost::MemoryImage screen_;
+};
+
+class FakeInstance : public Frost::SoundInstance {
+ public:
+  void Discard() override {}
+  void SetDefaultVolume(double) override {}
+  void SetDefaultPan(int) override {}
+  void ShiftPitch(double) override {}
+  void SetVolume(double) override {}
+  void SetPan(int p) override { pan = p; }
+  bool Play(bool loop, bool autoRelease) override { return plays++, looping = loop, released = autoRelease, true; }
+  void Stop() override {}
+  bool IsPlaying() override { return false; }
+  bool CheckDiscarded() override { return false; }
+  double GetVolume() override { return 1; }
+  int pan = 0, plays = 0;
+  bool looping = false, released = false;
+};
+
+class FakeSoundManager : public Frost::SoundManager {
+ public:
+  bool HasSoundDevice() override { return true; }
+  bool LoadSoundFile(int, const std::string&) override { return true; }
+  void UnloadSound(int) override {}
+  void SetEffectsVolume(double volume) override { effects.push_back(volume); }
+  bool SetSoundDefaultVolume(int, double) override { return true; }
+  bool SetSoundDefaultPan(int, int) override { return true; }
+  Frost::SoundInstance* AllocateInstance(int id) override {
+    allocated.push_back(id);
+    return &instance;
+  }
+  void UnloadAllSounds() override {}
+  void DeleteAllInstances() override {}
+  double GetSystemWaveVolume() override { return 0.5; }
+  void SetSystemWaveVolume(double) override {}
+  void ReservedOperation() override {}
+  void AttachToWindow(void* window, bool windowed) override { attached.push_back({window, windowed}); }
+  void StopAllInstances() override {}
+  bool IsSoundIdPlaying(int) override { return false; }
+  void StopSoundId(int) override {}
+
+  std::vector<double> effects;
+  std::vector<int> allocated;
+  std::vector<std::pair<void*, bool>> attached;
+  FakeInstance instance;
+};
+
+class FakeMusic : public Frost::MusicInterface {
+ public:
+  void SetOverallVolume(double volume) override { volumes.push_back(volume); }
+  void StopAllSongs() override { ++stops; }
+  void UpdateFades() override { ++fades; }
+  std::vector<double> volumes;
+  int stops = 0, fades = 0;
+};
+
+// The application on the fakes. It records its updates and draw attempts in order.
+class TestApp : public Frost::AppBase {
+ public:
+  TestApp() {
+    productName = "KivraTest";
+    registryKey = "KivraTests\\App";
+    width = 800;
+    height = 600;
+    singleInstanceCheck = false;
+    autoStartLoadingThread = false;
+    seams.newDisplay = [this](Frost::AppBase& app) {
+      fakeDisplay = new FakeDisplay(&app);
+      fakeDisplay->initResults = scriptedInits;
+      fakeDisplay->is3D = start3D;
+      return fakeDisplay;
+    };
+    seams.newSoundManager = [this](win::HWND, bool) {
+      fakeSound = new FakeSoundManager();
+      return fakeSound;
+    };
+    seams.exitProcess = [this](int code) { exitCodes.push_back(code); };
+    seams.videoAvailable = [] { return true; };
+  }
+  ~TestApp() override { Shutdown(); }
+
+  Frost::MusicInterface* NewMusicInterface(win::HWND) override { return fakeMusic = new FakeMusic(); }
+  bool OverrideWorkingDirectory(const std::string&) override { return true; }
+  void UpdateOnce() override {
+    events += 'U';
+    AppBase::UpdateOnce();
+  }
+  bool DrawIfNeeded() override {
+    events += 'D';
+    return AppBase::DrawIfNeeded();
+  }
+  void LoadResources() override {
+    loadingThread = std::this_thread::get_id();
+    ++loads;
+    if (loadingBody) loadingBody();
+  }
+  void OnLoadingFinished() override {
+    handOverThread = std::this_thread::get_id();
+    ++handOvers;
+  }
+
+  std::deque<int32_t> scriptedInits;
+  bool start3D = false;
+  FakeDisplay* fakeDisplay = nullptr;
+  FakeSoundManager* fakeSound = nullptr;
+  FakeMusic* fakeMusic = nullptr;
+  std::vector<int> exitCodes;
+  std::string events;
+  std::thread::id loadingThread, handOverThread;
+  int loads = 0, handOvers = 0;
+  std::function<void()> loadingBody;
+};
+
+// A message box answered by the test; every box shown is recorded.
+struct RecordedBox {
+  std::string text, caption;
+  win::UINT type;
+};
+
+// The environment of every application test: a temporary registry file, the fake clock, recorded
+// message boxes and a desktop of 1280x1024 with a work area less a 40-pixel bar at the bottom.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KIVRA_REGISTRY", (dir_.path() / "registry").c_str(), 1);
+    win::UseFakeClock(true);
+    win::SetFakeClockMs(100000);
+    win::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, win::UINT type) {
+      boxes.push_back({text, caption, type});
+      return boxAnswer;
+    });
+    metrics = win::DesktopMetrics{{1280, 1024}, {0, 0, 1280, 984}, {1280, 984}, false, false, 0};
+    win::SetDesktopMetricsForTests(&metrics);
+  }
+  void TearDown() override {
+    win::SetDesktopMetricsForTests(nullptr);
+    win::SetMessageBoxHandler(nullptr);
+    win::UseFakeClock(false);
+    unsetenv("KIVRA_REGISTRY");
+  }
+
+  TempWorkDir dir_;
+  win::DesktopMetrics metrics{};
+  std::vector<RecordedBox> boxes;
+  int boxAnswer = win::IDOK;
+};

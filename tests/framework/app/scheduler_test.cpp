@@ -1,0 +1,211 @@
+// The scheduler on the fake clock: catch-up limit, the update and draw sequence, forced draws after
+// the hand-over, presents with nothing dirty, present spacing while loading, the loading thread,
+// and deletions deferred past the update that queued them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app_test_support.h"
+
+namespace {
+
+class SchedulerTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    app = std::make_unique<TestApp>();
+    app->Init();
+    ASSERT_TRUE(app->initialized);
+    app->ResetUpdateClock(false);
+  }
+  void TearDown() override {
+    app.reset();
+    AppTest::TearDown();
+  }
+  // Runs steps that may not sleep until one wants to; returns the events they made.
+  std::string StepsWithoutSleeping(int limit = 2000) {
+    app->events.clear();
+    for (int i = 0; i < limit && app->RunSchedulerStep(false); ++i) {
+    }
+    return app->events;
+  }
+  std::unique_ptr<TestApp> app;
+};
+
+TEST_F(SchedulerTest, StallCatchesUpAtMostOneSecond) {
+  win::AdvanceFakeClockMs(5000);
+  const std::string events = StepsWithoutSleeping();
+  EXPECT_EQ(std::count(events.begin(), events.end(), 'U'), 100);
+  EXPECT_EQ(events.substr(0, 101), std::string(100, 'U') + "D");
+
+  // A reset drops the stall; a reset with discard also catches up nothing for the next second.
+  win::AdvanceFakeClockMs(5000);
+  app->ResetUpdateClock(false);
+  EXPECT_EQ(StepsWithoutSleeping().find('U'), std::string::npos);
+  app->ResetUpdateClock(true);
+  win::AdvanceFakeClockMs(300);
+  const std::string discarded = StepsWithoutSleeping();
+  EXPECT_EQ(std::count(discarded.begin(), discarded.end(), 'U'), 1);
+}
+
+TEST_F(SchedulerTest, AccumulatedTwentyFiveMsUpdatesTwiceThenDraws) {
+  win::AdvanceFakeClockMs(25);
+  app->events.clear();
+  for (int i = 0; i < 3; ++i) app->RunSchedulerStep(false);
+  EXPECT_EQ(app->events, "UUD");
+  // With nothing updated since that attempt, the next step sleeps out the period instead.
+  const uint32_t before = win::timeGetTime();
+  EXPECT_TRUE(app->RunSchedulerStep(true));
+  EXPECT_EQ(app->events, "UUD");
+  EXPECT_EQ(win::timeGetTime() - before, 5u);
+  EXPECT_EQ(app->sleepCount, 1);
+}
+
+TEST_F(SchedulerTest, ForcedDrawsOnlyAfterHandOver) {
+  win::AdvanceFakeClockMs(500);
+  EXPECT_EQ(StepsWithoutSleeping().substr(0, 51), std::string(50, 'U') + "D");
+
+  app->loadingHandedOver = true;
+  app->ResetUpdateClock(false);
+  win::AdvanceFakeClockMs(500);
+  const std::string events = StepsWithoutSleeping();
+  // Nine updates, then the tenth step is a draw attempt, over and over.
+  EXPECT_EQ(events.substr(0, 20), "UUUUUUUUUDUUUUUUUUUD");
+  EXPECT_EQ(std::count(events.begin(), events.end(), 'U'), 50);
+}
+
+TEST_F(SchedulerTest, PresentsWithNothingDirtyOnlyAfterASecondOrWhenForced) {
+  FakeDisplay& display = *app->fakeDisplay;
+  app->DrawIfNeeded();  // the first pass draws nothing (no widgets)
+  const int before = display.redraws;
+  app->lastPresentTime = win::timeGetTime() - 999;
+  EXPECT_FALSE(app->DrawIfNeeded());
+  EXPECT_TRUE(app->lastAttemptIdle);
+  app->lastPresentTime = win::timeGetTime() - 1001;
+  EXPECT_TRUE(app->DrawIfNeeded());
+  EXPECT_EQ(display.redraws, before + 1);
+  app->forcePresent = true;
+  EXPECT_TRUE(app->DrawIfNeeded());
+  EXPECT_FALSE(app->forcePresent);
+  EXPECT_EQ(display.redraws, before + 2);
+}
+
+TEST_F(SchedulerTest, PresentSpacingWhileLoading) {
+  app->loadingStarted = true;  // loading runs (no thread needed for the spacing)
+  struct Case {
+    double presentMs;
+    uint32_t expectedOffset;
+  };
+  for (const Case& c : {Case{5, 50}, Case{40, 75}}) {
+    FakeDisplay& display = *app->fakeDisplay;
+    display.presentTakesMs = c.presentMs;
+    const uint32_t now = win::timeGetTime();
+    app->nextPresentTime = now;
+    app->forcePresent = true;
+    ASSERT_TRUE(app->DrawIfNeeded());
+    EXPECT_EQ(app->nextPresentTime - now, c.expectedOffset) << c.presentMs;
+    // Before that time no present starts.
+    app->forcePresent = true;
+    EXPECT_FALSE(app->DrawIfNeeded());
+    win::SetFakeClockMs(app->nextPresentTime + 1.0);
+  }
+  // Never earlier than the present's end.
+  app->fakeDisplay->presentTakesMs = 200;
+  const uint32_t now = win::timeGetTime();
+  app->nextPresentTime = now - 1000;
+  app->forcePresent = true;
+  ASSERT_TRUE(app->DrawIfNeeded());
+  EXPECT_EQ(app->nextPresentTime.load(), now + 200);
+  // Once loading has finished presents follow each other freely.
+  app->loadingFinished = true;
+  app->fakeDisplay->presentTakesMs = 5;
+  app->forcePresent = true;
+  ASSERT_TRUE(app->DrawIfNeeded());
+  EXPECT_EQ(app->nextPresentTime.load(), win::timeGetTime());
+}
+
+TEST_F(SchedulerTest, LoadingRunsOnItsOwnThreadAndHandsOverOnTheMainThread) {
+  app->LaunchLoadingThread();
+  app->LaunchLoadingThread();  // started once only
+  EXPECT_TRUE(app->yieldToLoading);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!app->loadingHandedOver && std::chrono::steady_clock::now() < deadline) {
+    app->RunSchedulerStep(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(app->loadingHandedOver);
+  EXPECT_EQ(app->loads, 1);
+  EXPECT_EQ(app->handOvers, 1);
+  EXPECT_NE(app->loadingThread, std::this_thread::get_id());
+  EXPECT_EQ(app->handOverThread, std::this_thread::get_id());
+  EXPECT_FALSE(app->yieldToLoading);
+  EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 1.0);
+}
+
+TEST_F(SchedulerTest, LoadingProgress) {
+  EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 0.0);
+  app->loadingStarted = true;
+  EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 0.0);  // total 0
+  app->loadingTotal = 20;
+  app->loadingDone = 5;
+  EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 0.25);
+  app->loadingDone = 30;
+  EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 1.0);
+  app->loadingStarted = false;  // nothing ran: no thread to wait for at the end
+}
+
+// Queues itself for deletion during its first update and counts what it sees.
+class SelfDeletingWidget : public Frost::Widget {
+ public:
+  explicit SelfDeletingWidget(int* deleted) : deleted_(deleted) {}
+  ~SelfDeletingWidget() override { ++*deleted_; }
+  void Update() override {
+    Frost::Widget::Update();
+    EXPECT_EQ(*deleted_, 0);
+    AppInstance->widgetManager->RemoveWidget(this);
+    AppInstance->QueueWidgetDeletion(this);
+  }
+
+ private:
+  int* deleted_;
+};
+
+TEST_F(SchedulerTest, WidgetQueuedDuringItsUpdateIsDeletedRightAfterIt) {
+  int deleted = 0;
+  app->widgetManager->AddWidget(new SelfDeletingWidget(&deleted));
+  win::AdvanceFakeClockMs(10);
+  app->RunSchedulerStep(false);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_TRUE(app->queuedDeletions.empty());
+}
+
+TEST_F(SchedulerTest, FailedPresentRetriesAndReinitialises) {
+  FakeDisplay& display = *app->fakeDisplay;
+  const size_t inits = display.initWindows.size();
+  display.redrawResults = {false};
+  app->forcePresent = true;
+  app->DrawIfNeeded();
+  EXPECT_TRUE(app->displayRetrying);
+  EXPECT_EQ(display.initWindows.size(), inits + 1);  // active: re-initialised at once
+  // While retrying a draw attempt only presents, and a good present ends the retry.
+  app->DrawIfNeeded();
+  EXPECT_FALSE(app->displayRetrying);
+}
+
+TEST_F(SchedulerTest, CursorThreadMovesAtOnceOnlyWellAfterTheNextPresent) {
+  FakeDisplay& display = *app->fakeDisplay;
+  // The last mouse event put the cursor at (0, 0) of the screen; the client origin is elsewhere.
+  app->clientOriginX = -10;
+  app->clientOriginY = -20;
+  app->nextPresentTime = win::timeGetTime();
+  app->CursorThreadStep();  // a present is due: only recorded
+  ASSERT_EQ(display.records.size(), 1u);
+  EXPECT_EQ(display.records[0], std::make_pair(10, 20));
+  win::AdvanceFakeClockMs(19);  // more than the frame period (13) + 5
+  app->CursorThreadStep();
+  ASSERT_EQ(display.moves.size(), 1u);
+  EXPECT_EQ(display.moves[0], std::make_pair(10, 20));
+}
+
+}  // namespace
