@@ -1,0 +1,299 @@
+// Start-up and shutdown: window placement, the display's fall-back chain with scripted results,
+// the single instance, the missing display, the hardware-acceleration question at exit, and the
+// destructor waiting for the loading thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "app_test_support.h"
+#include "platform/win/instance.h"
+#include "platform/win/last_error.h"
+
+namespace {
+
+TEST(WindowPlacement, Table) {
+  const win::RECT work{0, 0, 1280, 984};
+  struct Case {
+    int prefX, prefY;
+    int x, y;
+  };
+  const Case cases[] = {
+      {-1, 500, 240, 146},   // centred; y 38.2 % of the free 384 pixels, whatever y holds
+      {100, 200, 100, 200},  // inside the work area
+      {-50, 2, 4, 4},        // left of and above the work area: 4 pixels in
+      {1000, 900, 476, 380}, // past the right and bottom edges: pulled back 4 pixels from them
+  };
+  for (const Case& c : cases) {
+    const win::POINT p = Frost::PlaceMainWindow(work, 800, 600, c.prefX, c.prefY);
+    EXPECT_EQ(p.x, c.x) << c.prefX << "," << c.prefY;
+    EXPECT_EQ(p.y, c.y) << c.prefX << "," << c.prefY;
+  }
+  // A work area that does not start at the origin.
+  const win::POINT offset = Frost::PlaceMainWindow(win::RECT{100, 50, 1380, 1034}, 800, 600, -1, -1);
+  EXPECT_EQ(offset.x, 340);
+  EXPECT_EQ(offset.y, 50 + 146);
+}
+
+class StartupTest : public AppTest {};
+
+TEST_F(StartupTest, WindowedStartPlacesTheWindowAndReadiesEverything) {
+  TestApp app;
+  app.Init();
+  ASSERT_TRUE(app.initialized);
+  EXPECT_TRUE(app.windowedActual);
+  win::RECT rect{};
+  win::GetWindowRect(app.mainWindow, &rect);
+  EXPECT_EQ(rect.left, 240);
+  EXPECT_EQ(rect.top, 146);
+  ASSERT_NE(app.fakeDisplay, nullptr);
+  EXPECT_EQ(app.fakeDisplay->lastWindow, app.mainWindow);
+  EXPECT_EQ(app.refreshRate, 75);
+  ASSERT_NE(app.fakeSound, nullptr);
+  EXPECT_EQ(app.fakeSound->effects.back(), 0.85);
+  EXPECT_EQ(app.fakeMusic->volumes.back(), 0.85);
+  EXPECT_NE(app.builtInCursor1, nullptr);
+  EXPECT_NE(app.builtInCursor2, nullptr);
+  EXPECT_EQ(reinterpret_cast<Frost::AppBase*>(win::GetWindowLongPtr(app.hiddenWindow, win::GWLP_USERDATA)), &app);
+  EXPECT_TRUE(app.exitCodes.empty());
+}
+
+TEST_F(StartupTest, WindowThatDoesNotFitStartsFullScreen) {
+  metrics.fullScreenClient = {800, 570};
+  win::SetDesktopMetricsForTests(&metrics);
+  TestApp app;
+  app.Init();
+  EXPECT_FALSE(app.windowedRequested);
+  EXPECT_FALSE(app.windowedActual);
+  EXPECT_EQ(app.fakeDisplay->initWindows, std::vector<bool>{false});
+}
+
+struct ChainCase {
+  const char* name;
+  bool windowed;
+  bool start3D;
+  std::deque<int32_t> results;
+  std::vector<bool> initModes;  // windowed flag of each display Init
+  bool endsWindowed;
+  bool ends3D;
+  int exitCode;                 // -1: no exit
+  const char* boxText;          // null: no box
+};
+
+class DisplayChainTest : public AppTest, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(DisplayChainTest, FallsBackOrFails) {
+  const ChainCase& c = GetParam();
+  TestApp app;
+  app.windowedRequested = c.windowed;
+  app.scriptedInits = c.results;
+  app.start3D = c.start3D;
+  app.Init();
+  EXPECT_EQ(app.fakeDisplay->initWindows, c.initModes);
+  if (c.exitCode < 0) {
+    EXPECT_TRUE(app.exitCodes.empty());
+    EXPECT_TRUE(app.initialized);
+    EXPECT_EQ(app.windowedActual, c.endsWindowed);
+    EXPECT_EQ(app.fakeDisplay->is3D, c.ends3D);
+  } else {
+    EXPECT_EQ(app.exitCodes, std::vector<int>{c.exitCode});
+    EXPECT_FALSE(app.initialized);
+  }
+  if (c.boxText == nullptr) {
+    EXPECT_TRUE(boxes.empty());
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.boxText);
+    EXPECT_EQ(boxes[0].caption, "FATAL ERROR");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, DisplayChainTest,
+    ::testing::Values(
+        ChainCase{"Ok", true, false, {0}, {true}, true, false, -1, nullptr},
+        ChainCase{"ExclusiveRefused", false, false, {4, 0}, {false, true}, true, false, -1, nullptr},
+        ChainCase{"ModeChangeFailed", false, false, {5, 0}, {false, true}, true, false, -1, nullptr},
+        ChainCase{"WindowedBadDepth", true, false, {6, 0}, {true, false}, false, false, -1, nullptr},
+        ChainCase{"BadDepthAfterFailedFullScreen", false, false, {4, 6}, {false, true}, true, false, 1,
+                  "Please set your desktop color depth to 16 bit."},
+        ChainCase{"D3DFailed", true, true, {7, 0}, {true, true}, true, false, -1, nullptr},
+        ChainCase{"OtherFailureWith3D", true, true, {3, 0}, {true, true}, true, false, -1, nullptr},
+        ChainCase{"OtherFailureWithout3D", true, false, {3}, {true}, true, false, 1,
+                  "Failed to initialize DirectDraw: RESULT_3 step: failure"},
+        ChainCase{"ThreeDFailsThenTwoDFails", true, true, {7, 2}, {true, true}, true, false, 1,
+                  "Failed to initialize DirectDraw: RESULT_2 step: failure"}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, FallBackToWindowedAlsoStartsTheUpdateTimer) {
+  TestApp app;
+  app.windowedRequested = false;
+  app.scriptedInits = {4, 0};
+  app.Init();
+  EXPECT_TRUE(app.fullScreenFailed);
+  // Alt+Enter no longer switches back to the mode that failed.
+  app.HandleMessage(app.mainWindow, win::WM_SYSKEYDOWN, win::VK_RETURN, 0);
+  EXPECT_TRUE(app.windowedRequested);
+  EXPECT_EQ(app.fakeDisplay->initWindows.size(), 2u);
+}
+
+TEST_F(StartupTest, StoredIs3DDecidesAndKeepsTheTestRunning) {
+  {
+    TestApp writer;
+    ASSERT_TRUE(writer.WriteRegistryBool("Is3D", false));
+  }
+  TestApp app;
+  app.choose3DFromTest = true;
+  app.start3D = true;
+  app.Init();
+  EXPECT_FALSE(app.fakeDisplay->is3D);
+  EXPECT_FALSE(app.choose3DFromTest);
+  EXPECT_TRUE(app.run3DTest);
+}
+
+TEST_F(StartupTest, NewTestResultsEraseTheStoredChoice) {
+  TestApp app;
+  ASSERT_TRUE(app.WriteRegistryBool("Is3D", true));
+  app.seams.newDisplay = [&app](Frost::AppBase& owner) {
+    app.fakeDisplay = new FakeDisplay(&owner);
+    app.fakeDisplay->newTestResults = true;
+    return app.fakeDisplay;
+  };
+  app.Init();
+  bool stored = false;
+  EXPECT_FALSE(app.ReadRegistryBool("Is3D", &stored));
+}
+
+TEST_F(StartupTest, MissingDisplayShowsTheDirectXBoxAndExitsWithZero) {
+  TestApp app;
+  app.seams.videoAvailable = [] { return false; };
+  app.Init();
+  EXPECT_EQ(app.exitCodes, std::vector<int>{0});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "You need DirectX");
+  EXPECT_EQ(boxes[0].text.rfind("This application requires DirectX to run.", 0), 0u);
+  EXPECT_EQ(app.mainWindow, nullptr);
+}
+
+TEST_F(StartupTest, SecondInstanceNotifiesTheFirstAndExitsWithZero) {
+  const std::string product = "KivraTest" + std::to_string(getpid());
+  win::HANDLE first = win::CreateMutex(nullptr, 1, (product + "Mutex").c_str());
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(win::GetLastError(), 0u);
+
+  TestApp app;
+  app.productName = product;
+  app.singleInstanceCheck = true;
+  app.Init();
+  EXPECT_EQ(app.exitCodes, std::vector<int>{0});
+  EXPECT_NE(app.notifyMessage, 0u);
+  EXPECT_EQ(app.mainWindow, nullptr);
+  win::CloseHandle(first);
+
+  // With the first one gone the same product starts.
+  TestApp alone;
+  alone.productName = product;
+  alone.singleInstanceCheck = true;
+  alone.Init();
+  EXPECT_TRUE(alone.exitCodes.empty());
+  EXPECT_TRUE(alone.initialized);
+}
+
+TEST_F(StartupTest, NotifyRestoresAndRaisesTheWindow) {
+  TestApp app;
+  app.Init();
+  app.notifyMessage = win::RegisterWindowMessage("NotifyKivraTest");
+  win::ShowWindow(app.mainWindow, win::SW_MINIMIZE);
+  ASSERT_TRUE(win::IsIconic(app.mainWindow));
+  EXPECT_EQ(app.HandleMessage(app.hiddenWindow, app.notifyMessage, 0, 0), 0);
+  EXPECT_FALSE(win::IsIconic(app.mainWindow));
+}
+
+struct QuestionCase {
+  const char* name;
+  bool storedIs3D;   // an "Is3D" value exists
+  bool testWarned;
+  bool endOn3D;
+  int answer;
+  bool asked;
+  int storedAfter;   // -1: no value stored
+};
+
+class HardwareQuestionTest : public AppTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(HardwareQuestionTest, AsksOnlyWhenNeeded) {
+  const QuestionCase& c = GetParam();
+  boxAnswer = c.answer;
+  {
+    auto app = std::make_unique<TestApp>();
+    app->Init();
+    ASSERT_TRUE(app->initialized);
+    if (c.storedIs3D) app->WriteRegistryBool("Is3D", false);
+    app->fakeDisplay->testRan = true;
+    app->fakeDisplay->testWarned = c.testWarned;
+    app->SetHardwareAcceleration(true, true);
+    if (!c.endOn3D) app->SetHardwareAcceleration(false, true);
+    EXPECT_TRUE(app->changed3DDuringRun);
+  }
+  EXPECT_EQ(boxes.size(), c.asked ? 1u : 0u);
+  if (c.asked) {
+    EXPECT_EQ(boxes[0].caption, " Hardware Acceleration Confirmation");
+    EXPECT_EQ(boxes[0].type, win::MB_YESNO | win::MB_ICONQUESTION);
+  }
+  TestApp reader;
+  int stored = -1;
+  if (!reader.ReadRegistryInteger("Is3D", &stored)) stored = -1;
+  EXPECT_EQ(stored, c.storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HardwareQuestionTest,
+    ::testing::Values(QuestionCase{"WarnedAnsweredNo", false, true, true, win::IDNO, true, -1},
+                      QuestionCase{"WarnedAnsweredYes", false, true, true, win::IDYES, true, 1},
+                      QuestionCase{"PassedCleanly", false, false, true, win::IDNO, false, 1},
+                      QuestionCase{"StoredValueExists", true, true, true, win::IDNO, false, 1},
+                      QuestionCase{"SwitchedBackOff", false, true, false, win::IDNO, false, -1}),
+    [](const ::testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, DestructorWaitsForTheLoadingThreadBeforeDeletingTheDevices) {
+  std::atomic<bool> loadingDoneWhenDisplayWent{false};
+  std::atomic<bool> release{false};
+  {
+    TestApp app;
+    app.Init();
+    app.fakeDisplay->onDestroy = [&] { loadingDoneWhenDisplayWent = app.loadingFinished.load(); };
+    app.loadingBody = [&] {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Still uses the devices while the main thread is already in the destructor.
+      EXPECT_NE(app.display, nullptr);
+      EXPECT_NE(app.soundManager, nullptr);
+    };
+    app.LaunchLoadingThread();
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      release = true;
+    });
+    releaser.detach();
+  }
+  EXPECT_TRUE(loadingDoneWhenDisplayWent);
+}
+
+TEST_F(StartupTest, ShutdownOnceRestoresTheModeAndSavesTheSettings) {
+  TestApp app;
+  app.windowedRequested = false;
+  app.Init();
+  app.SetMusicVolume(0.5);
+  app.Shutdown();
+  app.Shutdown();
+  EXPECT_EQ(app.fakeMusic->stops, 1);
+  EXPECT_EQ(app.fakeDisplay->restores, 1);
+  EXPECT_FALSE(win::IsWindowVisible(app.mainWindow));
+  int saved = 0;
+  ASSERT_TRUE(app.ReadRegistryInteger("MusicVolume", &saved));
+  EXPECT_EQ(saved, 50);
+  int inProgress = -1;
+  ASSERT_TRUE(app.ReadRegistryInteger("InProgress", &inProgress));
+  EXPECT_EQ(inProgress, 0);
+}
+
+}  // namespace
