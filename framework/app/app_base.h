@@ -20,6 +20,7 @@
 
 #include "framework/app/app_display.h"
 #include "framework/app/button_listener.h"
+#include "framework/fonts/font_host.h"
 #include "framework/graphics/image_registry.h"
 #include "framework/graphics/rect.h"
 #include "framework/util/buffer.h"
@@ -49,8 +50,7 @@ struct AppSeams {
   std::function<bool()> videoAvailable;
 };
 
-// The display device of this build for the application (the DirectDraw one), or null when none
-// is built in.
+// The display device of this build for the application: the DirectDraw one (DDAppDisplay).
 AppDisplay* NewDefaultAppDisplay(AppBase& app);
 
 // One queued window message.
@@ -65,7 +65,7 @@ struct QueuedMessage {
 win::POINT PlaceMainWindow(const win::RECT& workArea, int outerWidth, int outerHeight, int preferredX,
                            int preferredY);
 
-class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry {
+class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, public FontHost {
  public:
   // Timer id of the main window's update timer.
   static constexpr win::UINT_PTR kUpdateTimerId = 100;
@@ -104,7 +104,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry {
   virtual void PrepareForSystemDialog();
   virtual void ReturnFromSystemDialog();
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, win::UINT type);
-  virtual void ShowFatalErrorBox(const std::string& text);
+  void ShowFatalErrorBox(const std::string& text) override;
   // Screen-saver mode's replacement for message boxes (never switched on here).
   virtual void AppendErrorLog(const std::string& text) { (void)text; }
   virtual void QueueWidgetDeletion(Widget* widget);
@@ -137,7 +137,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry {
   virtual void Unmute(bool automatic);
   virtual double GetLoadingProgress();
   // A new image on the display device with the file's pixels, or null; the caller owns it.
-  virtual MemoryImage* LoadImageFile(const std::string& path);
+  MemoryImage* LoadImageFile(const std::string& path) override;
   virtual void SetDisplayMode(bool windowed, bool use3D);
   virtual void SetWindowedMode(bool windowed);
   virtual void SetVideoMemoryDrawing(bool on);
@@ -170,6 +170,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry {
   void RegisterImage(MemoryImage* image) override;
   void UnregisterImage(MemoryImage* image) override;
   void DropImageTextures(MemoryImage* image) override;
+
+  // ---- The fonts' host (LoadImageFile and ShowFatalErrorBox above) ---------------------
+  ImageRegistry* GetImageRegistry() override { return this; }
+  MemoryImage* CopyWholeImage(MemoryImage* image) override;
 
   // ---- Start-up, display and shutdown (app_base.cpp) -----------------------------------
   void SetHardwareAcceleration(bool on, bool reinitialise);

@@ -1,6 +1,6 @@
 // The display device as the application object drives it: (re)initialising for a window,
 // presenting, the screen image, the 3D flag and the capability test's verdict, the software cursor
-// and the display lock. The DirectDraw display device is adapted to it (dd_app_display.h); tests
+// and the display lock. The DirectDraw display device is adapted to it (DDAppDisplay); tests
 // script it.
 #pragma once
 
@@ -36,6 +36,8 @@ class AppDisplay : public DisplayLock {
   virtual std::string LastError() = 0;
   // Presents the frame (null: all of it); false when the display must be initialised again.
   virtual bool Redraw(const Rect* rect) = 0;
+  // Shows what other threads changed since the last present (the software cursor); main thread.
+  virtual void PresentPending() {}
   // What every frame is drawn into; null before a successful initialisation.
   virtual Image* ScreenImage() = 0;
   virtual void SetDrawToBackBuffer(bool on) = 0;

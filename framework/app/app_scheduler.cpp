@@ -74,6 +74,7 @@ void AppBase::RunMessageLoop(int dialogId) {
       clientOriginY = origin.y;
     }
     RunSchedulerStep(true);
+    if (display != nullptr && !shutDown) display->PresentPending();
     win::Sleep(1);
   }
 }

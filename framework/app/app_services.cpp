@@ -235,6 +235,8 @@ MemoryImage* AppBase::CopyWholeImage(Image* source) {
   return CopyImageRegion(source, Rect(0, 0, source->GetWidth(), source->GetHeight()));
 }
 
+MemoryImage* AppBase::CopyWholeImage(MemoryImage* source) { return CopyWholeImage(static_cast<Image*>(source)); }
+
 Image* AppBase::CreateBackImage(int imageWidth, int imageHeight) {
   if (display == nullptr) return nullptr;
   MemoryImage* image = display->NewImage();

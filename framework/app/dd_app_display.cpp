@@ -1,0 +1,104 @@
+// The DirectDraw display device adapted to the application.
+#include "framework/app/dd_app_display.h"
+
+#include <utility>
+
+#include "framework/app/app_base.h"
+#include "framework/display/dd_image.h"
+#include "platform/win/sdl_window.h"
+
+namespace Frost {
+
+namespace {
+
+// The presenter showing the main window; its renderer goes before the window's SDL window does.
+dd::Presenter* livePresenter = nullptr;
+
+void ReleaseRendererOf(win::HWND hwnd, void* sdlWindow) {
+  (void)hwnd;
+  if (livePresenter != nullptr) livePresenter->OnSdlWindowDestroyed(sdlWindow);
+}
+
+}  // namespace
+
+AppDisplay* NewDefaultAppDisplay(AppBase& app) { return new DDAppDisplay(app); }
+
+DDAppDisplay::DDAppDisplay(AppBase& app, dd::DriverConfig config, std::unique_ptr<D3DRenderer> renderer)
+    : app_(app), driver_(config), presenter_(&driver_),
+      device_(std::make_unique<DDInterface>(this, &driver_, std::move(renderer))) {
+  livePresenter = &presenter_;
+  win::SetSdlWindowDestroyHook(ReleaseRendererOf);
+}
+
+DDAppDisplay::~DDAppDisplay() {
+  device_.reset();
+  presenter_.Close();
+  if (livePresenter == &presenter_) {
+    livePresenter = nullptr;
+    win::SetSdlWindowDestroyHook(nullptr);
+  }
+}
+
+int32_t DDAppDisplay::Init(win::HWND window, bool windowed) {
+  if (window != attached_ || !presenter_.IsOpen()) {
+    attached_ = window;
+    if (window != nullptr) presenter_.Attach(window, app_.width, app_.height);
+  }
+  newResults_ = false;
+  return device_->Init(window, windowed);
+}
+
+bool DDAppDisplay::Redraw(const Rect* rect) {
+  const bool shown = device_->Redraw(rect);
+  if (shown) presenter_.PresentIfDirty();
+  return shown;
+}
+
+Image* DDAppDisplay::ScreenImage() { return device_->GetScreenImage(); }
+
+bool DDAppDisplay::TakeNewTestResults() { return std::exchange(newResults_, false); }
+
+void DDAppDisplay::RecordCursorPos(int32_t x, int32_t y) {
+  device_->cursorX.store(x);
+  device_->cursorY.store(y);
+}
+
+void DDAppDisplay::DrawnCursorPos(int32_t* x, int32_t* y) {
+  DisplayLockGuard guard(device_.get());
+  *x = device_->drawnCursorX;
+  *y = device_->drawnCursorY;
+}
+
+MemoryImage* DDAppDisplay::NewImage() { return new DDImage(device_.get()); }
+
+bool DDAppDisplay::LockImageSurface(Image* image) {
+  auto* surfaceImage = dynamic_cast<DDImage*>(image);
+  return surfaceImage != nullptr && surfaceImage->LockSurface();
+}
+
+void DDAppDisplay::UnlockImageSurface(Image* image) {
+  if (auto* surfaceImage = dynamic_cast<DDImage*>(image)) surfaceImage->UnlockSurface();
+}
+
+void DDAppDisplay::RestoreDisplayMode() {
+  if (dd::IDirectDraw7* directDraw = device_->GetDirectDraw7()) directDraw->RestoreDisplayMode();
+}
+
+ImageRegistry* DDAppDisplay::GetImageRegistry() { return &app_; }
+int32_t DDAppDisplay::GetScreenWidth() const { return app_.width; }
+int32_t DDAppDisplay::GetScreenHeight() const { return app_.height; }
+int32_t DDAppDisplay::GetFullScreenBitDepth() const { return app_.fullScreenBitDepth; }
+bool DDAppDisplay::GetWaitForVSync() const { return app_.waitForVSync; }
+bool DDAppDisplay::GetSoftVSync() const { return app_.softVSync; }
+bool DDAppDisplay::IsSystemDialogShowing() const { return app_.systemDialogShowing; }
+bool DDAppDisplay::GetChoose3DFromTest() const { return app_.choose3DFromTest; }
+bool DDAppDisplay::GetRun3DTest() const { return app_.run3DTest; }
+int32_t DDAppDisplay::GetMinVideoMemoryMB() const { return app_.minVideoMemoryMB; }
+int32_t DDAppDisplay::GetRecommendedVideoMemoryMB() const { return app_.recommendedVideoMemoryMB; }
+
+void DDAppDisplay::OnNewHardwareTestResults() {
+  newResults_ = true;
+  app_.OnNewHardwareTestResults();
+}
+
+}  // namespace Frost
