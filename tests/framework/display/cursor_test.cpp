@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "display_fixture.h"
 #include "framework/graphics/graphics.h"
@@ -120,6 +121,22 @@ TEST_F(CursorTest, RandomMovesPresentsAndRestoresLeaveOneCursor) {
       for (int i = 0; i < kW; i += 5) ASSERT_EQ(At(frame->PeekSurface(), i, j), static_cast<uint32_t>((i * 7 + j * 13) & 0xFFFF));
     }
   }
+}
+
+// The cursor thread moves the cursor while the main thread presents; once both stop, a last move
+// leaves one cursor on the background.
+TEST_F(CursorTest, MovesFromAnotherThreadDuringPresents) {
+  Open(320, 240, 20, 10);
+  std::thread mover([this] {
+    std::mt19937 random(3);
+    for (int i = 0; i < 300; ++i) {
+      display_->SetCursorPos(static_cast<int>(random() % 200) - 20, static_cast<int>(random() % 160) - 20);
+    }
+  });
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(display_->Redraw(nullptr));
+  mover.join();
+  display_->SetCursorPos(70, 50);
+  EXPECT_EQ(Snapshot(), Expected(true, 70, 50));
 }
 
 TEST_F(CursorTest, ImageChangesAndPlacement) {

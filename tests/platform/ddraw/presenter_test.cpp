@@ -5,6 +5,7 @@
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/presenter.h"
 #include "platform/ddraw/surface.h"
+#include "platform/win/window.h"
 
 namespace dd {
 namespace {
@@ -65,6 +66,55 @@ TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
   // Without a primary nothing is presented.
   driver.MarkPrimaryDirty();
   EXPECT_FALSE(presenter.PresentIfDirty());
+}
+
+}  // namespace
+}  // namespace dd
+
+namespace dd {
+namespace {
+
+win::LRESULT TestWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// On a window of the window layer the presenter follows the display mode: the exclusive level
+// with a mode makes the window full screen, leaving it makes it a window again.
+TEST(PresenterTest, FollowsTheDisplayModeOnALayerWindow) {
+  win::WNDCLASS windowClass{0, TestWindowProc, "PresenterTestWindow", nullptr, nullptr};
+  win::RegisterClass(&windowClass);
+  win::HWND window = win::CreateWindowEx(0, "PresenterTestWindow", "presenter", win::WS_CAPTION,
+                                         0, 0, 160, 120, nullptr, nullptr);
+  if (window == nullptr) GTEST_SKIP() << "no window";
+  DriverConfig config;
+  config.desktopWidth = 320;
+  config.desktopHeight = 200;
+  config.desktopBits = 32;
+  Driver driver(config);
+  Presenter presenter(&driver);
+  ASSERT_TRUE(presenter.Attach(window, 160, 120)) << presenter.LastError();
+  void* out = nullptr;
+  ASSERT_EQ(driver.DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
+  auto* ddraw = static_cast<DirectDraw*>(out);
+  ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  ASSERT_EQ(ddraw->SetDisplayMode(160, 120, 32), DD_OK);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  Surface* primary = nullptr;
+  ASSERT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  EXPECT_EQ(primary->Width(), 160);
+  EXPECT_TRUE(presenter.PresentIfDirty());
+  EXPECT_TRUE(win::IsWindowFullScreen(window));
+  primary->Release();
+  ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+  presenter.PresentIfDirty();
+  EXPECT_FALSE(win::IsWindowFullScreen(window));
+  ddraw->Release();
+  presenter.Close();
+  win::DestroyWindow(window);
+  win::UnregisterClass("PresenterTestWindow");
 }
 
 }  // namespace
