@@ -52,17 +52,18 @@ bool WriteContactSheet(const std::vector<ImageEntry>& images, const std::vector<
         }
       }
     }
-    const float scale = std::min({1.0f, static_cast<float>(kThumbW) / gridW, static_cast<float>(kThumbH) / gridH});
-    sheet.DrawScaled(grid, bx + (kThumbW - gridW * scale) / 2, by + (kThumbH - gridH * scale) / 2, scale);
+    // Small images are enlarged (up to three times) so that tiles and knobs can be judged.
+    const float scale = std::min({3.0f, static_cast<float>(kThumbW) / gridW, static_cast<float>(kThumbH) / gridH});
+    sheet.DrawScaled(grid, bx + (kThumbW - gridW * scale) / 2, by + kLabelH + (kThumbH - gridH * scale) / 2, scale);
     const std::string label = e.name.substr(e.name.find('/') + 1);
-    text.Draw(sheet, Face::Sans, 10, static_cast<float>(bx), static_cast<float>(by + kThumbH + 12), label,
+    text.Draw(sheet, Face::Sans, 10, static_cast<float>(bx), static_cast<float>(by + 11), label,
               [](float, float) { return FromBytes(230, 235, 245); });
   }
   int y = imagesHeight + 30;
   for (const FontBuild& font : fonts) {
     text.Draw(sheet, Face::Sans, 11, kGap, static_cast<float>(y + 4), font.name.substr(font.name.find('/') + 1),
               [](float, float) { return FromBytes(200, 210, 230); });
-    DrawFontSample(sheet, font, 110, y + 14, "SCORE: 1,234  Level 2-5  Welcome to Kivra, Ann!");
+    DrawFontSample(sheet, font, 110, y + 14, "SCORE: 1,234  Level 2-5  Welcome, Ann!");
     y += kFontLine;
   }
   ArgbImage result{width, height, sheet.ToArgb()};

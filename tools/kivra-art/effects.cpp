@@ -237,8 +237,8 @@ bool PaintEffect(const ImageEntry& e, PaintContext& context, Canvas& canvas) {
   if (n == "images/effects/levelc" || n == "images/effects/gameov") {
     const std::string text = n == "images/effects/levelc" ? "LEVEL COMPLETE" : "GAME OVER";
     const float cx = e.celWidth / 2.0f, baseline = e.celHeight * 0.68f;
-    context.text.DrawCentred(canvas, Face::Rounded, 52, cx, baseline, text, [](float, float) { return FromBytes(20, 30, 80, 230); }, 4);
-    context.text.DrawCentred(canvas, Face::Rounded, 52, cx, baseline, text, [&](float, float y) {
+    context.text.DrawCentred(canvas, Face::Rounded, 48, cx, baseline, text, [](float, float) { return FromBytes(20, 30, 80, 230); }, 4);
+    context.text.DrawCentred(canvas, Face::Rounded, 48, cx, baseline, text, [&](float, float y) {
       return Mix(FromBytes(255, 255, 255), n == "images/effects/levelc" ? FromBytes(140, 210, 255) : FromBytes(255, 150, 150),
                  std::clamp(y / e.celHeight, 0.0f, 1.0f));
     });

@@ -12,7 +12,7 @@ namespace {
 
 const Rgba kInk = FromBytes(20, 35, 80);
 const Rgba kRim = FromBytes(225, 240, 255);
-const Rgba kFrost = FromBytes(40, 70, 140, 215);
+const Rgba kFrost = FromBytes(55, 95, 170, 195);
 
 Sdf RingOf(const Sdf& shape, float width) {
   return [=](float x, float y) { return std::fabs(shape(x, y)) - width / 2; };
@@ -28,7 +28,7 @@ void Cut(const Canvas& source, int sx, int sy, int w, int h, Canvas& target, int
 // A frosted panel with a light rim, the look of every dialog.
 void Panel(Canvas& canvas, const Sdf& shape, int x0, int y0, int x1, int y1) {
   canvas.Fill(shape, kFrost, x0, y0, x1, y1);
-  canvas.Fill(RingOf(shape, 1.6f), WithAlpha(kRim, 0.95f), x0, y0, x1, y1);
+  canvas.Fill(RingOf(shape, 2.0f), WithAlpha(kRim, 0.95f), x0, y0, x1, y1);
   canvas.Fill([=](float x, float y) { return std::fabs(shape(x, y) + 3.0f) - 0.6f; }, FromBytes(120, 170, 240, 120), x0, y0, x1, y1);
 }
 

@@ -124,7 +124,7 @@ int Sounds(int argc, char** argv) {
 
 int Music(int argc, char** argv) {
   if (argc != 3 && argc != 4) return Usage();
-  const float seconds = argc == 4 ? static_cast<float>(std::atof(argv[3])) : 48.0f;
+  const float seconds = argc == 4 ? static_cast<float>(std::atof(argv[3])) : 60.0f;
   if (!(seconds >= 1.0f && seconds <= 600.0f)) return Usage();
   std::vector<float> samples = art::SynthesiseMusic(seconds);
   float peak = 1e-6f;

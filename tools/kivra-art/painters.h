@@ -16,6 +16,11 @@ bool PaintImage(const ImageEntry& entry, PaintContext& context, Canvas& canvas);
 
 // The five piece colours in colour index order.
 Rgba PieceColour(int index);
+// One ice piece of a 5 x 5 mask whose centre cell is centred on (cx, cy); cells are 20 pixels.
+void PaintPiece(Canvas& canvas, const unsigned char (&mask)[5][5], float cx, float cy, const Rgba& colour,
+                float bodyAlpha = 0.9f);
+// Builds the game's shape table once (its masks are the pieces' pictures).
+void EnsureShapes();
 
 // Painters by family (pieces.cpp, scenery.cpp, effects.cpp, interface.cpp).
 void PaintFigures(const ImageEntry& entry, PaintContext& context, Canvas& canvas, int cells);

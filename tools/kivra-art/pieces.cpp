@@ -50,8 +50,10 @@ struct PieceShape {
   }
 };
 
+}  // namespace
+
 // One translucent ice polyomino with its bevel, outline and glint, anchored at (cx, cy).
-void PaintPiece(Canvas& canvas, const Mask& mask, float cx, float cy, const Rgba& colour, float bodyAlpha = 0.9f) {
+void PaintPiece(Canvas& canvas, const unsigned char (&mask)[5][5], float cx, float cy, const Rgba& colour, float bodyAlpha) {
   const PieceShape shape(mask, cx, cy);
   if (shape.boxes.empty()) return;
   float glintX = 0, glintY = 0;
@@ -98,6 +100,8 @@ void PaintPiece(Canvas& canvas, const Mask& mask, float cx, float cy, const Rgba
   }
 }
 
+namespace {
+
 // The first shape of the table with this cell count and picture, or -1.
 int ShapeForPicture(int cells, int picture) {
   for (int i = 0; i < kFirstSpecialShape; ++i) {
@@ -106,6 +110,8 @@ int ShapeForPicture(int cells, int picture) {
   return -1;
 }
 
+}  // namespace
+
 void EnsureShapes() {
   static bool built = false;
   if (!built) {
@@ -113,8 +119,6 @@ void EnsureShapes() {
     built = true;
   }
 }
-
-}  // namespace
 
 Rgba PieceColour(int index) {
   static const Rgba colours[5] = {FromBytes(43, 123, 255), FromBytes(39, 215, 94), FromBytes(255, 56, 70),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/logic/level_map.h"
+#include "game/logic/shape_table.h"
 #include "tools/kivra-art/painters.h"
 #include "tools/kivra-art/random.h"
 
@@ -283,7 +284,7 @@ void PaintSplash(Canvas& canvas, PaintContext& context, int number) {
     return;
   }
   static const char* const lines[3][2] = {
-      {"ORVANE", "presents"}, {"a winter puzzle", "of ice and houses"}, {"art, fonts and sounds", "made by our own generators"}};
+      {"ORVANE", "presents"}, {"a winter puzzle", "of ice and little houses"}, {"pictures, letters and sounds", "made by our own generators"}};
   canvas.FillAll([&](float x, float y) {
     Rgba c = Mix(FromBytes(12, 20, 60), FromBytes(40, 70, 140), std::clamp(y / 600, 0.0f, 1.0f));
     c = Lighter(c, 0.25f * std::exp(-std::hypot(x - 400, y - 300) / 260));
@@ -296,11 +297,32 @@ void PaintSplash(Canvas& canvas, PaintContext& context, int number) {
     canvas.Fill(Circle(x, y, r), FromBytes(255, 255, 255, static_cast<int>(random.Range(60, 200))), static_cast<int>(x) - 5,
                 static_cast<int>(y) - 5, static_cast<int>(x) + 6, static_cast<int>(y) + 6);
   }
+  if (number == 1) {
+    // A six-armed snowflake emblem above the name.
+    for (int k = 0; k < 6; ++k) {
+      const float a = k * kPi / 3, dx = std::cos(a), dy = std::sin(a);
+      canvas.Fill(Capsule(400, 190, 400 + dx * 60, 190 + dy * 60, 4), FromBytes(200, 230, 255), 320, 110, 480, 270);
+      for (int side = -1; side <= 1; side += 2) {
+        const float b = a + side * 0.7f, bx = 400 + dx * 36, by = 190 + dy * 36;
+        canvas.Fill(Capsule(bx, by, bx + std::cos(b) * 20, by + std::sin(b) * 20, 3), FromBytes(200, 230, 255), 320, 110, 480, 270);
+      }
+    }
+    canvas.Fill(Circle(400, 190, 9), FromBytes(255, 255, 255), 380, 170, 420, 210);
+  } else {
+    // A row of ice pieces, one of each colour.
+    EnsureShapes();
+    static const int shapes[5] = {4, 60, 40, 88, 20};
+    for (int k = 0; k < 5; ++k) PaintPiece(canvas, ShapeTable[shapes[k]].mask, 170.0f + k * 115, 190, PieceColour(k));
+  }
   const int big = number == 1 ? 72 : 40;
-  context.text.DrawCentred(canvas, Face::Rounded, big, 400, 300, lines[number - 1][0],
+  context.text.DrawCentred(canvas, Face::Rounded, big, 400, number == 1 ? 340 : 320, lines[number - 1][0],
                            [](float, float) { return FromBytes(235, 245, 255); });
-  context.text.DrawCentred(canvas, Face::Rounded, 28, 400, 350, lines[number - 1][1],
+  context.text.DrawCentred(canvas, Face::Rounded, 28, 400, number == 1 ? 390 : 370, lines[number - 1][1],
                            [](float, float) { return FromBytes(160, 200, 245); });
+  if (number == 3) {
+    context.text.DrawCentred(canvas, Face::Sans, 14, 400, 560, "Letters rendered from the free fonts Comfortaa and DejaVu Sans",
+                             [](float, float) { return FromBytes(130, 160, 210); });
+  }
 }
 
 // Houses: cels 0/1 house 1, 2/3 house 2, 4/5 house 0; odd cels are crushed under the ice.
@@ -505,10 +527,15 @@ void PaintVolcano(const ImageEntry& entry, Canvas& canvas, bool erupting) {
       const int grey = erupting ? 80 : 150;
       fill(Circle(px, py, r), FromBytes(grey, grey - 10, grey - 10, static_cast<int>(170 * (1 - t))));
     }
-    fill(Polygon({cx - 100, base, cx - 22, peakY, cx + 22, peakY, cx + 110, base}), FromBytes(70, 45, 50));
+    // The cone fades out towards its foot, so that it settles into the mountains behind it.
+    canvas.Fill(Polygon({cx - 100, base, cx - 22, peakY, cx + 22, peakY, cx + 110, base}), [&](float, float y, float) {
+      return FromBytes(70, 45, 50, static_cast<int>(255 * (1 - Smooth(base - 50, base, y))));
+    }, 0, y0, entry.celWidth, y1);
     fill(Polygon({cx - 30, peakY + 18, cx - 22, peakY, cx + 22, peakY, cx + 32, peakY + 20, cx + 10, peakY + 12, cx - 8, peakY + 22}),
          FromBytes(235, 230, 240));
-    fill(Polygon({cx - 100, base, cx - 22, peakY, cx - 5, peakY, cx - 60, base}), FromBytes(95, 65, 70, 140));
+    canvas.Fill(Polygon({cx - 100, base, cx - 22, peakY, cx - 5, peakY, cx - 60, base}), [&](float, float y, float) {
+      return FromBytes(95, 65, 70, static_cast<int>(140 * (1 - Smooth(base - 50, base, y))));
+    }, 0, y0, entry.celWidth, y1);
     const float glow = erupting ? 1.0f : 0.45f + 0.15f * std::sin(phase * 2 * kPi);
     fill(Ellipse(cx, peakY + 1, 20, 5), FromBytes(255, 120, 40, static_cast<int>(255 * glow)));
     if (erupting) {
