@@ -1,5 +1,6 @@
 // Replay entry for the fuzz harnesses in the normal build: feeds every file named on the command
-// line (folders are walked) to the harness once, in name order.
+// line (folders are walked) to the harness once, in name order. Paths are made absolute first, since
+// a harness may change the working directory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   std::vector<std::filesystem::path> files;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
-    const std::filesystem::path path(argv[i]);
+    const std::filesystem::path path = std::filesystem::absolute(argv[i], error);
     if (std::filesystem::is_directory(path, error)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(path, error)) {
         if (entry.is_regular_file()) files.push_back(entry.path());
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "Can't read %s\n", file.c_str());
+      return 1;
+    }
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // A harness must accept an empty input too; give it a valid pointer either way.
     static const uint8_t empty = 0;

@@ -94,16 +94,19 @@ bool MountInto(PackMountSlot& slot, const char* archiveName) {
   }
   ScramblePackDirectory(reinterpret_cast<unsigned char*>(loaded.directory.get()),
                         static_cast<size_t>(directoryBytes));
+  loaded.dataStart = kPackHeaderSize + directoryBytes;
   for (int32_t i = 0; i < header.entryCount; ++i) {
     PackDirectoryEntry& entry = loaded.directory[i];
     // A name that does not end inside its field is a damaged record, like a negative offset.
     if (std::memchr(entry.name, '\0', kPackNameSize) == nullptr) return fail();
     if (entry.offset < 0 || entry.size < 0) return fail();
+    // Every entry's bytes must lie inside the archive, so no reader asks for bytes that are not
+    // there (and no damaged size makes it allocate them).
+    if (loaded.dataStart + entry.offset + entry.size > loaded.fileSize) return fail();
     entry.hash = PackNameHash(entry.name);
   }
 
   loaded.entryCount = header.entryCount;
-  loaded.dataStart = kPackHeaderSize + directoryBytes;
   loaded.dataStartCopy = loaded.dataStart;
   if (fseeko(file, loaded.dataStart, SEEK_SET) != 0) return fail();
   loaded.name = archiveName;

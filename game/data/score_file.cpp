@@ -1,11 +1,15 @@
 // Loading, saving and defaults of the score file.
 #include "game/data/score_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "game/data/crc32.h"
 #include "game/data/high_scores.h"
@@ -19,6 +23,9 @@ ScoreDataBlock FileImage;
 SettingsRecord ReadSettings;
 // A refused file still stands under kScoreFileName: it must be moved aside before a save.
 bool BadFilePending = false;
+// A file stands under kScoreFileName that could not be opened (no free descriptor, no access): it
+// is no damage, and no save may replace it until a load has read it.
+bool UnreadFilePending = false;
 
 ProfileData DefaultProfile() {
   ProfileData profile{};
@@ -57,14 +64,40 @@ void TerminateProfileNames(ProfileData& profile) {
   }
 }
 
-// Moves a refused file aside. False while it still stands where the next save would replace it.
+// The n-th name a refused file may be kept under: "KIVRA.SCO.bad", then "KIVRA.SCO.bad2" and on.
+std::string BadFileName(int n) {
+  return n == 1 ? std::string(kBadScoreFileName) : std::string(kBadScoreFileName) + std::to_string(n);
+}
+
+// Renames `from` to `to` unless `to` exists (errno EEXIST then). A file system that cannot rename
+// without replacing gets a hard link and an unlink, which never replace either.
+bool MoveWithoutReplacing(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(from, to) != 0) return false;
+  unlink(from);
+  return true;
+}
+
+// Moves a refused file aside under the first free name, so that an earlier refused file is never
+// replaced. False while it still stands where the next save would replace it.
 bool KeepBadFile() {
-  if (std::rename(kScoreFileName, kBadScoreFileName) == 0 || errno == ENOENT) {
-    BadFilePending = false;
-    return true;
+  for (int n = 1; n <= kBadScoreFileNames; ++n) {
+    if (MoveWithoutReplacing(kScoreFileName, BadFileName(n).c_str()) || errno == ENOENT) {
+      BadFilePending = false;
+      return true;
+    }
+    if (errno != EEXIST) break;
   }
   BadFilePending = true;
   return false;
+}
+
+// The header words every written file carries, whether or not a load or reset came first.
+void SetImageHeader() {
+  std::memcpy(FileImage.magic, kScoreMagic, sizeof(kScoreMagic));
+  FileImage.headerWord = 1;
+  std::memcpy(FileImage.innerMagic, kScoreMagic, sizeof(kScoreMagic));
 }
 
 int FailLoad(std::FILE* file) {
@@ -84,13 +117,11 @@ bool ReadWhole(std::FILE* file, T* target) {
 void ResetScoreFile() {
   std::memset(HighScores, 0, sizeof(HighScores));
   std::memset(&FileImage, 0, sizeof(FileImage));
-  std::memcpy(FileImage.magic, kScoreMagic, sizeof(kScoreMagic));
   FileImage.profile = DefaultProfile();
   Profile = FileImage.profile;
   std::memset(FileImage.carried, 0, sizeof(FileImage.carried));
   std::memcpy(ScoreCarriedBlock, FileImage.carried, sizeof(ScoreCarriedBlock));
-  FileImage.headerWord = 1;
-  std::memcpy(FileImage.innerMagic, kScoreMagic, sizeof(kScoreMagic));
+  SetImageHeader();
 }
 
 int LoadScoreFile() {
@@ -98,9 +129,10 @@ int LoadScoreFile() {
   BadFilePending = false;
   std::FILE* file = std::fopen(kScoreFileName, "rb");
   if (file == nullptr) {
-    if (errno == ENOENT) return 0;
-    return FailLoad(nullptr);  // there but unreadable: keep it from the next save
+    UnreadFilePending = errno != ENOENT;
+    return 0;
   }
+  UnreadFilePending = false;
 
   char magic[16];
   char endMagic[16];
@@ -142,8 +174,10 @@ int LoadScoreFile() {
 }
 
 int SaveScoreFile() {
+  if (UnreadFilePending) return 0;
   if (BadFilePending && !KeepBadFile()) return 0;
 
+  SetImageHeader();
   FileImage.profile = Profile;
   std::memcpy(FileImage.highScores, HighScores, sizeof(HighScores));
   std::memcpy(FileImage.carried, ScoreCarriedBlock, sizeof(ScoreCarriedBlock));

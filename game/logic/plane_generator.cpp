@@ -25,6 +25,10 @@ constexpr int kPlacementRows = 3;      // first row that is not full and the 2 r
 constexpr int kPieceTries = 10;        // AddRandomPiece1
 constexpr int kAttempts = 3;           // PlaneGenerateRandom1
 constexpr int kStepsPerPiece = 200;
+// Fill tests one call of PlaneGenerateRandom1 may make. The game's plane files need at most about
+// 1500; a damaged one (weights missing, special row past the block) would otherwise keep the
+// generator trying for minutes before it gives up.
+constexpr long kFillTestBudget = 25000;
 constexpr int kBonusBaseShape = 18;    // "O4"
 constexpr int kI1Kind = 12;
 constexpr int kI5Kind = 10;
@@ -77,8 +81,13 @@ class PlaneSnapshot {
   ShapeCensus census_;
 };
 
+// Fill tests left to the running PlaneGenerateRandom1; counts down only while it runs.
+long fillTestsLeft = -1;
+
 bool FillTest(Plane& plane, int limit) {
   if (!PlaneDimensionsValid(plane)) return false;
+  if (fillTestsLeft == 0) return false;  // out of budget: nothing more counts as fillable
+  if (fillTestsLeft > 0) --fillTestsLeft;
   const float* w = plane.shapeWeights;
   if (w[kI1Kind] > kWeightEpsilon) return true;
   bool allow2 = w[13] > kWeightEpsilon;
@@ -170,16 +179,32 @@ int LabelEmptyRegions(Plane& plane, int* firstRegionSize) {
   for (int r = 0; r < plane.height; ++r) {
     for (int c = 0; c < plane.width; ++c) plane.cells[r][c].region = -1;
   }
+  // Each region is flooded from its first cell in row order with a stack of cells, so every cell is
+  // visited once: the labels and sizes are those of growing the region step by step, at a cost
+  // that stays linear in the plane's size even for a tall, empty plane.
+  std::vector<std::pair<int, int>> pending;
   int regions = 0;
   for (int r = 0; r < plane.height; ++r) {
     for (int c = 0; c < plane.width; ++c) {
       PlaneCell& cell = plane.cells[r][c];
       if (!Empty(cell) || cell.region != -1) continue;
       const int label = regions++;
+      int size = 0;
       cell.region = label;
-      while (GrowRegionStep(plane, label)) {
+      pending.assign(1, {r, c});
+      while (!pending.empty()) {
+        const auto [pr, pc] = pending.back();
+        pending.pop_back();
+        ++size;
+        const std::pair<int, int> neighbours[4] = {{pr, pc - 1}, {pr, pc + 1}, {pr - 1, pc}, {pr + 1, pc}};
+        for (const auto& [nr, nc] : neighbours) {
+          if (nr < 0 || nr >= plane.height || nc < 0 || nc >= plane.width) continue;
+          PlaneCell& next = plane.cells[nr][nc];
+          if (!Empty(next) || next.region != -1) continue;
+          next.region = label;
+          pending.emplace_back(nr, nc);
+        }
       }
-      int size = CountRegionCells(plane, label);
       if (label == 0) *firstRegionSize = size;
     }
   }
@@ -315,7 +340,12 @@ int AddRandomPiece1(Plane& plane) {
 
 int PlaneGenerateRandom1(Plane& plane, bool withSpecial) {
   if (!PlaneDimensionsValid(plane) || plane.startHeight < 0 || plane.startHeight >= kPlaneRows) return 1;
+  fillTestsLeft = kFillTestBudget;
+  struct BudgetEnd {
+    ~BudgetEnd() { fillTestsLeft = -1; }
+  } budgetEnd;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (fillTestsLeft == 0) break;
     plane.height = plane.startHeight;
     std::memset(plane.cells, 0, sizeof(plane.cells));
     plane.lastBonusRow = kNoBonusRow;

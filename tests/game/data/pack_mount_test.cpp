@@ -85,6 +85,20 @@ TEST_F(PackMountTest, DamagedArchivesAreRefusedAndLeaveTheSlotFree) {
        [](ArchiveBytes& a) { a.EditEntry(1, [](PackDirectoryEntry& e) { e.offset = -1; }); }},
       {"negative size",
        [](ArchiveBytes& a) { a.EditEntry(0, [](PackDirectoryEntry& e) { e.size = -40; }); }},
+      // Entries whose bytes run past the archive: the size alone, the offset alone, the two
+      // near the int limit, and the last entry one byte too long.
+      {"size of 2 GiB",
+       [](ArchiveBytes& a) { a.EditEntry(0, [](PackDirectoryEntry& e) { e.size = 0x7FFFFFFF; }); }},
+      {"offset past the end",
+       [](ArchiveBytes& a) { a.EditEntry(0, [](PackDirectoryEntry& e) { e.offset = 0x7FFFFFF0; }); }},
+      {"offset and size near the int limit",
+       [](ArchiveBytes& a) {
+         a.EditEntry(1, [](PackDirectoryEntry& e) {
+           e.offset = 0x7FFFFFF0;
+           e.size = 0x7FFFFFFF;
+         });
+       }},
+      {"last entry one byte long", [](ArchiveBytes& a) { a.bytes.pop_back(); }},
       {"unterminated name",
        [](ArchiveBytes& a) {
          a.EditEntry(1, [](PackDirectoryEntry& e) { std::memset(e.name, 'A', sizeof e.name); });
@@ -139,35 +153,6 @@ TEST_F(PackMountTest, MissingFileOrFolderIsNoArchive) {
   EXPECT_EQ(MountPackFile(""), 0);
   EXPECT_EQ(MountPackFile(nullptr), 0);
   EXPECT_EQ(packtest::MountedSlots(), 0);
-}
-
-TEST_F(PackMountTest, EntryPastTheArchiveEndReadsShort) {
-  // Not checked at mount: reads of it deliver what the file holds.
-  good_.EditEntry(1, [](PackDirectoryEntry& e) {
-    e.offset = 0x7FFFFFF0;
-    e.size = 0x7FFFFFFF;
-  });
-  good_.EditEntry(0, [](PackDirectoryEntry& e) { e.size = 200; });
-  packtest::WriteFile("bad.dat", good_.bytes);
-  ASSERT_EQ(MountPackFile("bad.dat"), 1);
-
-  PackFileHandle handle;
-  ASSERT_EQ(PackOpen("two.bin", "rb", &handle), 1);
-  EXPECT_EQ(PackFileSize(&handle), 0x7FFFFFFF);
-  char buffer[16];
-  EXPECT_EQ(PackRead(buffer, 1, sizeof buffer, &handle), 0u);
-  ASSERT_EQ(PackSeek(&handle, 0x7FFFFFFF, 0), 0);
-  EXPECT_EQ(PackSeekFile(&handle, 0, 1) != nullptr, true);
-  PackClose(&handle);
-
-  ASSERT_EQ(PackOpen("one.bin", "rb", &handle), 1);
-  std::string got(200, '\0');
-  EXPECT_EQ(PackRead(got.data(), 1, got.size(), &handle), 90u);  // 40 + 50 data bytes remain
-  PackClose(&handle);
-
-  int32_t size = -1;
-  EXPECT_EQ(ReadWholeFile("one.bin", &size), nullptr);
-  EXPECT_EQ(size, 0);
 }
 
 }  // namespace

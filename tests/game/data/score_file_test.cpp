@@ -1,9 +1,13 @@
 // The score file: round trip, every damaged form, keeping refused files, high-score tables.
 #include "game/data/score_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -256,9 +260,25 @@ TEST_F(ScoreFileTest, SaveAfterRefusedLoadKeepsTheBadFile) {
   EXPECT_EQ(LoadScoreFile(), 1);
 }
 
-// While a refused file cannot be moved aside, saving refuses too, and the file stays untouched.
+// A second refused file is kept beside the first, never over it, under the next free name.
+TEST_F(ScoreFileTest, SecondRefusedFileKeepsTheFirst) {
+  std::vector<unsigned char> first = good_;
+  As(first).block.magic[1] = '?';
+  ExpectRefused(first);
+  std::vector<unsigned char> second = good_;
+  As(second).block.profile.version = 3;
+  WriteBytes(kScoreFileName, second);
+  EXPECT_EQ(LoadScoreFile(), 0);
+  EXPECT_FALSE(std::filesystem::exists(kScoreFileName));
+  EXPECT_TRUE(ReadBytes(kBadScoreFileName) == first);
+  EXPECT_TRUE(ReadBytes(std::string(kBadScoreFileName) + "2") == second);
+}
+
+// While a refused file cannot be moved aside (every name taken), saving refuses too, and the file
+// stays untouched.
 TEST_F(ScoreFileTest, RefusedFileThatCannotBeKeptBlocksSaving) {
   std::filesystem::create_directories(std::string(kBadScoreFileName) + "/occupied");
+  for (int n = 2; n <= kBadScoreFileNames; ++n) WriteBytes(std::string(kBadScoreFileName) + std::to_string(n), {});
   std::vector<unsigned char> bytes = good_;
   As(bytes).block.magic[1] = '?';
   WriteBytes(kScoreFileName, bytes);
@@ -270,6 +290,46 @@ TEST_F(ScoreFileTest, RefusedFileThatCannotBeKeptBlocksSaving) {
   EXPECT_EQ(SaveScoreFile(), 1);
   EXPECT_TRUE(ReadBytes(kBadScoreFileName) == bytes);
   EXPECT_EQ(LoadScoreFile(), 1);
+}
+
+// A file that cannot be opened for want of a descriptor is no damage: it stays where it is, and
+// no save replaces it with the defaults before a load has read it.
+TEST_F(ScoreFileTest, FileThatCannotBeOpenedStaysAndBlocksSavingUntilRead) {
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit low = limit;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  const int loaded = LoadScoreFile();
+  for (int fd : held) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+
+  EXPECT_EQ(loaded, 0);
+  EXPECT_TRUE(*LiveScoreState::Capture() == *defaults_);
+  EXPECT_TRUE(ReadBytes(kScoreFileName) == good_);
+  EXPECT_FALSE(std::filesystem::exists(kBadScoreFileName));
+  EXPECT_EQ(SaveScoreFile(), 0);
+  EXPECT_TRUE(ReadBytes(kScoreFileName) == good_);
+
+  ASSERT_EQ(LoadScoreFile(), 1);
+  EXPECT_TRUE(*LiveScoreState::Capture() == *saved_);
+  EXPECT_EQ(SaveScoreFile(), 1);
+}
+
+// In a fresh process (the death test runs the statement in a new run of the program), a save that
+// comes before any load or reset writes a file that loads.
+TEST(ScoreFileFreshProcessTest, SaveBeforeAnyLoadOrResetWritesAValidHeader) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TempWorkDir dir;
+        const int saved = SaveScoreFile();
+        const int loaded = LoadScoreFile();
+        std::_Exit(saved == 1 && loaded == 1 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ScoreFileTest, ClearHighScoresReachesTheFile) {

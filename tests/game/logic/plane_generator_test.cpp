@@ -277,6 +277,21 @@ TEST_F(PlaneGeneratorTest, ExhaustedBudgetLeavesThePlanePartlyFilledAndUnsaved) 
   EXPECT_FALSE(DiskFileExists(name));
 }
 
+// A damaged plane file: no shape weights (only bonus pieces may be drawn) and its special row far
+// past the block. It can never be filled, and it gives up within its budget of fill tests: every
+// step makes at least two of them, so at most 12500 steps of the 3 x 10800 it may take otherwise.
+TEST_F(PlaneGeneratorTest, UnfillablePlaneGivesUpWithinItsFillTestBudget) {
+  int steps = 0;
+  SetPlaneGeneratorHooks(PlaneGeneratorHooks{nullptr, [&] { return ++steps >= 20000; }});
+  auto p = NewPlane(15, 18);
+  p->bonusWeight = 6;
+  p->specialRow = 300;
+  p->specialKind = 1;
+  EXPECT_EQ(PlaneGenerateRandom1(*p, true), 1);
+  EXPECT_FALSE(IsPlaneFull(*p));
+  EXPECT_LE(steps, 12500);
+}
+
 TEST_F(PlaneGeneratorTest, QuitRequestEndsGenerationAtOnce) {
   int polls = 0;
   SetPlaneGeneratorHooks(PlaneGeneratorHooks{[this] { ++sleeps_; }, [&] { return ++polls >= 3; }});
