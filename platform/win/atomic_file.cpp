@@ -50,7 +50,10 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size) {
   const std::string target(path);
   const std::string temporary = target + ".tmp";
 
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A temporary file left by an interrupted save is removed, never opened: it may be cut short, and
+  // if it is a link, writing through it would change the file it points to.
+  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size);
   if (ok && fsync(fd) != 0) ok = false;

@@ -5,8 +5,9 @@
 
 namespace win {
 
-// Writes `size` bytes to "<path>.tmp" in the target's folder, flushes them to disk, renames the
-// temporary file over `path` and flushes the folder. True only when every step succeeded; on any
+// Writes `size` bytes to a new "<path>.tmp" in the target's folder (one left by an interrupted save
+// is removed first, unread), flushes them to disk, renames the temporary file over `path` and
+// flushes the folder. True only when every step succeeded; on any
 // failure the temporary file is removed and whatever stood at `path` before is left as it was.
 bool WriteFileAtomically(const char* path, const void* data, size_t size);
 

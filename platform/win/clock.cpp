@@ -22,9 +22,8 @@ std::atomic<bool> counterUnavailable{false};
 // Fake counter ticks per second: microseconds, so fractional fake milliseconds survive.
 constexpr int64_t kFakeFrequency = 1000000;
 
-double RealMs() {
-  return std::chrono::duration<double, std::milli>(Steady::now() - ProcessStart()).count();
-}
+// Milliseconds since the system started: the steady clock counts from boot on Linux.
+double RealMs() { return std::chrono::duration<double, std::milli>(Steady::now().time_since_epoch()).count(); }
 
 double NowMs() { return fakeOn.load() ? fakeMs.load() : RealMs(); }
 

@@ -6,7 +6,7 @@
 
 namespace win {
 
-// Milliseconds since the process first asked for the time (wraps after 49.7 days).
+// Milliseconds since the system started (wraps after 49.7 days).
 uint32_t GetTickCount();
 // Multimedia timer milliseconds; the same time base as GetTickCount.
 uint32_t timeGetTime();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 #include <string>
 
 #include "platform/win/clock.h"
@@ -26,6 +27,22 @@ TEST(RandomTest, SequenceFromAFixedSeed) {
   for (int& v : first) v = NextRandom();
   SetRandomSeed(12345);
   for (int v : first) EXPECT_EQ(NextRandom(), v);
+}
+
+// The seed comes from the tick count, milliseconds since the system started (not since the
+// program started), so two runs of the game draw different pieces; the fake clock still rules it.
+TEST(RandomTest, ClockSeedIsTheTickCountSinceSystemStartPlusTheOffset) {
+  timespec now{};
+  ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &now), 0);
+  const auto sinceBoot = static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + now.tv_nsec / 1000000);
+  const uint32_t tick = SeedRandomFromClock() - 0x7955432u;
+  EXPECT_LE(tick - sinceBoot, 1000u) << "tick " << tick << ", ms since boot " << sinceBoot;
+  EXPECT_EQ(GetRandomSeed(), tick + 0x7955432u);
+
+  win::UseFakeClock(true);
+  win::SetFakeClockMs(5000);
+  EXPECT_EQ(SeedRandomFromClock(), 5000u + 0x7955432u);
+  win::UseFakeClock(false);
 }
 
 TEST(RandomTest, RandomIntDrawsNothingForEmptyRanges) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "atomic_file_temp_dir.h"
 #include "game/data/crc32.h"
@@ -252,6 +254,33 @@ TEST_F(SavedGameTest, KilledSaveNeverLeavesAnUnreadableSave) {
 
     ASSERT_TRUE(ReadSavedGameIntoSpare());
     EXPECT_GT(SpareGame.Score, firstScore + round * 100000);
+  }
+}
+
+// What an interrupted save leaves is never read and never written through: the saved game stays
+// the one on disk, and the next save removes the leftover, even a link to another file.
+TEST_F(SavedGameTest, LeftoverTemporaryFileIsNeverReadAndTheNextSaveRemovesIt) {
+  ASSERT_EQ(SaveGame(), 1);
+  const std::string temporary = "data/quest0.sav.tmp";
+  const std::vector<unsigned char> victim = {'k', 'e', 'e', 'p'};
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to another file" : "a file cut short");
+    WriteBytes("other.bin", victim);
+    if (link) {
+      ASSERT_EQ(symlink("../other.bin", temporary.c_str()), 0);
+    } else {
+      WriteBytes(temporary, std::vector<unsigned char>(100, 0xAB));
+    }
+    const int32_t before = Game.Score;
+    ASSERT_TRUE(ReadSavedGameIntoSpare());
+    EXPECT_EQ(SpareGame.Score, before);
+
+    Game.Score = before + 1;
+    ASSERT_EQ(SaveGame(), 1);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    EXPECT_TRUE(ReadBytes("other.bin") == victim);
+    ASSERT_TRUE(ReadSavedGameIntoSpare());
+    EXPECT_EQ(SpareGame.Score, before + 1);
   }
 }
 
