@@ -51,8 +51,8 @@ void AdaptSpeed(Plane& plane, float dt) {
   if (plane.speed > plane.maxSpeed) plane.speed = plane.maxSpeed;
 }
 
-// Live cells of every row (cells neither empty nor being destroyed); returns the front row (0 when
-// none) and the first gap that still holds the rows in front of it (-1 when none).
+// Live cells of every row (cells neither empty nor being destroyed, nor of a piece whose anchor is
+// being destroyed); returns the front row (0 when none) and the first gap that still holds the rows in front of it (-1 when none).
 int CountRows(Plane& plane, int* firstGap) {
   int front = 0;
   *firstGap = -1;
@@ -60,7 +60,11 @@ int CountRows(Plane& plane, int* firstGap) {
     int live = 0;
     for (int c = 0; c < plane.width; ++c) {
       const PlaneCell& cell = plane.cells[r][c];
-      live += cell.kind != kCellEmpty && cell.destroyTimer == 0;
+      if (cell.kind == kCellEmpty || cell.destroyTimer != 0) continue;
+      // A cell of a piece whose anchor is being destroyed is gone already: counting it would let
+      // the same piece cost a house on every frame until it bursts.
+      const PlaneCell* anchor = cell.anchor ? &cell : PieceAnchorCell(plane, cell.key);
+      live += anchor == nullptr || anchor->destroyTimer == 0;
     }
     PlaneRowState& row = plane.rows[r];
     row.liveCells = live;
@@ -263,16 +267,6 @@ void DestroyRowsAfterHouseLoss(Plane& plane, int row) {
       PlaneCell& cell = plane.cells[r][c];
       if (cell.kind == kCellEmpty || !cell.anchor || cell.destroyTimer != 0) continue;
       cell.destroyTimer = 1;
-      // The piece's other cells are marked too, so that its rows stop counting as live at once
-      // and the same row cannot cost a second house before the piece has burst.
-      const PieceKey key = cell.key;
-      for (int pr = r - 2; pr <= r + 2; ++pr) {
-        for (int pc = c - 2; pc <= c + 2; ++pc) {
-          if (!PlaneIsInside(plane, pc, pr) || (pr == r && pc == c)) continue;
-          PlaneCell& part = plane.cells[pr][pc];
-          if (part.kind != kCellEmpty && part.key == key && part.destroyTimer == 0) part.destroyTimer = 1;
-        }
-      }
     }
   }
 }

@@ -244,6 +244,31 @@ TEST_F(MovementTest, OneCrossingCostsOneHouseEvenWithoutADeathDelay) {
   EXPECT_EQ(Game.HousesLeft, 1);
 }
 
+// Only anchors get their destroy timer: the other cells of a doomed piece stay as they are until
+// it bursts, so a piece outside the rows that touches one of them is not isolated and neither
+// melts nor pays.
+TEST_F(MovementTest, HouseLossStartsTheDestroyTimerOfAnchorsOnly) {
+  Game.NumLinesToClearAfterKill = 0;
+  Game.ScorePerIsolated = 50;
+  Plane& p = Game.Planes[0];
+  Place(0, kI2, 0, 2, 5);   // anchor (2,5), its other cell (3,5)
+  Place(0, kI2v, 1, 4, 4);  // anchor (4,4) above the rows, its other cell (4,5) beside (3,5)
+  DestroyRowsAfterHouseLoss(p, 5);
+  MeltIsolatedPieces(p);
+  EXPECT_NE(p.cells[5][2].destroyTimer, 0);
+  EXPECT_EQ(p.cells[5][3].destroyTimer, 0);
+  EXPECT_EQ(p.cells[5][4].destroyTimer, 0);
+  EXPECT_EQ(p.cells[4][4].destroyTimer, 0);
+  EXPECT_EQ(p.cells[4][4].meltTimer, 0) << "the piece beside the doomed one melted";
+  // The row census no longer counts the doomed piece's other cell, only the untouched piece's.
+  Game.MaxScrollPos = 100.0f;
+  StandStill(p);
+  p.scrollDelay = 0.0f;
+  MovePlane(p);
+  EXPECT_EQ(p.rows[5].liveCells, 1);
+  EXPECT_EQ(p.rows[4].liveCells, 1);
+}
+
 TEST_F(MovementTest, DestroyRowsOnOtherPlanesOnlyNearTheLine) {
   Game.MaxScrollPos = 10.0f;
   Game.NumLinesToClearAfterKill = 3;
