@@ -8,6 +8,7 @@
 #include "game/data/score_file.h"
 #include "game/logic/game_flow.h"
 #include "game/presentation/dialogs.h"
+#include "game/presentation/flying_texts.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
 
@@ -67,6 +68,9 @@ void ShowLevelResults() {
     DialogSetTextColor(&LevelResultsDialog, control + kBestOffset, 0, 0);
   }
 
+  // Points still on their way to the score belong to this level: with a combo they take a second
+  // hop and would arrive after the results (and count towards the next level).
+  PayFlyingTextPoints();
   FigureLine lines[kFigureCount] = {};
   lines[kPoints].value = Game.LevelPoints;
   lines[kTime].value = Game.LevelTime;

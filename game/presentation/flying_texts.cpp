@@ -104,12 +104,16 @@ void UpdateFlyingTexts(float dt) {
   }
 }
 
-void ClearFlyingTexts() {
+void PayFlyingTextPoints() {
   for (FlyingText& t : FlyingTextPool) {
     if (!t.active) continue;
-    t.active = 0;
     int points = t.points;
     t.points = 0;
     if (points > 0) AddScore(points, t.combo);
   }
+}
+
+void ClearFlyingTexts() {
+  PayFlyingTextPoints();
+  for (FlyingText& t : FlyingTextPool) t.active = 0;
 }

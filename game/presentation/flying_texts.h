@@ -36,5 +36,8 @@ int SpawnFlyingTextAt(unsigned slot, int font, const char* text, float life, flo
 // Sets the slot active again (slot < 32), nothing else.
 void ActivateFlyingText(unsigned slot);
 void UpdateFlyingTexts(float dt);
+// Every active text with points pays them at once (multiplier and combo applied as on arrival)
+// and flies on without them.
+void PayFlyingTextPoints();
 // Every active text ends; texts with points pay them at once.
 void ClearFlyingTexts();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/presentation/dialogs.h"
+#include "game/presentation/flying_texts.h"
 #include "game/presentation/game_services.h"
 
 GameStateBlock TutorialSnapshot;
@@ -125,6 +126,8 @@ void CutPentominoFrames() {}
 void CutTetrominoFrames() {}
 
 void OpenHelpScreen() {
+  // Points still in flight belong to the player's game: they are paid before it is put aside.
+  ClearFlyingTexts();
   std::memcpy(&TutorialSnapshot, &Game, sizeof(GameStateBlock));
   DialogResetPress(&HelpDialog);
   HelpDialog.open = 1;

@@ -350,6 +350,29 @@ TEST_F(GameFlowTest, LevelResultsKeepBestsAndShowTheEarlierOne) {
   EXPECT_EQ(stored.time.value, 61000);
 }
 
+// Points in flight when the results open are counted in them and in the stored best, and do not
+// arrive again afterwards; with a combo they are multiplied as on arrival.
+TEST_F(GameFlowTest, LevelResultsCountThePointsStillInFlight) {
+  Game.GameMode = kModeQuest;
+  Game.LevelIndex = 7;
+  Game.LocationNumber = 1;
+  Game.StageNumber = 7;
+  Game.Score = 5000;
+  Game.LevelPoints = 2035;
+  Game.Combo = 2;
+  ClearFlyingTexts();
+  SpawnFlyingText(0, "270", 2.0f, 0, 0, 1, 0, 255, 255, 255, 1, 0, 270, 1, 0, 0, 0);
+  SpawnFlyingText(0, "LEVEL", 2.0f, 0, 0, 1, 0, 255, 255, 255, 1, 0, 0, 0, 0, 0, 0);
+  ShowLevelResults();
+  EXPECT_EQ(ControlText(LevelResultsDialog, 2710), "Points : 2,575");
+  EXPECT_EQ(Profile.levelBests[kModeQuest][7].points.value, 2575);
+  EXPECT_EQ(Game.Score, 5540);
+  EXPECT_TRUE(FlyingTextPool[0].active) << "the text flies on, without its points";
+  for (int i = 0; i < 100; ++i) UpdateFlyingTexts(0.05f);
+  EXPECT_EQ(Game.LevelPoints, 2575);
+  EXPECT_EQ(Game.Score, 5540);
+}
+
 TEST_F(GameFlowTest, DataSetChoice) {
   struct Case {
     int32_t value;
@@ -388,14 +411,20 @@ TEST_F(GameFlowTest, ShutdownWithHelpOpenSavesThePlayersGame) {
   Game.GameMode = kModeArcade;
   StartArcadeGame();
   Frames(5);
+  ClearFlyingTexts();
   Game.Score = 1234;
+  Game.Combo = 1;
+  // Points of the player's game still in flight when the help opens are the player's.
+  SpawnFlyingText(0, "100", 1.0f, 0, 0, 1, 0, 255, 255, 255, 1, 0, 100, 0, 0, 0, 0);
   OpenHelpScreen();
-  // The tutorial plays on the live block.
+  EXPECT_EQ(TutorialSnapshot.Score, 1334);
+  // The tutorial plays on the live block, and its points fly too.
   Game.Score = 7;
   Game.Planes[0].height = 3;
+  SpawnFlyingText(0, "500", 1.0f, 0, 0, 1, 0, 255, 255, 255, 1, 0, 500, 0, 0, 0, 0);
   HandleAppShutdown();
   ASSERT_TRUE(ReadSavedGameIntoSpare());
-  EXPECT_EQ(SpareGame.Score, 1234);
+  EXPECT_EQ(SpareGame.Score, 1334);
   EXPECT_EQ(SpareGame.Planes[0].height, TutorialSnapshot.Planes[0].height);
 }
 
