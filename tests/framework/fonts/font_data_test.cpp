@@ -13,6 +13,7 @@
 namespace {
 
 using fonttest::ErrorText;
+using fonttest::U;
 
 class FontDataTest : public testing::Test {
  protected:
@@ -76,15 +77,15 @@ TEST_F(FontDataTest, ACompleteDescriptorBuildsItsLayer) {
   const Frost::FontLayer& main = Layer("main");
   ASSERT_NE(main.image, nullptr);
   EXPECT_TRUE(static_cast<Frost::MemoryImage*>(main.image)->IsPalettized());
-  EXPECT_EQ(main.chars['A'].imageRect, Rect(0, 2, 10, 18));
-  EXPECT_EQ(main.chars['B'].imageRect, Rect(10, 2, 12, 18));
-  EXPECT_EQ(main.chars[' '].imageRect, Rect(22, 2, 5, 18));
-  EXPECT_EQ(main.chars['B'].width, 13);
-  EXPECT_EQ(main.chars['A'].offsetX, 1);
-  EXPECT_EQ(main.chars['A'].offsetY, -2);
-  EXPECT_EQ(main.chars['B'].order, 3);
-  EXPECT_EQ(main.chars['A'].kerning['B'], -2);
-  EXPECT_EQ(main.chars['B'].kerning['A'], 44);  // 300 as a signed byte
+  EXPECT_EQ(main.chars[U('A')].imageRect, Rect(0, 2, 10, 18));
+  EXPECT_EQ(main.chars[U('B')].imageRect, Rect(10, 2, 12, 18));
+  EXPECT_EQ(main.chars[U(' ')].imageRect, Rect(22, 2, 5, 18));
+  EXPECT_EQ(main.chars[U('B')].width, 13);
+  EXPECT_EQ(main.chars[U('A')].offsetX, 1);
+  EXPECT_EQ(main.chars[U('A')].offsetY, -2);
+  EXPECT_EQ(main.chars[U('B')].order, 3);
+  EXPECT_EQ(main.chars[U('A')].kerning[U('B')], -2);
+  EXPECT_EQ(main.chars[U('B')].kerning[U('A')], 44);  // 300 as a signed byte
   // The offsets were set after the image map: the default height was taken without them.
   EXPECT_EQ(main.defaultHeight, 18);
   EXPECT_EQ(main.ascent, 15);
@@ -206,8 +207,8 @@ TEST_F(FontDataTest, SomeErrorsLetTheStatementRunOrSucceed) {
   // Character entries of the wrong length: the others take effect, then the type error.
   host_.errors.clear();
   EXPECT_FALSE(Load(std::string(kBase) + "LayerSetCharWidths Main ('a', 'bc', 'd') (1, 2, 3);\n"));
-  EXPECT_EQ(Layer("Main").chars['a'].width, 1);
-  EXPECT_EQ(Layer("Main").chars['d'].width, 3);
+  EXPECT_EQ(Layer("Main").chars[U('a')].width, 1);
+  EXPECT_EQ(Layer("Main").chars[U('d')].width, 3);
   EXPECT_EQ(host_.errors.size(), 1u);
 }
 
@@ -259,10 +260,10 @@ TEST_F(FontDataTest, WidthFilesBuildOneLayerAndMapMissingCases) {
   EXPECT_EQ(layer->image, &strip);
   EXPECT_EQ(layer->ascent, 10);
   EXPECT_EQ(layer->defaultHeight, 12);
-  EXPECT_EQ(layer->chars[' '].width, 4);
-  EXPECT_EQ(layer->chars['a'].imageRect, Rect(0, 0, 5, 12));
-  EXPECT_EQ(layer->chars['b'].imageRect, Rect(5, 0, 6, 12));
-  EXPECT_EQ(layer->chars['C'].imageRect, Rect(11, 0, 7, 12));
+  EXPECT_EQ(layer->chars[U(' ')].width, 4);
+  EXPECT_EQ(layer->chars[U('a')].imageRect, Rect(0, 0, 5, 12));
+  EXPECT_EQ(layer->chars[U('b')].imageRect, Rect(5, 0, 6, 12));
+  EXPECT_EQ(layer->chars[U('C')].imageRect, Rect(11, 0, 7, 12));
   EXPECT_EQ(data.MapChar('A'), 'a');
   EXPECT_EQ(data.MapChar('B'), 'b');
   EXPECT_EQ(data.MapChar('c'), 'C');

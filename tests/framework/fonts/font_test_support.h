@@ -17,6 +17,9 @@
 
 namespace fonttest {
 
+// A character as the index of the fonts' 256-entry tables.
+constexpr unsigned char U(char c) { return static_cast<unsigned char>(c); }
+
 class StubHost : public Frost::FontHost {
  public:
   // An image of width x height opaque pixels of at most 256 colours: red (x % 16) + 1, blue y % 16.

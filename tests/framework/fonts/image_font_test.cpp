@@ -13,6 +13,7 @@ namespace {
 
 using fonttest::BltRecord;
 using fonttest::RecordingImage;
+using fonttest::U;
 
 const char* const kFont =
     "SetDefaultPointSize 10;\n"
@@ -132,7 +133,7 @@ TEST_F(ImageFontTest, ALayerDrawnForAnotherPointSizeIsRescaled) {
   EXPECT_TRUE(active.ownedImage->IsPalettized());
   EXPECT_EQ(active.ownedImage->GetWidth(), 12 + 14 + 6 + 3);
   EXPECT_EQ(active.ownedImage->GetHeight(), 24);
-  EXPECT_EQ(active.sourceRects['V'], Rect(12, 0, 14, 24));
+  EXPECT_EQ(active.sourceRects[U('V')], Rect(12, 0, 14, 24));
   // The glyphs were stretched into place (opaque); below the last, shorter glyph nothing was.
   EXPECT_EQ(active.ownedImage->PixelAt(13) >> 24, 0xFFu);
   EXPECT_EQ(active.ownedImage->PixelAt(23 * 35 + 31) >> 24, 0xFFu);
