@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,36 @@ TEST(GraphicsTest, WrappedText) {
   font.drawn.clear();
   g.DrawStringWrapped(Rect(0, 0, 100, 0), std::string("ab^12"), -1, Frost::kJustifyLeft);
   EXPECT_EQ(font.drawn, (std::vector<Drawn>{{"ab", 0, 7, Color(9, 9, 9)}}));
+}
+
+TEST(GraphicsTest, LayoutOfRandomTextsStaysInsideTheText) {
+  // Texts thick with carets, newlines and spaces, in narrow and wide rectangles; under the
+  // sanitizers any read past a text is an error. Every drawn piece is a piece of the text.
+  std::mt19937 random(5);
+  const std::string alphabet = "^^^^ \n\nab0F";
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::string text;
+    int length = trial % 23;
+    for (int i = 0; i < length; ++i) {
+      text += alphabet[random() % alphabet.size()];
+    }
+    FakeFont font;
+    Frost::Graphics g;
+    g.SetFont(&font);
+    int32_t width = static_cast<int32_t>(random() % 60) - 5;
+    int32_t widest = 0;
+    int32_t height = g.DrawStringWrapped(Rect(0, 0, width, 0), text, -1,
+                                         static_cast<int32_t>(random() % 3) - 1, &widest);
+    EXPECT_GE(height, 4 + 7 - 14) << text;
+    EXPECT_GE(widest, 0);
+    g.DrawStringJustified(text, 0, 0, width, 0, true, static_cast<int32_t>(random() % 25) - 2,
+                          static_cast<int32_t>(random() % 25) - 2);
+    for (const Drawn& piece : font.drawn) {
+      for (char c : piece.text) {
+        EXPECT_NE(alphabet.find(c), std::string::npos) << text;
+      }
+    }
+  }
 }
 
 TEST(GraphicsTest, MeasureWrappedHeight) {
