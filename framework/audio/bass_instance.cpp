@@ -11,19 +11,11 @@ CountedHolder<BASS_INSTANCE>& Holder() {
   return holder;
 }
 
-LoadErrorText& LoadError() {
-  static LoadErrorText error;
-  return error;
-}
-
-void SetLoadError(const std::string& error) { LoadError().Set(error); }
-
 std::unique_ptr<BASS_INSTANCE> MakeBassInstance() {
   auto instance = std::make_unique<BASS_INSTANCE>();
   instance->library = OpenSongLibrary("bass.dll");
   // A missing library is simply no music.
   if (instance->library == nullptr) {
-    SetLoadError("");
     return nullptr;
   }
   BASS_INSTANCE& b = *instance;
@@ -55,11 +47,11 @@ std::unique_ptr<BASS_INSTANCE> MakeBassInstance() {
   const std::string missing = BindEntryPoints(b.library.get(), points, std::size(points));
   // A library that cannot serve the back end leaves the music silent; the game goes on.
   if (!missing.empty()) {
-    SetLoadError(missing + " function not found in bass.dll");
+    ShowLibraryError(missing + " function not found in bass.dll");
     return nullptr;
   }
   if (b.SetGlobalVolumes == nullptr && b.SetVolume == nullptr) {
-    SetLoadError("Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
+    ShowLibraryError("Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
     return nullptr;
   }
   // "BASS_Init" and "BASS_MusicLoad" take the call form of the interface they belong to.
@@ -71,7 +63,6 @@ std::unique_ptr<BASS_INSTANCE> MakeBassInstance() {
     b.InitOld = reinterpret_cast<bass::InitOldFn>(init);
     b.MusicLoadOld = reinterpret_cast<bass::MusicLoadOldFn>(musicLoad);
   }
-  SetLoadError("");
   return instance;
 }
 
@@ -80,7 +71,5 @@ std::unique_ptr<BASS_INSTANCE> MakeBassInstance() {
 BASS_INSTANCE* AcquireBassInstance() { return Holder().Acquire(MakeBassInstance); }
 
 void ReleaseBassInstance() { Holder().Release(); }
-
-std::string BassLoadError() { return LoadError().Get(); }
 
 }  // namespace Frost

@@ -65,12 +65,10 @@ struct BASS_INSTANCE {
   bass::ChannelSetPositionFn ChannelSetPosition = nullptr;
 };
 
-// The holder, made for "bass.dll" on first use; null when the library is missing or lacks an entry
-// point (then the back end stays silent and BassLoadError says why).
+// The holder, made for "bass.dll" on first use; null when the library is missing, or lacks an
+// entry point (which an error box reports): the back end then stays silent.
 BASS_INSTANCE* AcquireBassInstance();
 // One user fewer; the last one frees the library.
 void ReleaseBassInstance();
-// Why the last acquire found no library: "" when it loaded, else the message.
-std::string BassLoadError();
 
 }  // namespace Frost

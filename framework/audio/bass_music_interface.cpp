@@ -18,7 +18,7 @@ constexpr uint32_t kNewerMusicFlag = 0x200;
 
 }  // namespace
 
-BassMusicInterface::BassMusicInterface(void* window) {
+BassMusicInterface::BassMusicInterface(win::HWND window) {
   bass_ = AcquireBassInstance();
   // Starting the library may change the system's wave volume: put back what was there.
   uint32_t waveVolume = 0;

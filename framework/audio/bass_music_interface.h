@@ -8,6 +8,7 @@
 
 #include "framework/audio/bass_instance.h"
 #include "framework/audio/music_interface.h"
+#include "platform/win/win_defs.h"
 
 namespace Frost {
 
@@ -24,7 +25,7 @@ struct BassSong {
 
 class BassMusicInterface : public MusicInterface {
  public:
-  explicit BassMusicInterface(void* window);
+  explicit BassMusicInterface(win::HWND window);
   ~BassMusicInterface() override;
   BassMusicInterface(const BassMusicInterface&) = delete;
   BassMusicInterface& operator=(const BassMusicInterface&) = delete;

@@ -16,10 +16,10 @@ bool ValidId(int id) { return id >= 0 && id < DSoundManager::kSoundCount; }
 
 }  // namespace
 
-DSoundManager::DSoundManager(void* window, bool songLibraryMode)
+DSoundManager::DSoundManager(win::HWND window, bool songLibraryMode)
     : DSoundManager(window, songLibraryMode, Seams{}) {}
 
-DSoundManager::DSoundManager(void* window, bool songLibraryMode, Seams seams)
+DSoundManager::DSoundManager(win::HWND window, bool songLibraryMode, Seams seams)
     : songLibraryMode_(songLibraryMode), tickCount_(std::move(seams.tickCount)) {
   std::fill(std::begin(defaultVolumes_), std::end(defaultVolumes_), 1.0);
   if (!tickCount_) tickCount_ = [] { return win::GetTickCount(); };
@@ -192,7 +192,7 @@ void DSoundManager::SetSystemWaveVolume(double volume) {
   dsound::SetWaveOutVolume(static_cast<uint32_t>(std::clamp(volume, 0.0, 1.0) * 65535.0));
 }
 
-void DSoundManager::AttachToWindow(void* window, bool /*windowed*/) {
+void DSoundManager::AttachToWindow(win::HWND window, bool /*windowed*/) {
   if (device_ != nullptr) device_->SetCooperativeLevel(window, dsound::DSSCL_NORMAL);
 }
 

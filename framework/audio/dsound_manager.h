@@ -33,8 +33,8 @@ class DSoundManager : public SoundManager {
 
   // A null window is no-sound mode: no device, loads succeed without loading, instances come
   // without buffers. A device that does not open is no-sound mode too.
-  DSoundManager(void* window, bool songLibraryMode);
-  DSoundManager(void* window, bool songLibraryMode, Seams seams);
+  DSoundManager(win::HWND window, bool songLibraryMode);
+  DSoundManager(win::HWND window, bool songLibraryMode, Seams seams);
   ~DSoundManager() override;
   DSoundManager(const DSoundManager&) = delete;
   DSoundManager& operator=(const DSoundManager&) = delete;
@@ -53,7 +53,7 @@ class DSoundManager : public SoundManager {
   double GetSystemWaveVolume() override;
   void SetSystemWaveVolume(double volume) override;
   void ReservedOperation() override {}
-  void AttachToWindow(void* window, bool windowed) override;
+  void AttachToWindow(win::HWND window, bool windowed) override;
   void StopAllInstances() override;
   bool IsSoundIdPlaying(int id) override;
   // Stops every instance of the id, keeping its auto-release flag so the channel is reclaimed.

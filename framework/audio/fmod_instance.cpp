@@ -11,19 +11,12 @@ CountedHolder<FMOD_INSTANCE>& Holder() {
   return holder;
 }
 
-LoadErrorText& LoadError() {
-  static LoadErrorText error;
-  return error;
-}
-
-void SetLoadError(const std::string& error) { LoadError().Set(error); }
-
 std::unique_ptr<FMOD_INSTANCE> MakeFmodInstance() {
   auto instance = std::make_unique<FMOD_INSTANCE>();
   instance->library = OpenSongLibrary("fmod.dll");
   // Without the library (or an entry point) the music stays silent; the game goes on.
   if (instance->library == nullptr) {
-    SetLoadError("Can't find fmod.dll.");
+    ShowLibraryError("Can't find fmod.dll.");
     return nullptr;
   }
   FMOD_INSTANCE& f = *instance;
@@ -61,10 +54,9 @@ std::unique_ptr<FMOD_INSTANCE> MakeFmodInstance() {
   };
   const std::string missing = BindEntryPoints(f.library.get(), points, std::size(points));
   if (!missing.empty()) {
-    SetLoadError("\"" + missing + "\" function not found in fmod.dll");
+    ShowLibraryError("\"" + missing + "\" function not found in fmod.dll");
     return nullptr;
   }
-  SetLoadError("");
   return instance;
 }
 
@@ -73,7 +65,5 @@ std::unique_ptr<FMOD_INSTANCE> MakeFmodInstance() {
 FMOD_INSTANCE* AcquireFmodInstance() { return Holder().Acquire(MakeFmodInstance); }
 
 void ReleaseFmodInstance() { Holder().Release(); }
-
-std::string FmodLoadError() { return LoadError().Get(); }
 
 }  // namespace Frost

@@ -86,9 +86,8 @@ struct FMOD_INSTANCE {
 };
 
 // The holder, made for "fmod.dll" on first use; null when the library is missing or lacks an entry
-// point (then the back end stays silent and FmodLoadError gives the message).
+// point (an error box says which): the back end then stays silent.
 FMOD_INSTANCE* AcquireFmodInstance();
 void ReleaseFmodInstance();
-std::string FmodLoadError();
 
 }  // namespace Frost

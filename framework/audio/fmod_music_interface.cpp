@@ -27,7 +27,7 @@ void PutU32(std::FILE* file, uint32_t v) {
 
 }  // namespace
 
-FModMusicInterface::FModMusicInterface(void* /*window*/) { fmod_ = AcquireFmodInstance(); }
+FModMusicInterface::FModMusicInterface(win::HWND /*window*/) { fmod_ = AcquireFmodInstance(); }
 
 FModMusicInterface::~FModMusicInterface() {
   if (fmod_ != nullptr) ReleaseFmodInstance();

@@ -9,6 +9,7 @@
 
 #include "framework/audio/fmod_instance.h"
 #include "framework/audio/music_interface.h"
+#include "platform/win/win_defs.h"
 
 namespace Frost {
 
@@ -25,7 +26,7 @@ struct FModSong {
 
 class FModMusicInterface : public MusicInterface {
  public:
-  explicit FModMusicInterface(void* window);
+  explicit FModMusicInterface(win::HWND window);
   ~FModMusicInterface() override;
   FModMusicInterface(const FModMusicInterface&) = delete;
   FModMusicInterface& operator=(const FModMusicInterface&) = delete;

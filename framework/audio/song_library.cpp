@@ -2,11 +2,13 @@
 #include "framework/audio/song_library.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <mutex>
 #include <utility>
+
+#include "platform/win/dialogs.h"
+#include "platform/win/module.h"
 
 namespace Frost {
 namespace {
@@ -34,9 +36,9 @@ SongLibraryOpener& Opener() {
 
 std::string ProgramFolder() {
   char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "";
-  const std::string program(path, static_cast<size_t>(length));
+  const win::DWORD length = win::GetModuleFileName(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return "";
+  const std::string program(path, length);
   const size_t slash = program.rfind('/');
   return slash == std::string::npos ? "" : program.substr(0, slash + 1);
 }
@@ -61,6 +63,10 @@ std::string BindEntryPoints(SongLibrary* library, const EntryPoint* points, size
     if (symbol == nullptr && points[i].required && missing.empty()) missing = points[i].name;
   }
   return missing;
+}
+
+void ShowLibraryError(const std::string& text) {
+  win::MessageBox(nullptr, text.c_str(), "Error", win::MB_OK | win::MB_ICONERROR);
 }
 
 void SetSongLibraryOpener(SongLibraryOpener opener) {

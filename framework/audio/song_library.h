@@ -43,22 +43,8 @@ struct EntryPoint {
 // first required one missing, or "" when every required one is there.
 std::string BindEntryPoints(SongLibrary* library, const EntryPoint* points, size_t count);
 
-// The message of the last failed library load, shared between threads.
-class LoadErrorText {
- public:
-  void Set(const std::string& text) {
-    std::lock_guard<std::mutex> hold(lock_);
-    text_ = text;
-  }
-  std::string Get() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return text_;
-  }
-
- private:
-  std::mutex lock_;
-  std::string text_;
-};
+// Tells the user why a song library cannot be used, in an error box captioned "Error".
+void ShowLibraryError(const std::string& text);
 
 // One process-wide, counted holder of a loaded library, shared by every user.
 template <typename Holder>

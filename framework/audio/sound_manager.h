@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/win/win_defs.h"
+
 namespace Frost {
 
 class SoundInstance {
@@ -46,7 +48,7 @@ class SoundManager {
   virtual double GetSystemWaveVolume() = 0;
   virtual void SetSystemWaveVolume(double volume) = 0;
   virtual void ReservedOperation() = 0;
-  virtual void AttachToWindow(void* window, bool windowed) = 0;
+  virtual void AttachToWindow(win::HWND window, bool windowed) = 0;
   virtual void StopAllInstances() = 0;
   virtual bool IsSoundIdPlaying(int id) = 0;
   virtual void StopSoundId(int id) = 0;

@@ -14,8 +14,7 @@ inline dsound::DirectSound* HarnessDevice() {
   static dsound::DirectSound* device = [] {
     dsound::DirectSound* made = nullptr;
     dsound::DirectSoundCreateOn(std::make_unique<dsound::ManualAudioDevice>(), &made);
-    static int window = 0;
-    made->SetCooperativeLevel(&window, dsound::DSSCL_PRIORITY);
+    made->SetCooperativeLevel(reinterpret_cast<win::HWND>(static_cast<uintptr_t>(0x1000)), dsound::DSSCL_PRIORITY);
     return made;
   }();
   return device;

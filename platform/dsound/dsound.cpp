@@ -223,7 +223,7 @@ void DirectSound::Release() { delete this; }
 
 FaultPlan& DirectSound::Faults() { return core_->faults; }
 
-HRESULT DirectSound::SetCooperativeLevel(void* window, uint32_t level) {
+HRESULT DirectSound::SetCooperativeLevel(win::HWND window, uint32_t level) {
   if (window == nullptr || (level != DSSCL_NORMAL && level != DSSCL_PRIORITY)) return DSERR_INVALIDPARAM;
   level_ = level;
   return DS_OK;

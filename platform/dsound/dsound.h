@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/dsound/audio_device.h"
+#include "platform/win/win_defs.h"
 
 namespace dsound {
 
@@ -152,7 +153,7 @@ class DirectSound {
   // Closes the output and frees the device; buffers still held keep working silently.
   void Release();
 
-  HRESULT SetCooperativeLevel(void* window, uint32_t level);
+  HRESULT SetCooperativeLevel(win::HWND window, uint32_t level);
   // A primary buffer (priority level only) or a static secondary buffer of 4..0x0FFFFFFF bytes,
   // PCM 8 or 16 bits, 1 or 2 channels, 100..100000 Hz.
   HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, DirectSoundBuffer** buffer);

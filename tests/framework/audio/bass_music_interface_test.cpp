@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_song_library.h"
+#include "sound_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -90,13 +91,12 @@ std::map<std::string, void*> Older() {
   return older;
 }
 
-int window = 0;
-
 TEST(BassBackEndTest, MissingLibraryLeavesEverySongOperationSilent) {
+  RecordBoxes boxes;
   ServeFakeLibrary serve("bass.dll", nullptr);
-  BassMusicInterface music(&window);
+  BassMusicInterface music(TestWindow());
   EXPECT_EQ(serve.opened, std::vector<std::string>{"bass.dll"});
-  EXPECT_EQ(Frost::BassLoadError(), "");
+  EXPECT_TRUE(boxes.boxes.empty());  // a missing library is no error
   EXPECT_FALSE(music.LoadSong(1, "a.ogg"));
   music.PlaySong(1, 0, false);
   music.FadeOutAllSongs(true, 0.1);
@@ -107,23 +107,24 @@ TEST(BassBackEndTest, MissingLibraryLeavesEverySongOperationSilent) {
 }
 
 TEST(BassBackEndTest, MissingEntryPointFallsBackToSilence) {
+  RecordBoxes boxes;
   {
     ServeFakeLibrary serve("bass.dll", &kNewer, {"BASS_ChannelStop"});
-    BassMusicInterface music(&window);
-    EXPECT_EQ(Frost::BassLoadError(), "BASS_ChannelStop function not found in bass.dll");
+    BassMusicInterface music(TestWindow());
+    EXPECT_EQ(boxes.boxes, std::vector<std::string>{"Error: BASS_ChannelStop function not found in bass.dll"});
     EXPECT_FALSE(music.LoadSong(1, "a.ogg"));
     EXPECT_EQ(serve.live, 0);  // the library is freed again
   }
   {
     ServeFakeLibrary serve("bass.dll", &kNewer, {"BASS_SetGlobalVolumes", "BASS_SetVolume"});
-    BassMusicInterface music(&window);
-    EXPECT_EQ(Frost::BassLoadError(), "Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
+    BassMusicInterface music(TestWindow());
+    EXPECT_EQ(boxes.boxes.back(), "Error: Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
   }
   {
     // The optional entry points may be missing one at a time.
     ServeFakeLibrary serve("bass.dll", &kNewer, {"BASS_SetVolume", "BASS_ChannelSetPosition"});
-    BassMusicInterface music(&window);
-    EXPECT_EQ(Frost::BassLoadError(), "");
+    BassMusicInterface music(TestWindow());
+    EXPECT_EQ(boxes.boxes.size(), 2u);
     EXPECT_TRUE(music.LoadSong(1, "a.ogg"));
   }
 }
@@ -149,7 +150,7 @@ TEST(BassBackEndTest, NewerAndOlderCallForms) {
     ServeFakeLibrary serve("bass.dll", form.newer ? &kNewer : &older);
     nextHandle = 0;
     {
-      BassMusicInterface music(&window);
+      BassMusicInterface music(TestWindow());
       EXPECT_EQ(CallLog(), form.start);
       CallLog().clear();
       ASSERT_TRUE(music.LoadSong(7, "songs/title.xm"));
@@ -171,7 +172,7 @@ TEST(BassBackEndTest, NewerAndOlderCallForms) {
 
 TEST(BassBackEndTest, ExtensionDecidesBetweenStreamAndModule) {
   ServeFakeLibrary serve("bass.dll", &kNewer);
-  BassMusicInterface music(&window);
+  BassMusicInterface music(TestWindow());
   const struct {
     const char* path;
     bool stream;
@@ -188,7 +189,7 @@ TEST(BassBackEndTest, ExtensionDecidesBetweenStreamAndModule) {
 TEST(BassBackEndTest, SongLoadedIntoAnIdInUseFreesTheNewHandle) {
   ServeFakeLibrary serve("bass.dll", &kNewer);
   nextHandle = 0;
-  BassMusicInterface music(&window);
+  BassMusicInterface music(TestWindow());
   ASSERT_TRUE(music.LoadSong(1, "first.ogg"));
   CallLog().clear();
   ASSERT_TRUE(music.LoadSong(1, "second.ogg"));
@@ -207,7 +208,7 @@ TEST(BassBackEndTest, SongLoadedIntoAnIdInUseFreesTheNewHandle) {
 TEST(BassBackEndTest, FadesRiseToTheLimitAndFallToAStop) {
   ServeFakeLibrary serve("bass.dll", &kNewer);
   nextHandle = 0;
-  BassMusicInterface music(&window);
+  BassMusicInterface music(TestWindow());
   ASSERT_TRUE(music.LoadSong(1, "loop.ogg"));
   music.StopSong(1);
   music.FadeInSong(1, -1, 0.01, false);
@@ -242,7 +243,7 @@ TEST(BassBackEndTest, FadesRiseToTheLimitAndFallToAStop) {
 TEST(BassBackEndTest, VolumesLimitsAndQueries) {
   ServeFakeLibrary serve("bass.dll", &kNewer);
   nextHandle = 0;
-  BassMusicInterface music(&window);
+  BassMusicInterface music(TestWindow());
   ASSERT_TRUE(music.LoadSong(2, "tune.xm"));
   CallLog().clear();
   music.SetSongVolume(2, 0.29);  // truncated: 28
@@ -272,8 +273,8 @@ TEST(BassBackEndTest, VolumesLimitsAndQueries) {
 TEST(BassBackEndTest, HolderIsSharedAndCounted) {
   ServeFakeLibrary serve("bass.dll", &kNewer);
   {
-    BassMusicInterface first(&window);
-    BassMusicInterface second(&window);
+    BassMusicInterface first(TestWindow());
+    BassMusicInterface second(TestWindow());
     EXPECT_EQ(serve.opened.size(), 1u);
     EXPECT_EQ(serve.live, 1);
   }
@@ -286,7 +287,7 @@ TEST(BassBackEndTest, LibraryLoadsOnlyFromTheProgramsFolder) {
   TempWorkDir dir;
   std::filesystem::copy_file(Frost::ProgramFolder() + "bass.dll", "fmod.dll");
   {
-    BassMusicInterface music(&window);
+    BassMusicInterface music(TestWindow());
     ASSERT_TRUE(music.LoadSong(1, "x.ogg"));
     EXPECT_TRUE(music.IsSongPlaying(1));
   }

@@ -34,8 +34,7 @@ TEST(DiskCaptureTest, PlayedSoundIdIsWrittenToTheCaptureFile) {
   WriteTestFile("waves/Woo.wav", MonoWave(samples));
   {
     DiskAudioDriver disk((dir.path() / "capture.raw").string());
-    int window = 0;
-    Frost::DSoundManager manager(&window, false);
+    Frost::DSoundManager manager(TestWindow(), false);
     ASSERT_TRUE(manager.HasSoundDevice());
     ASSERT_TRUE(manager.LoadSoundFile(14, "waves/Woo"));
     Frost::SoundInstance* instance = manager.AllocateInstance(14);

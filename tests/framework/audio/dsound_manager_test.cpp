@@ -261,8 +261,7 @@ TEST(NoSoundModeTest, ADeviceThatDoesNotOpenIsNoSound) {
     *out = nullptr;
     return dsound::DSERR_NODRIVER;
   };
-  int window = 0;
-  Frost::DSoundManager m(&window, false, std::move(seams));
+  Frost::DSoundManager m(TestWindow(), false, std::move(seams));
   EXPECT_FALSE(m.HasSoundDevice());
   EXPECT_NE(m.AllocateInstance(3), nullptr);
 }

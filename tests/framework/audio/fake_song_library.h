@@ -2,6 +2,8 @@
 // through them, and an opener that serves it (or nothing) to the holders.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "framework/audio/song_library.h"
+#include "platform/win/dialogs.h"
 
 // Every call the fakes receive, as "Name(arg,arg)".
 inline std::vector<std::string>& CallLog() {
@@ -30,6 +33,23 @@ inline bool Logged(const std::string& call) {
   }
   return false;
 }
+
+// The message boxes shown while it lives, as "caption: text", answered with their default button.
+class RecordBoxes {
+ public:
+  RecordBoxes() {
+    win::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, win::UINT type) {
+      boxes.push_back(caption + ": " + text);
+      EXPECT_EQ(type, win::MB_OK | win::MB_ICONERROR);
+      return win::DefaultMessageBoxAnswer(type);
+    });
+  }
+  ~RecordBoxes() { win::SetMessageBoxHandler(nullptr); }
+  RecordBoxes(const RecordBoxes&) = delete;
+  RecordBoxes& operator=(const RecordBoxes&) = delete;
+
+  std::vector<std::string> boxes;
+};
 
 class FakeSongLibrary : public Frost::SongLibrary {
  public:

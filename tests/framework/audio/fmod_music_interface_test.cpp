@@ -168,14 +168,14 @@ class FmodTest : public ::testing::Test {
 
   TempWorkDir dir_;
   ServeFakeLibrary serve_{"fmod.dll", &kFmod};
-  int window_ = 0;
 };
 
 TEST(FmodHolderTest, MissingLibraryOrEntryPointFallsBackToSilence) {
+  RecordBoxes boxes;
   {
     ServeFakeLibrary serve("fmod.dll", nullptr);
     FModMusicInterface music(nullptr);
-    EXPECT_EQ(Frost::FmodLoadError(), "Can't find fmod.dll.");
+    EXPECT_EQ(boxes.boxes, std::vector<std::string>{"Error: Can't find fmod.dll."});
     EXPECT_FALSE(music.LoadSongSample(1, "music/intro", true));
     EXPECT_FALSE(music.LoadSong(1, "a.mod"));
     music.FadeOutAllSongs(true, 0.1);
@@ -185,7 +185,7 @@ TEST(FmodHolderTest, MissingLibraryOrEntryPointFallsBackToSilence) {
   {
     ServeFakeLibrary serve("fmod.dll", &kFmod, {"_FMUSIC_IsPlaying@4"});
     FModMusicInterface music(nullptr);
-    EXPECT_EQ(Frost::FmodLoadError(), "\"_FMUSIC_IsPlaying@4\" function not found in fmod.dll");
+    EXPECT_EQ(boxes.boxes.back(), "Error: \"_FMUSIC_IsPlaying@4\" function not found in fmod.dll");
     EXPECT_FALSE(music.LoadSongSampleWithIntro(1, "a", "b", true));
     EXPECT_EQ(serve.live, 0);
   }
@@ -194,7 +194,7 @@ TEST(FmodHolderTest, MissingLibraryOrEntryPointFallsBackToSilence) {
 TEST_F(FmodTest, CachedWaveIsPreferredAndTheOggNeverOpened) {
   Files()["music/cached_intro.wav"] = Tone(10);
   Files()["music/intro.ogg"] = Tone(20);
-  FModMusicInterface music(&window_);
+  FModMusicInterface music(TestWindow());
   ASSERT_TRUE(music.LoadSongSample(1, "music/intro", true));
   EXPECT_EQ(CallLog(), std::vector<std::string>{"Sample_Load(-1,music/cached_intro.wav,0,0)"});
   EXPECT_FALSE(std::filesystem::exists("music/cached_intro.wav"));
@@ -203,7 +203,7 @@ TEST_F(FmodTest, CachedWaveIsPreferredAndTheOggNeverOpened) {
 TEST_F(FmodTest, OggSampleWritesTheCachedWave) {
   std::filesystem::create_directory("music");
   Files()["music/intro.ogg"] = Tone(1000);
-  FModMusicInterface music(&window_);
+  FModMusicInterface music(TestWindow());
   ASSERT_TRUE(music.LoadSongSample(1, "music/intro", true));
   const std::string wav = ReadTestFile("music/cached_intro.wav");
   std::string header = "RIFF";
@@ -230,7 +230,7 @@ TEST_F(FmodTest, CacheWriterWritesOnlyTheBytesItWasGiven) {
   std::filesystem::create_directory("music");
   Files()["music/mono8.ogg"] = Tone(300, 22050, Frost::fmod::kModeMono | Frost::fmod::kMode8Bits);
   lockLimit = 100;
-  FModMusicInterface music(&window_);
+  FModMusicInterface music(TestWindow());
   // Both regions are written, and never more than the data size.
   ASSERT_TRUE(music.LoadSongSample(2, "music/mono8", false));
   std::string wav = ReadTestFile("music/cached_mono8.wav");
@@ -255,7 +255,7 @@ TEST_F(FmodTest, IntroAndLoopJoinIntoOneLoopingSample) {
   Files()["music/loop.ogg"] = Tone(50, 44100, 0, 200);
   Files()["music/slow.ogg"] = Tone(50, 22050, 0, 7);
   Files()["music/mono.ogg"] = Tone(50, 44100, Frost::fmod::kModeMono, 7);
-  FModMusicInterface music(&window_);
+  FModMusicInterface music(TestWindow());
   // Different frequencies or modes are not joined, and nothing is left loaded.
   EXPECT_FALSE(music.LoadSongSampleWithIntro(1, "music/intro", "music/slow", true));
   EXPECT_FALSE(music.LoadSongSampleWithIntro(1, "music/intro", "music/mono", true));
@@ -284,7 +284,7 @@ TEST_F(FmodTest, IntroAndLoopJoinIntoOneLoopingSample) {
 
 TEST_F(FmodTest, SongsInAnIdInUseKeepTheEarlierOne) {
   Files()["music/a.ogg"] = Tone(10);
-  FModMusicInterface music(&window_);
+  FModMusicInterface music(TestWindow());
   ASSERT_TRUE(music.LoadSongSample(1, "music/a", false));
   ASSERT_TRUE(music.LoadSongSample(1, "music/a", true));
   EXPECT_EQ(LiveSamples().size(), 1u);
@@ -298,7 +298,7 @@ TEST_F(FmodTest, SongsInAnIdInUseKeepTheEarlierOne) {
 
 TEST_F(FmodTest, PlayFadeAndVolumesOfModulesAndSamples) {
   Files()["music/a.ogg"] = Tone(10);
-  FModMusicInterface music(&window_);
+  FModMusicInterface music(TestWindow());
   ASSERT_TRUE(music.LoadSong(3, "tune.mod"));
   ASSERT_TRUE(music.LoadSongSample(9, "music/a", true));
   music.SetOverallVolume(0.5);

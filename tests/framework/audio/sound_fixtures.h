@@ -9,6 +9,7 @@
 
 #include "framework/audio/dsound_manager.h"
 #include "platform/dsound/audio_device.h"
+#include "platform/win/win_defs.h"
 
 inline void PutU16(std::string* s, uint32_t v) {
   s->push_back(static_cast<char>(v & 0xFF));
@@ -76,6 +77,9 @@ inline std::string AuFile(uint32_t encoding, uint32_t rate, uint32_t channels, c
   return s + data;
 }
 
+// A window handle for the sound services, which only check it is there.
+inline win::HWND TestWindow() { return reinterpret_cast<win::HWND>(static_cast<uintptr_t>(0x1000)); }
+
 // A manager on the manual device whose tick clock is `tick`.
 struct ManualSound {
   ManualSound() {
@@ -86,7 +90,7 @@ struct ManualSound {
       return dsound::DirectSoundCreateOn(std::move(device), out);
     };
     seams.tickCount = [this] { return tick; };
-    manager = std::make_unique<Frost::DSoundManager>(this, false, std::move(seams));
+    manager = std::make_unique<Frost::DSoundManager>(TestWindow(), false, std::move(seams));
   }
 
   // Left channel values of the next `frames` frames.

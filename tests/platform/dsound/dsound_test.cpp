@@ -24,6 +24,8 @@ WAVEFORMATEX Pcm(uint16_t channels, uint32_t rate, uint16_t bits) {
   return f;
 }
 
+win::HWND Window() { return reinterpret_cast<win::HWND>(static_cast<uintptr_t>(0x1000)); }
+
 constexpr uint32_t kAllControls = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY |
                                   DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS;
 
@@ -33,7 +35,7 @@ class DeviceTest : public ::testing::Test {
     auto device = std::make_unique<ManualAudioDevice>();
     output_ = device.get();
     ASSERT_EQ(DirectSoundCreateOn(std::move(device), &ds_), DS_OK);
-    ASSERT_EQ(ds_->SetCooperativeLevel(this, DSSCL_PRIORITY), DS_OK);
+    ASSERT_EQ(ds_->SetCooperativeLevel(Window(), DSSCL_PRIORITY), DS_OK);
   }
   void TearDown() override {
     for (DirectSoundBuffer* b : buffers_) b->Release();
@@ -129,7 +131,7 @@ TEST_F(DeviceTest, PrimaryBufferNeedsPriorityLevelAndTakesTheOutputFormat) {
   EXPECT_EQ(primary->Play(0, 0, 0), DSERR_INVALIDCALL);
   primary->Release();
 
-  ASSERT_EQ(ds_->SetCooperativeLevel(this, DSSCL_NORMAL), DS_OK);
+  ASSERT_EQ(ds_->SetCooperativeLevel(Window(), DSSCL_NORMAL), DS_OK);
   EXPECT_EQ(ds_->CreateSoundBuffer(&desc, &primary), DSERR_PRIOLEVELNEEDED);
   EXPECT_EQ(primary, nullptr);
 }
