@@ -127,7 +127,7 @@ TEST_F(BuiltDataSet, EverySoundOfTheSoundTableLoadsFromTheLooseFiles) {
   };
   seams.tickCount = [] { return 1000u; };
   int window = 0;
-  Frost::DSoundManager manager(&window, false, std::move(seams));
+  Frost::DSoundManager manager(reinterpret_cast<win::HWND>(&window), false, std::move(seams));
   ASSERT_TRUE(manager.HasSoundDevice());
   for (const auto& s : sounds) {
     SCOPED_TRACE(s.name);
