@@ -128,7 +128,7 @@ class FakeSoundManager : public Frost::SoundManager {
   double GetSystemWaveVolume() override { return 0.5; }
   void SetSystemWaveVolume(double) override {}
   void ReservedOperation() override {}
-  void AttachToWindow(void* window, bool windowed) override { attached.push_back({window, windowed}); }
+  void AttachToWindow(win::HWND window, bool windowed) override { attached.push_back({window, windowed}); }
   void StopAllInstances() override {}
   bool IsSoundIdPlaying(int) override { return false; }
   void StopSoundId(int) override {}
