@@ -108,7 +108,6 @@ class DDImage : public MemoryImage {
   int32_t lockCount_ = 0;
   dd::DDSURFACEDESC lockDesc_{};
 
-  friend class SurfaceBlitter;
 };
 
 }  // namespace Frost

@@ -362,8 +362,7 @@ void DDInterface::RemoveDDImage(DDImage* image) {
 }
 
 size_t DDInterface::ImageCount() const {
-  auto* self = const_cast<DDInterface*>(this);
-  CriticalSectionGuard guard(self->lock_);
+  CriticalSectionGuard guard(lock_);
   return images_.size();
 }
 

@@ -137,7 +137,7 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   DisplayHost* application_;
   dd::Driver* driver_;
   std::unique_ptr<D3DRenderer> d3d_;
-  CriticalSection lock_;
+  mutable CriticalSection lock_;
   std::atomic<bool> presenting_{false};
   dd::IDirectDraw* directDraw_ = nullptr;
   dd::IDirectDraw7* directDraw7_ = nullptr;
