@@ -24,7 +24,7 @@
 
 Frost::AppBase* AppInstance = nullptr;
 void (*AppShutdownHook)() = nullptr;
-void (*AppActivationHook)(bool active) = nullptr;
+int (*AppActivationHook)(int active) = nullptr;
 void (*AppCommandHook)(int command, intptr_t lParam) = nullptr;
 double SharedMusicVolume = 0.85;
 
@@ -54,6 +54,13 @@ void EndProcess(int code) {
 }
 
 }  // namespace
+
+std::string ProgramFolder(const char* path, size_t length, bool truncated) {
+  if (truncated || path == nullptr || length == 0) return std::string();
+  const std::string full(path, length);
+  const size_t cut = full.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : full.substr(0, cut);
+}
 
 win::POINT PlaceMainWindow(const win::RECT& work, int outerWidth, int outerHeight, int preferredX,
                            int preferredY) {
@@ -135,12 +142,8 @@ void AppBase::Init() {
   char path[257] = {};
   const win::DWORD length = win::GetModuleFileName(nullptr, path, 256);
   modulePathTruncated = length >= 256 || win::GetLastError() == static_cast<win::DWORD>(win::ERROR_INSUFFICIENT_BUFFER);
-  if (length > 0 && !modulePathTruncated) {
-    std::string folder(path, length);
-    const size_t cut = folder.find_last_of("\\/");
-    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
-    if (!folder.empty() && !OverrideWorkingDirectory(folder)) win::SetCurrentDirectory(folder.c_str());
-  }
+  const std::string folder = ProgramFolder(path, length, modulePathTruncated);
+  if (!folder.empty() && !OverrideWorkingDirectory(folder)) win::SetCurrentDirectory(folder.c_str());
 
   startTick = win::GetTickCount();
   SeedFrameworkGenerator(startTick);

@@ -61,6 +61,10 @@ struct QueuedMessage {
   win::LPARAM lParam;
 };
 
+// The folder of the program's path of `length` bytes, or empty when there is none or the path was
+// cut short (a cut path names the wrong folder).
+std::string ProgramFolder(const char* path, size_t length, bool truncated);
+
 // Outer position of the windowed main window on the work area. preferredX of -1 centres it.
 win::POINT PlaceMainWindow(const win::RECT& workArea, int outerWidth, int outerHeight, int preferredX,
                            int preferredY);
@@ -289,6 +293,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool systemDialogShowing = false;
   bool commandLineRead = false;
   bool windowClosed = false;
+  // The state last handed to the activation hook (each window reports every change).
+  bool activationHookState = true;
   // The previous run ended in order ("InProgress" was 0).
   bool previousRunEndedInOrder = true;
   // The data set the command line chose (/p0 .. /p3), -1 when none.
@@ -423,7 +429,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
 extern Frost::AppBase* AppInstance;
 // Installed by the game once loading is over; called by the destructor and on activation.
 extern void (*AppShutdownHook)();
-extern void (*AppActivationHook)(bool active);
+extern int (*AppActivationHook)(int active);
 // The game's command handler, called at once for WM_COMMAND.
 extern void (*AppCommandHook)(int command, intptr_t lParam);
 // The music volume for the sound layer.

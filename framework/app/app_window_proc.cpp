@@ -119,8 +119,12 @@ win::LRESULT AppBase::HandleMessage(win::HWND hwnd, win::UINT message, win::WPAR
 
   if (message == win::WM_ACTIVATEAPP && !demoPlayback) {
     if (hwnd == mainWindow) active = wParam != 0;
-    // Windows tells both top-level windows; the game's hook must be (and is) idempotent.
-    if (AppActivationHook != nullptr) AppActivationHook(wParam != 0);
+    // Both windows report each change: the game's hook hears of it once.
+    const bool nowActive = wParam != 0;
+    if (AppActivationHook != nullptr && nowActive != activationHookState) {
+      activationHookState = nowActive;
+      AppActivationHook(nowActive ? 1 : 0);
+    }
   }
   if (systemDialogShowing) return win::DefWindowProc(hwnd, message, wParam, lParam);
 

@@ -35,6 +35,14 @@ TEST(WindowPlacement, Table) {
   EXPECT_EQ(offset.y, 50 + 146);
 }
 
+TEST(ProgramFolder, CutPathsKeepTheWorkingDirectory) {
+  EXPECT_EQ(Frost::ProgramFolder("/opt/kivra/kivra", 16, false), "/opt/kivra");
+  EXPECT_EQ(Frost::ProgramFolder("C:\\Games\\kivra.exe", 18, false), "C:\\Games");
+  EXPECT_EQ(Frost::ProgramFolder("/opt/kivra/kivra", 16, true), "");
+  EXPECT_EQ(Frost::ProgramFolder("kivra", 5, false), "");
+  EXPECT_EQ(Frost::ProgramFolder("", 0, false), "");
+}
+
 class StartupTest : public AppTest {};
 
 TEST_F(StartupTest, WindowedStartPlacesTheWindowAndReadiesEverything) {

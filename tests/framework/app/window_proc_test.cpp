@@ -169,14 +169,27 @@ TEST_F(WindowProcTest, FocusLossWithAButtonHeldReleasesItAndTheCapture) {
   EXPECT_EQ(app->muteCount, 0);
 }
 
-TEST_F(WindowProcTest, ActivationHookRunsForEitherWindow) {
-  static std::vector<bool> calls;
+TEST_F(WindowProcTest, ActivationHookHearsEachChangeOnceFromEitherWindow) {
+  static std::vector<int> calls;
   calls.clear();
-  AppActivationHook = [](bool isActive) { calls.push_back(isActive); };
+  AppActivationHook = [](int isActive) { return calls.push_back(isActive), 1; };
   Send(win::WM_ACTIVATEAPP, 0);
   Frost::AppBase::WindowProc(app->hiddenWindow, win::WM_ACTIVATEAPP, 0, 0);
+  Frost::AppBase::WindowProc(app->hiddenWindow, win::WM_ACTIVATEAPP, 1, 0);
+  Send(win::WM_ACTIVATEAPP, 1);
   AppActivationHook = nullptr;
-  EXPECT_EQ(calls, (std::vector<bool>{false, false}));
+  EXPECT_EQ(calls, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(app->active);
+}
+
+TEST_F(WindowProcTest, InputThatArrivedDuringABoxIsDropped) {
+  win::PostMessage(app->mainWindow, win::WM_KEYDOWN, 'A', 0);
+  win::PostMessage(app->mainWindow, win::WM_CHAR, 'a', 0);
+  app->ShowMessageBox("Quit?", "Kivra", win::MB_YESNO);
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+  app->ApplyQueuedMessages();
+  EXPECT_TRUE(widget.keys.empty());
 }
 
 TEST_F(WindowProcTest, InputWhileASystemBoxShowsIsNotQueued) {
