@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app_test_support.h"
+#include "platform/win/module.h"
 
 namespace {
 
@@ -206,6 +207,49 @@ TEST_F(SchedulerTest, CursorThreadMovesAtOnceOnlyWellAfterTheNextPresent) {
   app->CursorThreadStep();
   ASSERT_EQ(display.moves.size(), 1u);
   EXPECT_EQ(display.moves[0], std::make_pair(10, 20));
+}
+
+}  // namespace
+
+namespace {
+
+// Asks to exit after a number of updates.
+class ExitingApp : public TestApp {
+ public:
+  void UpdateOnce() override {
+    TestApp::UpdateOnce();
+    if (updateCount >= 150) exitRequest = true;  // past a second: one present is due
+  }
+};
+
+TEST_F(AppTest, RunLoopsUntilTheExitRequestThenReportsAndSaves) {
+  std::vector<std::string> lines;
+  win::SetDebugOutputHook([&lines](const std::string& text) { lines.push_back(text); });
+  {
+    ExitingApp app;
+    app.autoStartLoadingThread = true;
+    app.Init();
+    ASSERT_TRUE(app.initialized);
+    app.Run();
+    EXPECT_TRUE(app.shutDown);
+    EXPECT_FALSE(app.inMainLoop);
+    EXPECT_FALSE(app.cursorThreadRunning);
+    EXPECT_EQ(app.loads, 1);
+    EXPECT_EQ(app.handOvers, 1);
+    EXPECT_GE(app.updateCount, 150);
+    EXPECT_GT(app.drawCount, 0);
+    int inProgress = -1;
+    ASSERT_TRUE(app.ReadRegistryInteger("InProgress", &inProgress));
+    EXPECT_EQ(inProgress, 0);
+  }
+  win::SetDebugOutputHook(nullptr);
+  const auto has = [&lines](const std::string& prefix) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_TRUE(has("Resource Loading Time: "));
+  EXPECT_TRUE(has("Seconds       = "));
+  EXPECT_TRUE(has("Update Count  = "));
+  EXPECT_TRUE(has("Draw Count    = "));
 }
 
 }  // namespace
