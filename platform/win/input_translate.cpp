@@ -245,6 +245,13 @@ POINT MousePoint(Window& w, uint32_t sdlId, int x, int y) {
 }
 
 // Mouse events that SDL makes from touches count like the mouse's own.
+// Before a mouse message over the client area, while no window holds the capture, the window is
+// asked to set the cursor (WM_SETCURSOR, lParam: HTCLIENT and the mouse message).
+void AskForCursor(Window& w, POINT p, UINT mouseMessage) {
+  if (captureWindow != nullptr || p.x < 0 || p.y < 0 || p.x >= w.width || p.y >= w.height) return;
+  detail::Enqueue(&w, WM_SETCURSOR, reinterpret_cast<WPARAM>(&w), MAKELPARAM(HTCLIENT, static_cast<int>(mouseMessage)));
+}
+
 void TranslateMouseMotion(const SDL_MouseMotionEvent& e) {
   Window* w = MouseTarget(e.windowID);
   if (w == nullptr) return;
@@ -252,6 +259,7 @@ void TranslateMouseMotion(const SDL_MouseMotionEvent& e) {
   detail::PublishCursor(w->x + p.x, w->y + p.y);
   detail::NoteInput();
   w->mouseOver = true;
+  AskForCursor(*w, p, WM_MOUSEMOVE);
   detail::Enqueue(w, WM_MOUSEMOVE, MouseKeys(e.state), MAKELPARAM(p.x, p.y));
 }
 
@@ -278,6 +286,7 @@ void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
     const bool pairs = (w->windowClass.style & CS_DBLCLKS) != 0 && e.clicks >= 2 && e.clicks % 2 == 0;
     message = pairs ? doubleMessage : downMessage;
   }
+  AskForCursor(*w, p, message);
   detail::Enqueue(w, message, MouseKeys(HeldButtons()), MAKELPARAM(p.x, p.y));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/clock.h"
+#include "platform/win/cursor.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
 
@@ -176,7 +177,7 @@ void PostQuitMessage(int exitCode) {
   quitCode = exitCode;
 }
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SYSKEYDOWN:
       if (wParam == static_cast<WPARAM>(VK_F4)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -200,6 +201,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_SETCURSOR: {
+      // The class cursor, when the class has one, over the client area.
+      HCURSOR classCursor = nullptr;
+      {
+        std::lock_guard<std::mutex> guard(detail::StateLock());
+        if (Window* w = detail::LiveWindowLocked(hwnd)) classCursor = w->windowClass.cursor;
+      }
+      if (classCursor == nullptr || LOWORD(static_cast<uintptr_t>(lParam)) != HTCLIENT) return 0;
+      SetCursor(classCursor);
+      return 1;
+    }
     default:
       return 0;
   }

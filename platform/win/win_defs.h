@@ -145,6 +145,9 @@ constexpr UINT WM_APP = 0x8000;
 // RegisterWindowMessage hands out ids from here up.
 constexpr UINT WM_REGISTERED_FIRST = 0xC000;
 
+// Hit-test code in the low word of WM_SETCURSOR's lParam: the pointer is over the client area.
+constexpr int HTCLIENT = 1;
+
 // Key state flags in the wParam of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;

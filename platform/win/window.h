@@ -143,7 +143,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Default handling: Alt+F4 (WM_SYSKEYDOWN with VK_F4) becomes WM_SYSCOMMAND SC_CLOSE, SC_CLOSE
 // becomes WM_CLOSE, WM_CLOSE destroys the window, SC_MINIMIZE and SC_RESTORE minimise and restore,
-// WM_PAINT validates the window, WM_ERASEBKGND answers 1; everything else answers 0.
+// WM_PAINT validates the window, WM_ERASEBKGND answers 1, WM_SETCURSOR over the client area shows
+// the class cursor (when the class has one); everything else answers 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // An id from 0xC000 up for the name; the same name (compared without case) gives the same id.
 // 0 for an empty name.

@@ -45,4 +45,17 @@ TEST_F(WindowTest, CursorsFromMasksAndSystemCursors) {
   EXPECT_EQ(ShowCursor(1), 0);
 }
 
+TEST_F(WindowTest, DefaultCursorRequestShowsTheClassCursor) {
+  HCURSOR beam = LoadCursor(nullptr, IDC_IBEAM);
+  WNDCLASS textClass{0, DefWindowProc, "TextWindow", nullptr, beam};
+  ASSERT_NE(RegisterClass(&textClass), 0);
+  HWND w = CreateWindowEx(0, "TextWindow", "", WS_POPUP | WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
+  EXPECT_EQ(GetCursor(), beam);
+  DestroyWindow(w);
+  UnregisterClass("TextWindow");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,9 +113,14 @@ class InputTranslateTest : public WindowTest {
     return Drain();
   }
 
+  // Compares what the events became with the row, leaving out the cursor requests that come
+  // before mouse messages (a test of their own checks those).
   void Check(HWND window, const Row& row) {
     SCOPED_TRACE(row.what);
-    std::vector<MSG> got = Feed(window, row.events);
+    std::vector<MSG> got;
+    for (const MSG& m : Feed(window, row.events)) {
+      if (m.message != WM_SETCURSOR) got.push_back(m);
+    }
     ASSERT_EQ(got.size(), row.expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].hwnd, window) << i;
@@ -216,7 +222,8 @@ TEST_F(InputTranslateTest, MouseButtonsDoubleClicksAndWheel) {
   Check(main, {"a touch counts as a press", {touch}, {{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)}}});
   Feed(main, {Button(false, SDL_BUTTON_LEFT, 1, 3, 4)});
   std::vector<MSG> wheel = Feed(main, {Motion(10, 20), Wheel(1)});
-  ASSERT_EQ(wheel.size(), 2u);
+  ASSERT_EQ(wheel.size(), 3u);
+  wheel.erase(wheel.begin());  // the cursor request before the move
   POINT screen{10, 20};
   ClientToScreen(main, &screen);
   EXPECT_EQ(GET_X_LPARAM(wheel[1].lParam), screen.x) << "wheel position in screen coordinates";
@@ -263,6 +270,7 @@ TEST_F(InputTranslateTest, MouseCoordinatesAreLogicalWhenScaled) {
   Drain();
   RECT box = LetterboxRect(1600, 1000, 800, 600);
   std::vector<MSG> got = Feed(w, {Motion(box.left, 0), Motion(800, 500), Motion(box.right - 1, 999)});
+  got.erase(std::remove_if(got.begin(), got.end(), [](const MSG& m) { return m.message == WM_SETCURSOR; }), got.end());
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].lParam, MAKELPARAM(0, 0));
   EXPECT_EQ(got[1].lParam, MAKELPARAM(400, 300));
@@ -273,6 +281,28 @@ TEST_F(InputTranslateTest, MouseCoordinatesAreLogicalWhenScaled) {
   ScreenToClient(w, &client);
   EXPECT_EQ(client.x, 799);
   EXPECT_EQ(client.y, 599);
+}
+
+TEST_F(InputTranslateTest, MouseMessagesOverTheClientAreaAskForTheCursorFirst) {
+  HWND w = Make("MainWindow");
+  Drain();
+  std::vector<MSG> got = Feed(w, {Motion(10, 20), Button(true, SDL_BUTTON_LEFT, 1, 10, 20)});
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].message, WM_SETCURSOR);
+  EXPECT_EQ(got[0].wParam, reinterpret_cast<WPARAM>(w));
+  EXPECT_EQ(got[0].lParam, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(got[1].message, WM_MOUSEMOVE);
+  EXPECT_EQ(got[2].lParam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ(got[3].message, WM_LBUTTONDOWN);
+  // Captured, or outside the client area: no request.
+  SetCapture(w);
+  got = Feed(w, {Motion(11, 20), Button(false, SDL_BUTTON_LEFT, 1, 11, 20)});
+  ReleaseCapture();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
+  got = Feed(w, {Motion(900, 20)});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
 }
 
 TEST_F(InputTranslateTest, FlushDropsWaitingInput) {
@@ -329,8 +359,8 @@ TEST_F(InputTranslateTest, FullScreenIsTheSameWindowAtDesktopSize) {
   Drain();
   const win::RECT box = win::LetterboxRect(width, height, 800, 600);
   std::vector<win::MSG> got = Feed(w, {Motion((box.left + box.right) / 2, (box.top + box.bottom) / 2)});
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].lParam, win::MAKELPARAM(400, 300));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].lParam, win::MAKELPARAM(400, 300));
 
   EXPECT_TRUE(win::SetWindowFullScreen(w, false));
   EXPECT_FALSE(win::IsWindowFullScreen(w));
