@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -268,8 +269,15 @@ TEST(WaveOutVolumeTest, IsAStoredValue) {
   SetWaveOutVolume(65535);
 }
 
-TEST(SdlDeviceTest, OpensUnderTheDummyDriver) {
+TEST(SdlDeviceTest, OpensUnderTheDummyDriverAndFailsWithoutADriver) {
   DirectSound* ds = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  ds->Release();
+
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DSERR_NODRIVER);
+  EXPECT_EQ(ds, nullptr);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
   ds->Release();
 }
