@@ -74,6 +74,9 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   DisplayHost* GetApplication() const { return application_; }
   dd::Driver* GetDriver() const { return driver_; }
   D3DRenderer* GetD3D() const { return d3d_.get(); }
+  // The version-1 object (modes, cooperative levels; the application restores the display mode
+  // through it at shutdown) and the version-7 object (surfaces, the 3D side).
+  dd::IDirectDraw* GetDirectDraw() const { return directDraw_; }
   dd::IDirectDraw7* GetDirectDraw7() const { return directDraw7_; }
   dd::IDirectDrawSurface* GetPrimary() const { return primary_; }
   dd::IDirectDrawSurface* GetBackBuffer() const { return backBuffer_; }
