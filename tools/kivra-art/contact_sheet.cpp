@@ -63,7 +63,11 @@ bool WriteContactSheet(const std::vector<ImageEntry>& images, const std::vector<
   for (const FontBuild& font : fonts) {
     text.Draw(sheet, Face::Sans, 11, kGap, static_cast<float>(y + 4), font.name.substr(font.name.find('/') + 1),
               [](float, float) { return FromBytes(200, 210, 230); });
-    DrawFontSample(sheet, font, 110, y + 14, "SCORE: 1,234  Level 2-5  Welcome, Ann!");
+    // On the dark ground and on snow, where the shadows and outlines show.
+    DrawFontSample(sheet, font, 110, y + 14, "SCORE: 1,234  Level 2-5");
+    sheet.Fill(Box(static_cast<float>(width / 2 + 60), y - 30.0f, static_cast<float>(width), y + 30.0f, 0),
+               FromBytes(228, 238, 252), width / 2 + 60, y - 30, width, y + 30);
+    DrawFontSample(sheet, font, width / 2 + 80, y + 14, "Welcome, Ann!");
     y += kFontLine;
   }
   ArgbImage result{width, height, sheet.ToArgb()};

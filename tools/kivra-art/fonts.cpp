@@ -24,16 +24,16 @@ struct Look {
 
 Look LookOf(const std::string& look) {
   const Rgba white = FromBytes(255, 255, 255), navy = FromBytes(12, 24, 64);
-  if (look == "score") return {white, FromBytes(185, 225, 255), Look::Shadow, 0, navy, 2, 0};
-  if (look == "small") return {white, white, Look::Shadow, 0, navy, 1, 0};
+  if (look == "score") return {white, FromBytes(185, 225, 255), Look::Shadow, 1.0f, navy, 2, 0};
+  if (look == "small") return {white, white, Look::Shadow, 1.0f, navy, 1, 0};
   if (look == "menu") return {white, FromBytes(225, 240, 255), Look::Outline, 2.0f, navy, 0, 0};
   if (look == "pressed") return {FromBytes(190, 205, 230), FromBytes(150, 170, 210), Look::Outline, 2.0f, navy, 0, 1};
   if (look == "hover") return {white, FromBytes(160, 215, 255), Look::Glow, 4.0f, FromBytes(110, 190, 255), 0, 0};
   if (look == "caption") return {FromBytes(255, 252, 205), FromBytes(255, 205, 70), Look::Outline, 2.0f, navy, 0, 0};
-  if (look == "blue") return {FromBytes(200, 230, 255), FromBytes(90, 160, 255), Look::Shadow, 0, navy, 2, 0};
-  if (look == "title") return {FromBytes(255, 248, 170), FromBytes(255, 205, 60), Look::Shadow, 0, navy, 2, 0};
+  if (look == "blue") return {FromBytes(200, 230, 255), FromBytes(90, 160, 255), Look::Shadow, 1.0f, navy, 2, 0};
+  if (look == "title") return {FromBytes(255, 248, 170), FromBytes(255, 205, 60), Look::Shadow, 1.0f, navy, 2, 0};
   if (look == "button") return {white, FromBytes(230, 242, 255), Look::Outline, 1.5f, navy, 0, 0};
-  return {white, white, Look::Shadow, 0, navy, 1, 0};  // label: white, for the game to colour
+  return {white, white, Look::Shadow, 0.6f, navy, 1, 0};  // label: white, for the game to colour
 }
 
 std::string Real(float v) {
@@ -62,7 +62,6 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
   const int pad = static_cast<int>(std::ceil(look.grow)) + 2;
   font.ascent = metrics.ascent;
   font.rowHeight = metrics.ascent + metrics.descent + 2 * pad;
-  const bool grownRow = look.effect != Look::Shadow;
   std::vector<GlyphBitmap> glyphs;
   int x = 0;
   for (char c = kFirstGlyph; c <= kLastGlyph; ++c) {
@@ -76,7 +75,8 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
     x += cell.width + 1;
     glyphs.push_back(std::move(g));
   }
-  const int width = x, height = font.rowHeight * (grownRow ? 2 : 1);
+  // Two rows: the letters, and under them the grown glyphs of the shadow, outline or glow layer.
+  const int width = x, height = font.rowHeight * 2;
   Canvas canvas(width, height);
   for (char c = kFirstGlyph; c <= kLastGlyph; ++c) {
     const GlyphBitmap& g = glyphs[static_cast<size_t>(c - kFirstGlyph)];
@@ -95,7 +95,7 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
       const Rgba colour = Mix(look.top, look.bottom, v);
       for (int tx = 0; tx < cell.width; ++tx) canvas.Blend(cell.x + tx, ty, colour, cover[static_cast<size_t>(ty) * cell.width + tx]);
     }
-    if (grownRow) {
+    {
       std::vector<float> grown = Dilate(cover, cell.width, font.rowHeight, look.grow);
       if (look.effect == Look::Glow) {
         // Soften the grown shape into a halo.
@@ -127,11 +127,11 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
   FontLayerPlan effect;
   effect.baseOrder = -1;
   if (look.effect == Look::Shadow) {
+    // The letters grown a little, dark and offset down to the right.
     effect.name = "Shadow";
-    effect.row = 0;
+    effect.row = 1;
     effect.offsetX = effect.offsetY = look.effectOffset;
-    effect.multiply = {0, 0, 0, 0.6f};
-    effect.add = {look.effectColour.r, look.effectColour.g, look.effectColour.b, 0};
+    effect.multiply = WithAlpha(look.effectColour, 0.8f);
   } else {
     effect.name = look.effect == Look::Glow ? "Glow" : "Outline";
     effect.row = 1;
