@@ -471,7 +471,20 @@ namespace detail {
 POINT ClientFromWindowPixels(const Window& window, int x, int y) {
   SDL_Window* sdl = SdlOf(&window);
   int ww = window.width, wh = window.height;
-  if (sdl != nullptr) SDL_GetWindowSize(sdl, &ww, &wh);
+  if (sdl != nullptr) {
+    // A renderer with a logical size (the presenter's) makes SDL turn mouse positions into its
+    // logical pixels already, letterbox included: then only a different logical size is left.
+    if (SDL_Renderer* renderer = SDL_GetRenderer(sdl)) {
+      int lw = 0, lh = 0;
+      SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+      if (lw > 0 && lh > 0) {
+        if (lw == window.width && lh == window.height) return POINT{x, y};
+        return POINT{static_cast<LONG>(std::floor(static_cast<double>(x) * window.width / lw)),
+                     static_cast<LONG>(std::floor(static_cast<double>(y) * window.height / lh))};
+      }
+    }
+    SDL_GetWindowSize(sdl, &ww, &wh);
+  }
   if (ww == window.width && wh == window.height) return POINT{x, y};
   RECT box = LetterboxRect(ww, wh, window.width, window.height);
   const int bw = std::max<int>(box.right - box.left, 1);

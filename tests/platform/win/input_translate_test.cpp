@@ -305,6 +305,25 @@ TEST_F(InputTranslateTest, MouseMessagesOverTheClientAreaAskForTheCursorFirst) {
   EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
 }
 
+// The presenter draws through a renderer with a logical size, which makes SDL scale mouse
+// positions itself: they must not be scaled twice.
+TEST_F(InputTranslateTest, MousePositionsScaledBySdlAreNotScaledAgain) {
+  HWND w = Make("MainWindow");
+  SDL_Window* sdl = static_cast<SDL_Window*>(GetSdlWindow(w));
+  SDL_SetWindowSize(sdl, 1600, 1000);
+  SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  ASSERT_EQ(SDL_RenderSetLogicalSize(renderer, 800, 600), 0);
+  Drain();
+  const RECT box = LetterboxRect(1600, 1000, 800, 600);
+  std::vector<MSG> got = Feed(w, {Motion(800, 500), Motion(box.left, 0)});
+  got.erase(std::remove_if(got.begin(), got.end(), [](const MSG& m) { return m.message != WM_MOUSEMOVE; }), got.end());
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].lParam, MAKELPARAM(400, 300));
+  EXPECT_EQ(got[1].lParam, MAKELPARAM(0, 0));
+  SDL_DestroyRenderer(renderer);
+}
+
 TEST_F(InputTranslateTest, FlushDropsWaitingInput) {
   HWND w = Make("MainWindow");
   Drain();
