@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "framework/app/app_base.h"
+#include "framework/audio/dsound_manager.h"
+#include "framework/audio/music_interface.h"
 #include "framework/util/string_utils.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/win/clock.h"
@@ -351,7 +353,9 @@ void AppBase::SetCustomCursorImage(int index, Image* image) {
 }
 
 void AppBase::HideForExit() {
-  SetMusicVolume(0);
+  // Silences the music; the stored volume stays what the player set.
+  if (musicInterface != nullptr) musicInterface->SetOverallVolume(0.0);
+  if (auto* manager = dynamic_cast<DSoundManager*>(soundManager)) manager->SetMusicVolume(0.0);
   if (mainWindow != nullptr) win::ShowWindow(mainWindow, win::SW_HIDE);
   hiddenForExit = true;
   ApplyCursor();

@@ -240,6 +240,7 @@ TEST_F(WindowProcTest, HideForExit) {
   EXPECT_TRUE(app->hiddenForExit);
   EXPECT_FALSE(win::IsWindowVisible(app->mainWindow));
   EXPECT_EQ(app->fakeMusic->volumes.back(), 0.0);
+  EXPECT_DOUBLE_EQ(app->GetMusicVolume(), 0.85);
   Send(win::WM_MOUSEMOVE, 0, win::MAKELPARAM(10, 10));
   app->ApplyQueuedMessages();
   EXPECT_FALSE(app->mouseInside);
