@@ -124,6 +124,44 @@ TEST(ArtImages, DialogSkinMatchesTheSizesTheLayoutUses) {
   EXPECT_GE(TableEntry("images/dialogs/control").celWidth, kSliderRangeStart + kSliderRangeLength);
 }
 
+// Column x (or row y) of an image, every cel stacked.
+std::vector<uint32_t> Column(const art::ArgbImage& image, int x) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < image.height; ++y) out.push_back(image.pixels[static_cast<size_t>(y) * image.width + x]);
+  return out;
+}
+std::vector<uint32_t> Row(const art::ArgbImage& image, int y) {
+  return std::vector<uint32_t>(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width,
+                               image.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * image.width);
+}
+
+TEST(ArtImages, SkinTilesJoinSeamlesslyWhenRepeated) {
+  // Middle tiles repeat along their edge: all their columns (or rows) are alike, and they continue
+  // the corner or cap beside them without a step.
+  const auto tile = [](const char* name) { return LoadStageImage(std::string("images/dialogs/") + name); };
+  struct Along {
+    const char* first;
+    const char* middle;
+    const char* last;
+    bool horizontal;
+  } runs[] = {{"dial_00", "dial_01", "dial_02", true}, {"dial_10", "dial_11", "dial_12", true},
+              {"dial_20", "dial_21", "dial_22", true}, {"dial_00", "dial_10", "dial_20", false},
+              {"dial_01", "dial_11", "dial_21", false}, {"dial_02", "dial_12", "dial_22", false},
+              {"b_l", "b_m", "b_r", true},             {"bin_l", "bin_m", "bin_r", true},
+              {"dial_h_0", "dial_h_1", "dial_h_2", true}, {"dial_v_0", "dial_v_1", "dial_v_2", false}};
+  for (const Along& run : runs) {
+    SCOPED_TRACE(run.middle);
+    const art::ArgbImage a = tile(run.first), m = tile(run.middle), b = tile(run.last);
+    ASSERT_GT(m.width, 0);
+    const auto line = [&](const art::ArgbImage& image, int k) { return run.horizontal ? Column(image, k) : Row(image, k); };
+    const int length = run.horizontal ? m.width : m.height;
+    for (int k = 1; k < length; ++k) EXPECT_EQ(line(m, k), line(m, 0)) << "line " << k;
+    if (std::string(run.first).rfind("dial_h", 0) == 0 || std::string(run.first).rfind("dial_v", 0) == 0) continue;  // caps fade in
+    EXPECT_EQ(line(a, (run.horizontal ? a.width : a.height) - 1), line(m, 0));
+    EXPECT_EQ(line(b, 0), line(m, 0));
+  }
+}
+
 // Alpha at the centre of cell (row, column) of the 5 x 5 frame around a cel's centre.
 int CellAlpha(const art::ArgbImage& image, const art::ImageEntry& entry, int cel, int row, int column) {
   const int x = entry.celWidth / 2 + (column - 2) * 20, y = cel * entry.celHeight + entry.celHeight / 2 + (row - 2) * 20;
