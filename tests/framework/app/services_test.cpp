@@ -303,6 +303,16 @@ TEST_F(ServicesTest, ImagesRegisterAndCopyRegions) {
   }
   EXPECT_EQ(app.images.size(), before);
   EXPECT_EQ(app.LoadImageFile((dir_.path() / "missing").string()), nullptr);
+  // A 2x1 true-colour TGA, top row first: blue then red pixels (bytes in B, G, R, A order).
+  const char ff = static_cast<char>(0xFF);
+  const char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28, ff, 0, 0, ff, 0, 0, ff, ff};
+  WriteTestFile("pic.tga", std::string(tga, sizeof(tga)));
+  std::unique_ptr<Frost::MemoryImage> loaded(app.LoadImageFile("pic"));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetWidth(), 2);
+  EXPECT_EQ(loaded->GetBits()[0] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(loaded->GetBits()[1] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(app.images.count(loaded.get()), 1u);
   // The widget layer's back image has its transparency flags forced off.
   std::unique_ptr<Frost::Image> back(app.CreateBackImage(64, 32));
   auto* backImage = dynamic_cast<Frost::MemoryImage*>(back.get());
