@@ -346,6 +346,7 @@ void AppBase::LaunchCursorThread() {
   cursorThreadRunning = true;
   win::SetCurrentThreadPriority(win::THREAD_PRIORITY_ABOVE_NORMAL);
   const bool started = win::StartThread([this] {
+    win::CoInitialize(nullptr);
     win::SetCurrentThreadPriority(win::THREAD_PRIORITY_ABOVE_NORMAL);
     while (!shutDown) {
       CursorThreadStep();
