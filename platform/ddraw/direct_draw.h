@@ -61,6 +61,7 @@ class DirectDraw {
 
   DWORD CooperativeLevel() const { return level_; }
   HWND Window() const { return window_; }
+  Driver* OwnerDriver() const { return driver_; }
 
  private:
   ~DirectDraw() = default;

@@ -248,6 +248,7 @@ HRESULT Surface::Flip(Surface*, DWORD) {
     std::scoped_lock lock(contentMutex_, backBuffer_->contentMutex_);
     pixels_.swap(backBuffer_->pixels_);
   }
+  ++backBuffer_->version_;
   Touched();
   return DD_OK;
 }
@@ -280,6 +281,7 @@ HRESULT Surface::GetDC(void** dc) {
 void Surface::AttachBackBuffer(Surface* backBuffer) { backBuffer_ = backBuffer; }
 
 void Surface::Touched() {
+  ++version_;
   if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) driver_->MarkPrimaryDirty();
 }
 

@@ -61,6 +61,10 @@ class Surface {
   uint8_t* Bits() { return pixels_.data(); }
   std::mutex& ContentMutex() { return contentMutex_; }
   uint32_t RefCount() const { return refs_.load(); }
+  // Counts every change of the pixels through Unlock, Blt and Flip (the 3D device re-reads a
+  // texture when it moved).
+  uint32_t ContentVersion() const { return version_.load(); }
+  Driver* OwnerDriver() const { return driver_; }
 
   // Attaches a flip chain's back buffer (the primary holds one reference).
   void AttachBackBuffer(Surface* backBuffer);
@@ -76,6 +80,7 @@ class Surface {
 
   Driver* driver_;
   std::atomic<uint32_t> refs_{1};
+  std::atomic<uint32_t> version_{0};
   int width_;
   int height_;
   int bytesPerPixel_;

@@ -1,0 +1,202 @@
+// SDL's software renderer drawing into the render target's own memory.
+#include "platform/d3d/software_rasterizer.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace d3d {
+
+namespace {
+
+Uint32 SdlFormatOf(const dd::DDPIXELFORMAT& format) {
+  return SDL_MasksToPixelFormatEnum(static_cast<int>(format.dwRGBBitCount), format.dwRBitMask,
+                                    format.dwGBitMask, format.dwBBitMask,
+                                    (format.dwFlags & dd::DDPF_ALPHAPIXELS) != 0
+                                        ? format.dwRGBAlphaBitMask
+                                        : 0);
+}
+
+// SRCALPHA over INVSRCALPHA is SDL's blend; a destination factor of ONE adds (SRCALPHA, ONE is
+// SDL's add; ONE, ONE equals it for opaque sources, the only ones drawn with it).
+SDL_BlendMode BlendOf(const DrawState& state) {
+  if (!state.alphaBlend) return SDL_BLENDMODE_NONE;
+  if (state.destBlend == D3DBLEND_ONE) return SDL_BLENDMODE_ADD;
+  if (state.sourceBlend == D3DBLEND_ONE && state.destBlend == D3DBLEND_ZERO) {
+    return SDL_BLENDMODE_NONE;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color ColorOf(D3DCOLOR argb, bool modulateAlpha) {
+  return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                   static_cast<Uint8>(argb), modulateAlpha ? static_cast<Uint8>(argb >> 24) : Uint8{255}};
+}
+
+}  // namespace
+
+struct Rasterizer::Impl {
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    uint32_t version = 0;
+  };
+
+  ~Impl() { Reset(); }
+
+  // Points the renderer at the target's memory, anew when the target, its memory or its format
+  // changed (a flip swaps the memory of a flipping pair).
+  bool Bind(dd::Surface* target) {
+    const DDFormatKey key{target->Bits(), target->Width(), target->Height(), target->Pitch(),
+                          target->Format().dwRGBBitCount};
+    if (renderer != nullptr && target == boundTarget && key == boundKey) return true;
+    Reset();
+    const Uint32 format = SdlFormatOf(target->Format());
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(target->Bits(), target->Width(), target->Height(),
+                                                 static_cast<int>(target->Format().dwRGBBitCount),
+                                                 target->Pitch(), format);
+    if (surface == nullptr) return false;
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+      return false;
+    }
+    boundTarget = target;
+    boundKey = key;
+    return true;
+  }
+
+  void Reset() {
+    for (auto& [texture, cached] : textures) {
+      if (cached.texture != nullptr) SDL_DestroyTexture(cached.texture);
+      texture->Release();
+    }
+    textures.clear();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    surface = nullptr;
+    boundTarget = nullptr;
+  }
+
+  // The renderer's copy of a texture surface, refreshed when its pixels changed.
+  SDL_Texture* TextureOf(dd::Surface* source) {
+    auto found = textures.find(source);
+    if (found == textures.end()) {
+      const Uint32 format = SdlFormatOf(source->Format());
+      if (format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+      SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC,
+                                               source->Width(), source->Height());
+      if (texture == nullptr) return nullptr;
+      source->AddRef();
+      found = textures.emplace(source, CachedTexture{texture, source->ContentVersion() - 1}).first;
+    }
+    CachedTexture& cached = found->second;
+    if (cached.version != source->ContentVersion()) {
+      cached.version = source->ContentVersion();
+      SDL_UpdateTexture(cached.texture, nullptr, source->Bits(), source->Pitch());
+    }
+    return cached.texture;
+  }
+
+  struct DDFormatKey {
+    uint8_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    DWORD depth = 0;
+    bool operator==(const DDFormatKey&) const = default;
+  };
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  dd::Surface* boundTarget = nullptr;
+  DDFormatKey boundKey;
+  std::map<dd::Surface*, CachedTexture> textures;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  std::vector<SDL_FPoint> points;
+};
+
+Rasterizer::Rasterizer() : impl_(std::make_unique<Impl>()) {}
+Rasterizer::~Rasterizer() = default;
+
+void Rasterizer::Clear(dd::Surface* target, const D3DVIEWPORT7& viewport, D3DCOLOR color) {
+  if (!impl_->Bind(target)) return;
+  SDL_Renderer* renderer = impl_->renderer;
+  const SDL_Rect area{static_cast<int>(viewport.dwX), static_cast<int>(viewport.dwY),
+                      static_cast<int>(viewport.dwWidth), static_cast<int>(viewport.dwHeight)};
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
+                         static_cast<Uint8>(color), static_cast<Uint8>(color >> 24));
+  SDL_RenderFillRect(renderer, &area);
+  SDL_RenderFlush(renderer);
+}
+
+void Rasterizer::Draw(dd::Surface* target, const DrawState& state, DWORD type,
+                      const D3DTLVERTEX* vertices, DWORD count) {
+  if (count < 2 || !impl_->Bind(target)) return;
+  SDL_Renderer* renderer = impl_->renderer;
+  const SDL_Rect clip{static_cast<int>(state.viewport.dwX), static_cast<int>(state.viewport.dwY),
+                      static_cast<int>(state.viewport.dwWidth),
+                      static_cast<int>(state.viewport.dwHeight)};
+  SDL_RenderSetClipRect(renderer, &clip);
+  const SDL_BlendMode blend = BlendOf(state);
+  if (type == D3DPT_LINESTRIP) {
+    std::vector<SDL_FPoint>& points = impl_->points;
+    points.clear();
+    for (DWORD i = 0; i < count; ++i) points.push_back({vertices[i].x + 0.5f, vertices[i].y + 0.5f});
+    const SDL_Color color = ColorOf(vertices[0].diffuse, true);
+    SDL_SetRenderDrawBlendMode(renderer, blend);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderDrawLinesF(renderer, points.data(), static_cast<int>(count));
+    SDL_RenderFlush(renderer);
+    return;
+  }
+  if (count < 3) return;
+  SDL_Texture* texture = state.texture != nullptr ? impl_->TextureOf(state.texture) : nullptr;
+  if (texture != nullptr) {
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureScaleMode(texture, state.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  SDL_SetRenderDrawBlendMode(renderer, blend);
+  std::vector<SDL_Vertex>& list = impl_->vertices;
+  list.clear();
+  for (DWORD i = 0; i < count; ++i) {
+    const D3DTLVERTEX& v = vertices[i];
+    list.push_back({{v.x + 0.5f, v.y + 0.5f}, ColorOf(v.diffuse, state.modulateAlpha), {v.u, v.v}});
+  }
+  std::vector<int>& indices = impl_->indices;
+  indices.clear();
+  for (int i = 0; i + 2 < static_cast<int>(count); ++i) {
+    if (type == D3DPT_TRIANGLEFAN) {
+      indices.insert(indices.end(), {0, i + 1, i + 2});
+    } else {
+      indices.insert(indices.end(), {i, i + 1, i + 2});
+    }
+  }
+  SDL_RenderGeometry(renderer, texture, list.data(), static_cast<int>(list.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+  SDL_RenderFlush(renderer);
+}
+
+void Rasterizer::EndScene() {
+  if (impl_->renderer != nullptr) SDL_RenderFlush(impl_->renderer);
+  for (auto it = impl_->textures.begin(); it != impl_->textures.end();) {
+    if (it->first->RefCount() == 1) {
+      SDL_DestroyTexture(it->second.texture);
+      it->first->Release();
+      it = impl_->textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+size_t Rasterizer::CachedTextureCount() const { return impl_->textures.size(); }
+
+}  // namespace d3d
