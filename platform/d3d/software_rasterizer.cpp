@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -33,6 +35,42 @@ SDL_BlendMode BlendOf(const DrawState& state) {
 SDL_Color ColorOf(D3DCOLOR argb, bool modulateAlpha) {
   return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
                    static_cast<Uint8>(argb), modulateAlpha ? static_cast<Uint8>(argb >> 24) : Uint8{255}};
+}
+
+// The first pixel whose centre lies at or right of a (shifted) edge.
+int PixelEdge(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+
+// An axis-aligned strip of four with one colour: drawn as a rectangle copy, which covers exactly
+// the pixels whose centres it holds and samples each texel whole (the triangle path of the
+// software renderer samples at texel edges).
+struct AxisQuad {
+  SDL_Rect dest;
+  float u0, v0, u1, v1;  // texture coordinates at the left and top edges, right and bottom
+  SDL_RendererFlip flip;
+};
+
+bool AsAxisQuad(const D3DTLVERTEX* v, AxisQuad* quad) {
+  if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y) return false;
+  if (v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v || v[1].v != v[3].v) return false;
+  for (int i = 1; i < 4; ++i) {
+    if (v[i].diffuse != v[0].diffuse) return false;
+  }
+  const float left = std::min(v[0].x, v[2].x) + 0.5f;
+  const float right = std::max(v[0].x, v[2].x) + 0.5f;
+  const float top = std::min(v[0].y, v[1].y) + 0.5f;
+  const float bottom = std::max(v[0].y, v[1].y) + 0.5f;
+  const int x0 = PixelEdge(left), x1 = PixelEdge(right);
+  const int y0 = PixelEdge(top), y1 = PixelEdge(bottom);
+  quad->dest = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  const bool mirrorX = (v[0].x > v[2].x) != (v[0].u > v[2].u);
+  const bool mirrorY = (v[0].y > v[1].y) != (v[0].v > v[1].v);
+  quad->u0 = std::min(v[0].u, v[2].u);
+  quad->u1 = std::max(v[0].u, v[2].u);
+  quad->v0 = std::min(v[0].v, v[1].v);
+  quad->v1 = std::max(v[0].v, v[1].v);
+  quad->flip = static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) |
+                                             (mirrorY ? SDL_FLIP_VERTICAL : 0));
+  return true;
 }
 
 }  // namespace
@@ -164,6 +202,32 @@ void Rasterizer::Draw(dd::Surface* target, const DrawState& state, DWORD type,
     SDL_SetTextureScaleMode(texture, state.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   SDL_SetRenderDrawBlendMode(renderer, blend);
+  AxisQuad quad;
+  if (type == D3DPT_TRIANGLESTRIP && count == 4 && AsAxisQuad(vertices, &quad)) {
+    const SDL_Color color = ColorOf(vertices[0].diffuse, state.modulateAlpha || texture == nullptr);
+    if (quad.dest.w > 0 && quad.dest.h > 0) {
+      if (texture == nullptr) {
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer, &quad.dest);
+      } else {
+        const float tw = static_cast<float>(state.texture->Width());
+        const float th = static_cast<float>(state.texture->Height());
+        const int sx0 = static_cast<int>(std::lround(quad.u0 * tw));
+        const int sy0 = static_cast<int>(std::lround(quad.v0 * th));
+        const SDL_Rect source{sx0, sy0, static_cast<int>(std::lround(quad.u1 * tw)) - sx0,
+                              static_cast<int>(std::lround(quad.v1 * th)) - sy0};
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        if (source.w > 0 && source.h > 0) {
+          SDL_RenderCopyEx(renderer, texture, &source, &quad.dest, 0.0, nullptr, quad.flip);
+        }
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+      }
+      SDL_RenderFlush(renderer);
+    }
+    return;
+  }
   std::vector<SDL_Vertex>& list = impl_->vertices;
   list.clear();
   for (DWORD i = 0; i < count; ++i) {
