@@ -1,0 +1,104 @@
+// A renderer on the stand-in driver with a 3D draw surface, a host whose answers a test sets, and
+// an image registry that drops textures through the renderer, as the application does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/d3d/d3d_interface.h"
+#include "framework/d3d/texture_tile_set.h"
+#include "framework/graphics/image_registry.h"
+#include "framework/graphics/memory_image.h"
+#include "platform/ddraw/direct_draw.h"
+#include "platform/ddraw/driver.h"
+
+namespace Frost {
+
+class TestD3DHost : public D3DHost {
+ public:
+  bool IsMinimized() const override { return minimized; }
+  void WriteRegistryString(const std::string& name, const std::string& value) override {
+    written.push_back(name + "=" + value);
+  }
+  std::string RegistryKeyPath() const override { return keyPath; }
+  bool minimized = false;
+  std::vector<std::string> written;
+  std::string keyPath;
+};
+
+class DroppingRegistry : public ImageRegistry {
+ public:
+  void RegisterImage(MemoryImage*) override {}
+  void UnregisterImage(MemoryImage* image) override { DropImageTextures(image); }
+  void DropImageTextures(MemoryImage* image) override {
+    if (renderer != nullptr) renderer->RemoveImageTextures(image);
+  }
+  D3DInterface* renderer = nullptr;
+};
+
+// A memory image of one colour; it drops its textures when it goes (through the registry).
+class TestImage : public MemoryImage {
+ public:
+  TestImage(DroppingRegistry* registry, int32_t w, int32_t h, uint32_t argb) : MemoryImage(registry) {
+    Create(w, h);
+    uint32_t* bits = GetBits();
+    for (int32_t i = 0; i < w * h; ++i) bits[i] = argb;
+    OnBitsChanged();
+  }
+};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void Start(d3d::DeviceConfig config = {}, int width = 800, int height = 600) {
+    config.backend = backend;
+    dd::DriverConfig driverConfig;
+    driverConfig.desktopWidth = 1024;
+    driverConfig.desktopHeight = 768;
+    driverConfig.desktopBits = 32;
+    driver_ = std::make_unique<dd::Driver>(driverConfig);
+    void* created = nullptr;
+    ASSERT_EQ(driver_->DirectDrawCreateEx(nullptr, &created, dd::IID_IDirectDraw7, nullptr), dd::DD_OK);
+    directDraw_ = static_cast<dd::DirectDraw*>(created);
+    dd::DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = dd::DDSD_CAPS | dd::DDSD_WIDTH | dd::DDSD_HEIGHT;
+    desc.dwWidth = static_cast<dd::DWORD>(width);
+    desc.dwHeight = static_cast<dd::DWORD>(height);
+    desc.ddsCaps.dwCaps = dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_3DDEVICE;
+    ASSERT_EQ(directDraw_->CreateSurface(&desc, &surface_, nullptr), dd::DD_OK);
+    renderer_ = std::make_unique<D3DInterface>(&host_, config);
+    registry_.renderer = renderer_.get();
+    ASSERT_TRUE(renderer_->Init(nullptr, width, height, directDraw_, surface_)) << Direct3DErrorText;
+  }
+  void TearDown() override {
+    renderer_.reset();
+    if (surface_ != nullptr) surface_->Release();
+    if (directDraw_ != nullptr) directDraw_->Release();
+  }
+
+  d3d::Device* Device() { return renderer_->GetDevice(); }
+  // The logged draws since the last ClearLog.
+  std::vector<d3d::DeviceCall> Draws() {
+    std::vector<d3d::DeviceCall> draws;
+    for (const d3d::DeviceCall& call : Device()->Log()) {
+      if (call.operation == "DrawPrimitive") draws.push_back(call);
+    }
+    return draws;
+  }
+  std::unique_ptr<TestImage> Image(int32_t w, int32_t h, uint32_t argb = 0xFF808080) {
+    return std::make_unique<TestImage>(&registry_, w, h, argb);
+  }
+
+  d3d::Backend backend = d3d::Backend::kRecording;
+  TestD3DHost host_;
+  DroppingRegistry registry_;
+  std::unique_ptr<dd::Driver> driver_;
+  dd::DirectDraw* directDraw_ = nullptr;
+  dd::Surface* surface_ = nullptr;
+  std::unique_ptr<D3DInterface> renderer_;
+};
+
+}  // namespace Frost
