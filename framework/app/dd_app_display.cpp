@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "framework/app/app_base.h"
+#include "framework/d3d/d3d_interface.h"
+#include "framework/d3d/d3d_state.h"
+#include "framework/d3d/d3d_tester.h"
 #include "framework/display/dd_image.h"
 #include "platform/win/sdl_window.h"
 
@@ -25,7 +28,11 @@ AppDisplay* NewDefaultAppDisplay(AppBase& app) { return new DDAppDisplay(app); }
 
 DDAppDisplay::DDAppDisplay(AppBase& app, dd::DriverConfig config, std::unique_ptr<D3DRenderer> renderer)
     : app_(app), driver_(config), presenter_(&driver_),
-      device_(std::make_unique<DDInterface>(this, &driver_, std::move(renderer))) {
+      device_(std::make_unique<DDInterface>(
+          this, &driver_, renderer != nullptr ? std::move(renderer) : std::make_unique<D3DInterface>(this))) {
+  device_->makeTester = [this]() -> std::unique_ptr<D3DCapabilityTest> {
+    return std::make_unique<D3DTester>(this, &driver_);
+  };
   livePresenter = &presenter_;
   win::SetSdlWindowDestroyHook(ReleaseRendererOf);
 }
@@ -100,5 +107,20 @@ void DDAppDisplay::OnNewHardwareTestResults() {
   newResults_ = true;
   app_.OnNewHardwareTestResults();
 }
+
+bool DDAppDisplay::RenderTargetFailed() { return Frost::RenderTargetFailed; }
+void DDAppDisplay::ClearRenderTargetFailed() { Frost::RenderTargetFailed = false; }
+
+bool DDAppDisplay::IsMinimized() const { return app_.minimized; }
+
+void DDAppDisplay::WriteRegistryString(const std::string& name, const std::string& value) {
+  app_.WriteRegistryString(name, value);
+}
+
+std::string DDAppDisplay::RegistryKeyPath() const {
+  return app_.registryKey.empty() ? std::string() : "SOFTWARE\\" + app_.registryKey;
+}
+
+bool DDAppDisplay::IsPlayingBack() const { return app_.demoPlayback; }
 
 }  // namespace Frost

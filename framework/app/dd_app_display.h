@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/app/app_display.h"
+#include "framework/d3d/d3d_host.h"
 #include "framework/display/d3d_renderer.h"
 #include "framework/display/dd_interface.h"
 #include "framework/display/display_host.h"
@@ -15,7 +16,9 @@ namespace Frost {
 
 class AppBase;
 
-class DDAppDisplay : public AppDisplay, public DisplayHost {
+// Without a renderer given, 3D draws through the Direct3D renderer on the software device, and the
+// capability test runs on it when the settings ask for it.
+class DDAppDisplay : public AppDisplay, public DisplayHost, public D3DHost {
  public:
   DDAppDisplay(AppBase& app, dd::DriverConfig config = {}, std::unique_ptr<D3DRenderer> renderer = nullptr);
   ~DDAppDisplay() override;
@@ -66,6 +69,14 @@ class DDAppDisplay : public AppDisplay, public DisplayHost {
   int32_t GetMinVideoMemoryMB() const override;
   int32_t GetRecommendedVideoMemoryMB() const override;
   void OnNewHardwareTestResults() override;
+  bool RenderTargetFailed() override;
+  void ClearRenderTargetFailed() override;
+
+  // What the 3D side asks.
+  bool IsMinimized() const override;
+  void WriteRegistryString(const std::string& name, const std::string& value) override;
+  std::string RegistryKeyPath() const override;
+  bool IsPlayingBack() const override;
 
   DDInterface& Device() { return *device_; }
   dd::Driver& Driver() { return driver_; }
