@@ -431,7 +431,11 @@ void PaintCharacters(const ImageEntry& entry, Canvas& canvas, int theme) {
   for (int frame = 0; frame < entry.rows; ++frame) {
     const Pose p = PoseOf(frame);
     const int y0 = frame * entry.celHeight, y1 = y0 + entry.celHeight;
-    const float cx = entry.celWidth / 2.0f, foot = y0 + entry.celHeight - 6.0f - p.hop;
+    // The game draws each theme's characters at its own height (3 pixels lower for theme 8, 16
+    // higher for theme 9): the feet move the other way, so every theme's people stand on the snow
+    // at the same place, 22 pixels below the strip's centre.
+    const float themeOffset = theme == 8 ? 3.0f : (theme == 9 ? -16.0f : 0.0f);
+    const float cx = entry.celWidth / 2.0f, foot = y0 + entry.celHeight / 2.0f + 22.0f - themeOffset - p.hop;
     const float squash = 1 - p.squash * 0.55f;
     const float c = std::cos(p.tilt), s = std::sin(p.tilt);
     // Pose space: x to the right, y up from the feet; rotated by the tilt about the feet.
