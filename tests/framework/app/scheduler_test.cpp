@@ -253,3 +253,32 @@ TEST_F(AppTest, RunLoopsUntilTheExitRequestThenReportsAndSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchedulerTest, IdleBlankingWhileTheDesktopScreenSaverIsOnInAWindow) {
+  metrics.screenSaverActive = true;
+  metrics.screenSaveTimeoutSeconds = 5;  // blank after 3 s without input
+  win::SetDesktopMetricsForTests(&metrics);
+  app->lastInputInfoAvailable = false;  // the input times are the application's own
+  app->lastInputTick = win::timeGetTime();
+  win::AdvanceFakeClockMs(2000);
+  app->forcePresent = true;
+  EXPECT_TRUE(app->DrawIfNeeded());
+  win::AdvanceFakeClockMs(200000);  // no input since
+  app->forcePresent = true;
+  const int presents = app->fakeDisplay->redraws;
+  EXPECT_FALSE(app->DrawIfNeeded());
+  EXPECT_TRUE(app->screenBlanked);
+  EXPECT_FALSE(app->TryUpdate());
+  EXPECT_EQ(app->fakeDisplay->redraws, presents);
+  // The desktop's screen saver going off unblanks at the next query.
+  metrics.screenSaverActive = false;
+  win::SetDesktopMetricsForTests(&metrics);
+  win::AdvanceFakeClockMs(10001);
+  app->forcePresent = true;
+  EXPECT_TRUE(app->DrawIfNeeded());
+  EXPECT_FALSE(app->screenBlanked);
+}
+
+}  // namespace
