@@ -11,6 +11,7 @@
 #include "game/data/game_utils.h"
 #include "game/data/score_file.h"
 #include "game/logic/bonuses.h"
+#include "game/logic/draw_rules.h"
 #include "game/logic/frame_step.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/input_handlers.h"
@@ -142,6 +143,17 @@ bool FindVisiblePair(PieceKey* keyA, PieceKey* keyB) {
     *keyB = partner;
     return true;
   });
+}
+
+// What drawing the playing screen changes in the game, as the board does after its game step: the
+// planes are drawn (and their draw-time rules run) only while no level wipe or fade runs and the
+// game is not paused.
+void ApplyDrawTimeRules() {
+  if (Game.GameScreen != kScreenPlaying || CurrentMenuPage == &PauseMenuPage) return;
+  if (Game.LevelEndTime > 0 || Game.LevelStartDelay > 0.0f || Game.LevelFadeTime > 0.0f) return;
+  for (int i = 0; i < kMaxPlanes; ++i) {
+    if (Game.Planes[i].active) ApplyPlaneDrawRules(i);
+  }
 }
 
 }  // namespace
@@ -319,8 +331,15 @@ void Autoplayer::Act() {
 void Autoplayer::Step() {
   win::AdvanceFakeClockMs(options_.frameMs);
   nowMs_ += options_.frameMs;
+  int32_t stages[kActiveBonusCount];
+  for (int i = 0; i < kActiveBonusCount; ++i) stages[i] = Game.ActiveBonuses[i].stage;
   Act();
   UpdateGameFrame();
+  ApplyDrawTimeRules();
+  for (int i = 0; i < kActiveBonusCount; ++i) {
+    const ActiveBonus& entry = Game.ActiveBonuses[i];
+    if (stages[i] == 0 && entry.stage != 0 && IsValidBonusKind(entry.kind)) ++bonusesFreed_;
+  }
   ++frames_;
 }
 
@@ -381,6 +400,7 @@ AutoplayResult Autoplayer::PlayLevels(int32_t mode, int first, int last) {
     const int32_t housesAtStart = Game.HousesLeft;
     const int32_t clicksAtStart = clicks_;
     const int32_t missesAtStart = searchMisses_;
+    const int32_t bonusesAtStart = bonusesFreed_;
     const int64_t framesAtStart = frames_;
     ClearGameServiceRecord();
 
@@ -393,6 +413,7 @@ AutoplayResult Autoplayer::PlayLevels(int32_t mode, int first, int last) {
     outcome.housesLost = housesAtStart - Game.HousesLeft;
     outcome.clicks = clicks_ - clicksAtStart;
     outcome.searchMisses = searchMisses_ - missesAtStart;
+    outcome.bonusesFreed = bonusesFreed_ - bonusesAtStart;
     outcome.scoreAtEnd = Game.Score;
     outcome.levelPoints = Game.LevelPoints;
     outcome.levelTime = Game.LevelTime;

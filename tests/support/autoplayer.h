@@ -4,7 +4,9 @@
 // pair that the game's own pair search (FindAnyPair) offers; when that offers none it can take, it
 // looks at the rows on screen itself, as a player does (bonus pairs, and pairs within one plane when
 // pairs may not span planes). It closes the level results and the
-// high scores as a player would, and starts again at the next level after a game over.
+// high scores as a player would, and starts again at the next level after a game over. After each
+// game step it runs what drawing the screen changes in the game (bonus kinds chosen as pieces come
+// into view, finished planes cleared, scroll delays reset), so it plays by the rules of a window.
 //
 // The caller mounts the data set and works in a folder of its own (the score file and the saved
 // games land there). The command handler is not built yet: the player installs a command listener
@@ -30,6 +32,7 @@ struct LevelOutcome {
   int32_t clicks = 0;
   int32_t searchMisses = 0;   // moves where the game's pair search offered no pair to take while
                               // the player saw one
+  int32_t bonusesFreed = 0;   // bonuses of a piece kind (0..15) that flew from their pieces
   int32_t scoreAtStart = 0;
   int32_t scoreAtEnd = 0;     // score when the results opened (or the game was over)
   int32_t levelPoints = 0;    // LevelPoints and LevelTime at that moment
@@ -88,6 +91,7 @@ class Autoplayer {
   int64_t frames() const { return frames_; }
   int32_t clicks() const { return clicks_; }
   int32_t searchMisses() const { return searchMisses_; }
+  int32_t bonusesFreed() const { return bonusesFreed_; }
 
  private:
   void Act();
@@ -110,4 +114,5 @@ class Autoplayer {
   int64_t frames_ = 0;
   int32_t clicks_ = 0;
   int32_t searchMisses_ = 0;
+  int32_t bonusesFreed_ = 0;
 };

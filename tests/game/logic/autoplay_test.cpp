@@ -57,7 +57,7 @@ class AutoplayTest : public ::testing::TestWithParam<int32_t> {
   void ExpectEveryLevelPlayed(const AutoplayResult& result, int32_t mode, int first, int last) {
     ASSERT_TRUE(result.error.empty()) << result.error;
     ASSERT_EQ(result.levels.size(), static_cast<size_t>(last - first + 1));
-    int won = 0, lost = 0, housesLost = 0, misses = 0;
+    int won = 0, lost = 0, housesLost = 0, misses = 0, bonuses = 0;
     for (size_t i = 0; i < result.levels.size(); ++i) {
       const LevelOutcome& level = result.levels[i];
       SCOPED_TRACE(testing::Message() << "level " << level.level);
@@ -68,6 +68,7 @@ class AutoplayTest : public ::testing::TestWithParam<int32_t> {
       EXPECT_GT(level.clicks, 0);
       housesLost += level.housesLost;
       misses += level.searchMisses;
+      bonuses += level.bonusesFreed;
       if (level.gameOver) {
         ++lost;
         continue;
@@ -83,15 +84,17 @@ class AutoplayTest : public ::testing::TestWithParam<int32_t> {
     }
     // Without a single completed level the checks above would prove nothing.
     EXPECT_GT(won, 0);
+    // Bonus pieces get their kinds as they come into view, as in a window, so bonuses act.
+    EXPECT_GT(bonuses, 0);
     std::printf("Data set %d, %s levels %d-%d: %d won, %d lost to game over, %d houses lost, %lld frames, %d pairs the "
-                "game's pair search did not offer\n",
+                "game's pair search did not offer, %d bonuses freed\n",
                 GetParam(), mode == kModeQuest ? "Quest" : "Arcade", first, last, won, lost, housesLost,
-                static_cast<long long>(result.frames), misses);
+                static_cast<long long>(result.frames), misses, bonuses);
     for (const LevelOutcome& level : result.levels) {
       std::printf("  %2d: %s planes %d, %5d frames, %3d clicks (%3d missed by the search), points %6d, "
-                  "houses lost %d\n",
+                  "houses lost %d, bonuses %d\n",
                   level.level, level.completed ? "won " : "lost", level.planes, level.frames, level.clicks,
-                  level.searchMisses, level.levelPoints, level.housesLost);
+                  level.searchMisses, level.levelPoints, level.housesLost, level.bonusesFreed);
     }
   }
 
