@@ -1,0 +1,184 @@
+// The transfer's worker on non-blocking sockets with waits of at most 100 ms.
+#include "framework/http/http_transfer.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <system_error>
+
+#include "framework/http/http_response_parser.h"
+#include <chrono>
+#include "platform/win/fault_hook.h"
+
+namespace Frost {
+namespace {
+
+std::atomic<int> nextTransferId{1};
+
+int TakeTransferId() { return nextTransferId.fetch_add(1); }
+
+}  // namespace
+
+HTTPTransfer::HTTPTransfer() : transferId_(TakeTransferId()) {}
+
+HTTPTransfer::~HTTPTransfer() {
+  Abort();
+  JoinWorker();
+}
+
+void HTTPTransfer::JoinWorker() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void HTTPTransfer::SendRawRequest(const std::string& address, const std::string& request) {
+  PrepareAddress(address);
+  request_ = request;
+  StartWorker();
+}
+
+void HTTPTransfer::PrepareAddress(const std::string& address) {
+  Reset();
+  transferId_ = TakeTransferId();
+  address_ = address;
+  stop_ = false;
+  aborted_ = false;
+  result_ = kRunning;
+  content_.clear();
+
+  size_t hostStart = 0;
+  const size_t slashes = address.find("//");
+  scheme_.clear();
+  if (slashes != std::string::npos) {
+    scheme_ = address.substr(0, slashes == 0 ? 0 : slashes - 1);
+    hostStart = slashes + 2;
+  }
+  const size_t pathStart = address.find('/', hostStart);
+  if (pathStart == std::string::npos) {
+    host_ = address.substr(hostStart);
+    path_ = "/";
+  } else {
+    host_ = address.substr(hostStart, pathStart - hostStart);
+    path_ = address.substr(pathStart);
+  }
+  port_ = 80;
+  const size_t colon = host_.find(':');
+  if (colon != std::string::npos) {
+    port_ = std::atoi(host_.c_str() + colon + 1);
+    host_.resize(colon);
+  }
+}
+
+void HTTPTransfer::StartWorker() {
+  JoinWorker();
+  active_ = true;
+  workerRunning_ = true;
+  try {
+    worker_ = std::thread([this] {
+      win::PrepareThreadForFaults();
+      RunTransfer();
+    });
+  } catch (const std::system_error&) {
+    SetFailure(kSocketFailure);
+    workerRunning_ = false;
+    active_ = false;
+  }
+}
+
+bool HTTPTransfer::Abort() {
+  aborted_ = true;
+  stop_ = true;
+  return true;
+}
+
+void HTTPTransfer::Reset() {
+  if (workerRunning_) {
+    Abort();
+    WaitUntilInactive();
+  }
+  JoinWorker();
+  result_ = kIdle;
+  reportedResult_ = kIdle;
+  transferId_ = TakeTransferId();
+  content_.clear();
+  stop_ = false;
+  aborted_ = false;
+  address_.clear();
+  request_.clear();
+  path_.clear();
+}
+
+void HTTPTransfer::WaitUntilInactive() {
+  while (active_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void HTTPTransfer::SetFailure(int code) {
+  stop_ = true;
+  result_ = code;
+}
+
+bool HTTPTransfer::WaitForSocket(bool readable, bool writable) {
+  while (!stop_) {
+    const int ready = win::WaitSocket(socket_, readable, writable, kWaitSliceMs);
+    if (ready == win::SOCKET_ERROR) {
+      SetFailure(kSocketFailure);
+      return false;
+    }
+    if (ready > 0) return true;
+  }
+  return true;
+}
+
+void HTTPTransfer::RunTransfer() {
+  win::WSAStartup(0x0101, nullptr);
+  socket_ = win::CreateTcpSocket();
+  if (socket_ == win::INVALID_SOCKET) {
+    SetFailure(kSocketFailure);
+  } else {
+    win::SetSocketNonBlocking(socket_, true);
+  }
+
+  // After any failure nothing more is tried: straight to the end.
+  uint32_t address = 0;
+  if (!stop_ && !win::ResolveHostIPv4(host_, &address)) SetFailure(kHostNotFound);
+  if (!stop_ && win::ConnectSocket(socket_, address, static_cast<uint16_t>(port_)) != 0) {
+    if (win::WSAGetLastError() != win::WSAEWOULDBLOCK) {
+      SetFailure(kConnectFailed);
+    } else if (!WaitForSocket(false, true)) {
+      SetFailure(kConnectFailed);
+    }
+  }
+  while (!stop_ && !request_.empty()) {
+    if (!WaitForSocket(false, true) || stop_) break;
+    const int sent = win::SendSocket(socket_, request_.data(), static_cast<int>(request_.size()));
+    if (sent < 1) {
+      SetFailure(kSendFailed);
+      break;
+    }
+    request_.erase(0, static_cast<size_t>(sent));
+  }
+
+  HTTPResponseParser parser;
+  while (!stop_) {
+    if (!WaitForSocket(true, false) || stop_) break;
+    char piece[256];
+    const int received = win::RecvSocket(socket_, piece, sizeof piece);
+    const HTTPResponseParser::State state =
+        received < 1 ? parser.Close() : parser.Feed(piece, static_cast<size_t>(received));
+    if (state == HTTPResponseParser::State::kFailed) SetFailure(parser.failure());
+    if (state != HTTPResponseParser::State::kMore) break;
+  }
+  content_ = parser.content();
+
+  if (socket_ != win::INVALID_SOCKET && socket_ != 0) win::closesocket(socket_);
+  socket_ = 0;
+  win::WSACleanup();
+  if (aborted_) {
+    SetFailure(kAborted);
+  } else {
+    int running = kRunning;
+    result_.compare_exchange_strong(running, kDone);
+  }
+  workerRunning_ = false;
+  active_ = false;
+}
+
+}  // namespace Frost

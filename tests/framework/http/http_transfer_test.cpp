@@ -1,0 +1,148 @@
+// The transfer against a scripted server on 127.0.0.1: body forms, status codes, abort, refused
+// and unresolvable servers, malformed responses; and the address parser.
+#include "framework/http/http_transfer.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "framework/http/loopback_server.h"
+#include "platform/win/socket.h"
+
+namespace {
+
+using Frost::HTTPTransfer;
+using Clock = std::chrono::steady_clock;
+
+// Polls like the progress window until the transfer leaves the running state (at most 10 s).
+int WaitForResult(HTTPTransfer& transfer) {
+  const auto start = Clock::now();
+  while (transfer.GetResult() == HTTPTransfer::kRunning && Clock::now() - start < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return transfer.GetResult();
+}
+
+const char kRequest[] = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+TEST(HTTPTransferAddress, ParsesSchemeHostPortAndPath) {
+  struct Case {
+    const char* address;
+    const char* scheme;
+    const char* host;
+    int port;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"example.test:8080", "", "example.test", 8080, "/"},
+      {"http://example.test/x/y.php", "http", "example.test", 80, "/x/y.php"},
+      {"example.test", "", "example.test", 80, "/"},
+      {"//h:81/", "", "h", 81, "/"},
+  };
+  for (const Case& c : cases) {
+    HTTPTransfer transfer;
+    transfer.PrepareAddress(c.address);
+    EXPECT_EQ(transfer.scheme(), c.scheme) << c.address;
+    EXPECT_EQ(transfer.host(), c.host) << c.address;
+    EXPECT_EQ(transfer.port(), c.port) << c.address;
+    EXPECT_EQ(transfer.path(), c.path) << c.address;
+    EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kRunning);
+  }
+}
+
+TEST(HTTPTransferLoopback, ContentLengthInOneBytePiecesEndsWhenTheBodyArrived) {
+  std::vector<LoopbackHttpServer::Piece> pieces;
+  const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+  for (char c : response) pieces.push_back({std::string(1, c), 2});
+  // The server holds the connection open: only the length can end the transfer.
+  LoopbackHttpServer server(pieces, LoopbackHttpServer::End::kHoldOpen);
+  HTTPTransfer transfer;
+  transfer.SendRawRequest(server.address(), kRequest);
+  EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kDone);
+  transfer.WaitUntilInactive();
+  EXPECT_EQ(transfer.GetContent(), "hello");
+  EXPECT_EQ(server.received(), kRequest);
+}
+
+TEST(HTTPTransferLoopback, BodyForms) {
+  struct Case {
+    const char* response;
+    LoopbackHttpServer::End end;
+    int result;
+    const char* content;
+  };
+  const Case cases[] = {
+      // Chunked, with blanks after the size.
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a  \r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
+       LoopbackHttpServer::End::kHoldOpen, HTTPTransfer::kDone, "abcdefghijklmnopqrstuvwxyz"},
+      // Neither length nor chunks: until the server closes.
+      {"HTTP/1.1 200 OK\r\nServer: t\r\n\r\nuntil the end", LoopbackHttpServer::End::kClose, HTTPTransfer::kDone,
+       "until the end"},
+      {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nnot", LoopbackHttpServer::End::kHoldOpen,
+       HTTPTransfer::kNotFound, ""},
+      {"HTTP/1.1 302 Found\r\n\r\n", LoopbackHttpServer::End::kHoldOpen, HTTPTransfer::kOtherStatus, ""},
+      // A status line too short to hold a status.
+      {"HTTP/1.1\r\n\r\n", LoopbackHttpServer::End::kHoldOpen, HTTPTransfer::kOtherStatus, ""},
+      // A chunk size that wraps below 0.
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffff\r\nabc", LoopbackHttpServer::End::kHoldOpen,
+       HTTPTransfer::kSocketFailure, ""},
+      // Cut short: a length still owed, a chunk still owed, no header end.
+      {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", LoopbackHttpServer::End::kClose,
+       HTTPTransfer::kSocketFailure, "abc"},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", LoopbackHttpServer::End::kClose,
+       HTTPTransfer::kSocketFailure, "ab"},
+      {"HTTP/1.1 200 OK\r\nContent-Le", LoopbackHttpServer::End::kClose, HTTPTransfer::kSocketFailure, ""},
+  };
+  for (const Case& c : cases) {
+    LoopbackHttpServer server({{c.response, 0}}, c.end);
+    HTTPTransfer transfer;
+    const auto start = Clock::now();
+    transfer.SendRawRequest(server.address(), kRequest);
+    EXPECT_EQ(WaitForResult(transfer), c.result) << c.response;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.response;
+    transfer.WaitUntilInactive();
+    EXPECT_EQ(transfer.GetContent(), c.content) << c.response;
+  }
+}
+
+TEST(HTTPTransferLoopback, AbortAgainstASilentServer) {
+  LoopbackHttpServer server({}, LoopbackHttpServer::End::kHoldOpen);
+  HTTPTransfer transfer;
+  transfer.SendRawRequest(server.address(), kRequest);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kRunning);
+  const auto start = Clock::now();
+  transfer.Abort();
+  EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kAborted);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  transfer.Reset();
+  EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kIdle);
+}
+
+TEST(HTTPTransferLoopback, RefusedPortAndUnknownHost) {
+  // A port bound and closed without listening refuses.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  HTTPTransfer refused;
+  refused.SendRawRequest("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), kRequest);
+  EXPECT_EQ(WaitForResult(refused), HTTPTransfer::kConnectFailed);
+
+  win::SetResolverForTests([](const std::string&, uint32_t*) { return false; });
+  HTTPTransfer unknown;
+  unknown.SendRawRequest("http://no-such-host.test/error_report.php", kRequest);
+  EXPECT_EQ(WaitForResult(unknown), HTTPTransfer::kHostNotFound);
+  win::SetResolverForTests(nullptr);
+}
+
+}  // namespace
