@@ -44,26 +44,31 @@ void HTTPTransfer::PrepareAddress(const std::string& address) {
   result_ = kRunning;
   content_.clear();
 
+  ParseAddress(address, &scheme_, &host_, &port_, &path_);
+}
+
+void HTTPTransfer::ParseAddress(const std::string& address, std::string* scheme, std::string* host, int* port,
+                                std::string* path) {
   size_t hostStart = 0;
   const size_t slashes = address.find("//");
-  scheme_.clear();
+  scheme->clear();
   if (slashes != std::string::npos) {
-    scheme_ = address.substr(0, slashes == 0 ? 0 : slashes - 1);
+    *scheme = address.substr(0, slashes == 0 ? 0 : slashes - 1);
     hostStart = slashes + 2;
   }
   const size_t pathStart = address.find('/', hostStart);
   if (pathStart == std::string::npos) {
-    host_ = address.substr(hostStart);
-    path_ = "/";
+    *host = address.substr(hostStart);
+    *path = "/";
   } else {
-    host_ = address.substr(hostStart, pathStart - hostStart);
-    path_ = address.substr(pathStart);
+    *host = address.substr(hostStart, pathStart - hostStart);
+    *path = address.substr(pathStart);
   }
-  port_ = 80;
-  const size_t colon = host_.find(':');
+  *port = 80;
+  const size_t colon = host->find(':');
   if (colon != std::string::npos) {
-    port_ = std::atoi(host_.c_str() + colon + 1);
-    host_.resize(colon);
+    *port = std::atoi(host->c_str() + colon + 1);
+    host->resize(colon);
   }
 }
 

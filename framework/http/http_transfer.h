@@ -38,6 +38,10 @@ class HTTPTransfer {
   // Resets, takes a new id and parses the address into scheme, host, port and path.
   void PrepareAddress(const std::string& address);
   void StartWorker();
+  // Splits an address: the scheme is the text before "//" less its last character, the host runs
+  // to the first '/', a ':' in it names the port (80 otherwise), the path is "/" when none.
+  static void ParseAddress(const std::string& address, std::string* scheme, std::string* host, int* port,
+                           std::string* path);
   // Asks the worker to stop; the result becomes 5. Always true.
   bool Abort();
   // Back to idle, after the worker (if any) has ended.

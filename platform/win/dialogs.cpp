@@ -93,6 +93,35 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   return set.ids[defaultIndex];
 }
 
+int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, const std::vector<std::string>& labels) {
+  const std::string body = text == nullptr ? "" : text;
+  const std::string title = caption == nullptr ? "Error" : caption;
+  if (!labels.empty() && CanShowBoxes()) {
+    const std::string utf8Body = Cp1252ToUtf8(body);
+    const std::string utf8Title = Cp1252ToUtf8(title);
+    std::vector<std::string> utf8Labels;
+    for (const std::string& label : labels) utf8Labels.push_back(Cp1252ToUtf8(label));
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      Uint32 flags = 0;
+      if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+      if (i + 1 == labels.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      buttons.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), utf8Labels[i].c_str()});
+    }
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.window = static_cast<SDL_Window*>(GetSdlWindow(owner));
+    data.title = utf8Title.c_str();
+    data.message = utf8Body.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int answer = -1;
+    if (SDL_ShowMessageBox(&data, &answer) == 0) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
+  }
+  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  return 0;
+}
+
 void SetMessageBoxHandler(MessageBoxHandler newHandler) { handler = std::move(newHandler); }
 
 BOOL SetClipboardText(const char* text) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win/win_defs.h"
 
@@ -15,6 +16,11 @@ namespace win {
 // dummy video driver of the tests), the caption and text go to stderr and the answer is the
 // default button's.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// A box with buttons of the caller's own labels, the first on Enter, the last on Escape. Returns
+// the index of the button chosen; where no box can be shown (as for MessageBox) the caption and
+// text go to stderr and the answer is 0.
+int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, const std::vector<std::string>& labels);
 
 // Answers every box instead of showing it (tests); null restores the real boxes.
 using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, UINT type)>;

@@ -1,13 +1,16 @@
 // The fault hook over signals on an alternate stack and the terminate handler.
 #include "platform/win/fault_hook.h"
 
+#include <SDL.h>
 #include <pthread.h>
+#include <strings.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -169,19 +172,46 @@ DWORD ExceptionCodeForSignal(int signo, int siCode, uintptr_t faultAddress, uint
   }
 }
 
-bool PrepareThreadForFaults() {
-  if (stackBounds.high == 0) {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* address = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &address, &size) == 0) {
-        stackBounds.low = reinterpret_cast<uintptr_t>(address);
-        stackBounds.high = stackBounds.low + size;
-      }
-      pthread_attr_destroy(&attr);
+namespace {
+
+void NoteStackBounds() {
+  if (stackBounds.high != 0) return;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* address = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &address, &size) == 0) {
+      stackBounds.low = reinterpret_cast<uintptr_t>(address);
+      stackBounds.high = stackBounds.low + size;
     }
+    pthread_attr_destroy(&attr);
   }
+}
+
+}  // namespace
+
+bool CurrentThreadStack(uintptr_t* low, uintptr_t* high) {
+  NoteStackBounds();
+  *low = stackBounds.low;
+  *high = stackBounds.high;
+  return stackBounds.high != 0;
+}
+
+std::string BuiltInLibraryVersion(const char* name) {
+  const bool video = name != nullptr && strcasecmp(name, "ddraw.dll") == 0;
+  const bool audio = name != nullptr && strcasecmp(name, "dsound.dll") == 0;
+  if (!video && !audio) return std::string();
+  SDL_version linked;
+  SDL_GetVersion(&linked);
+  const char* driver = video ? SDL_GetCurrentVideoDriver() : SDL_GetCurrentAudioDriver();
+  char text[160];
+  std::snprintf(text, sizeof text, "SDL %d.%d.%d (%s driver %s)", linked.major, linked.minor, linked.patch,
+                video ? "video" : "audio", driver != nullptr ? driver : "none");
+  return text;
+}
+
+bool PrepareThreadForFaults() {
+  NoteStackBounds();
   if (altStack.memory != nullptr) return true;
   void* memory = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (memory == MAP_FAILED) return false;

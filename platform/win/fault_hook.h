@@ -83,6 +83,14 @@ bool PrepareThreadForFaults();
 // below the stack is a stack overflow.
 DWORD ExceptionCodeForSignal(int signo, int siCode, uintptr_t faultAddress, uintptr_t stackLow, uintptr_t stackHigh);
 
+// The calling thread's stack [low, high), for bounding a walk over it; false (0, 0) when unknown.
+bool CurrentThreadStack(uintptr_t* low, uintptr_t* high);
+
+// For the report's system lines: the version of the library that stands in for a built-in one
+// ("ddraw.dll": the media library and its video driver, "dsound.dll": its audio driver); empty for
+// another name.
+std::string BuiltInLibraryVersion(const char* name);
+
 // The what() of the uncaught C++ exception being reported (empty for another fault, or an
 // exception of a type not derived from std::exception).
 std::string UncaughtExceptionText();

@@ -50,6 +50,12 @@ TEST(DialogsTest, HandlerAnswersAndHeadlessBoxesGiveTheDefaultButton) {
   }
 }
 
+TEST(DialogsTest, LabelledBoxHeadlessAnswersTheFirstButton) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxWithButtons(nullptr, "report", "Fatal Error!", {"Close Now"}), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Fatal Error!: report"), std::string::npos);
+}
+
 TEST(DialogsTest, ClipboardTextIsCp1252) {
   ASSERT_TRUE(SetClipboardText("Caf\xE9 \x80 5"));
   char* utf8 = SDL_GetClipboardText();

@@ -123,4 +123,15 @@ TEST(FaultHookTest, RemovingTheLastFilterGivesTheSignalsBack) {
   EXPECT_EQ(SetErrorMode(0), SEM_NOGPFAULTERRORBOX);
 }
 
+TEST(FaultHookTest, ThreadStackHoldsALocalAndLibraryVersionsNameTheirDriver) {
+  int local = 0;
+  uintptr_t low = 0, high = 0;
+  ASSERT_TRUE(CurrentThreadStack(&low, &high));
+  EXPECT_LE(low, reinterpret_cast<uintptr_t>(&local));
+  EXPECT_GT(high, reinterpret_cast<uintptr_t>(&local));
+  EXPECT_EQ(BuiltInLibraryVersion("DDRAW.DLL").rfind("SDL 2.", 0), 0u);
+  EXPECT_NE(BuiltInLibraryVersion("dsound.dll").find("audio driver"), std::string::npos);
+  EXPECT_EQ(BuiltInLibraryVersion("other.dll"), "");
+}
+
 }  // namespace

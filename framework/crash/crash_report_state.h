@@ -1,0 +1,31 @@
+// The process-wide state of the crash report and its windows.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "framework/http/http_transfer.h"
+
+namespace Frost {
+
+struct CrashReportState {
+  // Where reports are sent; nothing in this program sets it, so no report is ever offered.
+  std::string submitServer;
+  bool submitAllowed = true;
+  std::string headerText = "An unexpected error has occured!";
+  std::string helpText = "Please help out by providing as much information as you can about this crash.";
+  std::string connectionFailureText = "Failed to connect to server.";
+  // "Exception at ssss:oooooooo" and the whole report.
+  std::string errorTitle;
+  std::string errorText;
+  // What the user typed in the details window.
+  std::string userText;
+  std::string attachmentName;
+  bool attach = false;
+  std::atomic<bool> exitFlag{false};
+  HTTPTransfer transfer;
+};
+
+CrashReportState& GetCrashReportState();
+
+}  // namespace Frost
