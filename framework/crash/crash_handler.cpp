@@ -175,7 +175,7 @@ void CrashHandler::BuildAndShowReport(win::EXCEPTION_POINTERS* pointers) {
   report += "\r\n";
   const std::string title = FormatString("Exception at %04X:%08X", section, offset);
 
-  std::string stack = WalkStack(context);
+  std::string stack = WalkStack(context, address);
   if (stack.empty()) {
     uintptr_t low = 0, high = 0;
     win::CurrentThreadStack(&low, &high);
@@ -222,13 +222,13 @@ bool LocateModuleSection(uintptr_t address, std::string* moduleName, unsigned* s
   return search.found;
 }
 
-std::string WalkStack(const win::CONTEXT& context) {
+std::string WalkStack(const win::CONTEXT& context, uintptr_t startPc) {
   Unwound unwound;
   _Unwind_Backtrace(CollectFrame, &unwound);
   // The reporter's own frames and the signal frame come first: start at the faulting instruction.
   size_t first = 0;
   for (size_t i = 0; i < unwound.frames.size(); ++i) {
-    if (unwound.frames[i].ip == context.Rip) {
+    if (unwound.frames[i].ip == startPc) {
       first = i;
       break;
     }

@@ -32,10 +32,11 @@ class CrashHandler {
 // offset in it. False (empty name, 0, 0) when no module holds it.
 bool LocateModuleSection(uintptr_t address, std::string* moduleName, unsigned* section, unsigned* offset);
 
-// The stack from the unwinder, starting at the faulting instruction: one line per frame with the
-// frame address, the instruction, the symbol and displacement (or section:offset and module),
-// then its first four stack words. Empty when nothing could be unwound.
-std::string WalkStack(const win::CONTEXT& context);
+// The stack from the unwinder, starting at the frame of startPc (the faulting instruction, or the
+// return address that raised the exception; every frame when none matches): one line per frame
+// with the frame address, the instruction, the symbol and displacement (or section:offset and
+// module), then its first four stack words. Empty when nothing could be unwound.
+std::string WalkStack(const win::CONTEXT& context, uintptr_t startPc);
 
 // Reads a 64-bit word of the stack; false when the address cannot be read.
 using StackReader = std::function<bool(uintptr_t address, uint64_t* value)>;
