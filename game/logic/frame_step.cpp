@@ -25,6 +25,7 @@
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
+#include "game/presentation/tutorial_script.h"
 #include "platform/win/keys.h"
 
 float SplashTime = 0.0f;

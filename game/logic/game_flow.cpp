@@ -25,6 +25,7 @@
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
 #include "game/presentation/game_services.h"
+#include "game/presentation/help_screen.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/player_dialogs.h"
 #include "game/presentation/presentation_hooks.h"

@@ -23,6 +23,7 @@
 #include "game/presentation/player_dialogs.h"
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
+#include "game/presentation/tips.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "game/presentation/flying_texts.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
+#include "game/presentation/tips.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "game/presentation/flying_texts.h"
 #include "game/presentation/game_services.h"
 
-GameStateBlock TutorialSnapshot;
-
 namespace {
 
 constexpr int kImageSlots = 256;
@@ -124,18 +122,6 @@ AppActivationHookFn InstalledActivationHook() { return activationHook; }
 
 void CutPentominoFrames() {}
 void CutTetrominoFrames() {}
-
-void OpenHelpScreen() {
-  // Points still in flight belong to the player's game: they are paid before it is put aside.
-  ClearFlyingTexts();
-  std::memcpy(&TutorialSnapshot, &Game, sizeof(GameStateBlock));
-  DialogResetPress(&HelpDialog);
-  HelpDialog.open = 1;
-}
-
-bool IsHelpScreenOpen() { return HelpDialog.open != 0; }
-void ShowNextTip() {}
-void StepTutorialScript() {}
 
 void ResetPresentationHooks() {
   SetAppLoadingDone(false);

@@ -65,13 +65,5 @@ AppActivationHookFn InstalledActivationHook();
 void CutPentominoFrames();
 void CutTetrominoFrames();
 
-// --- Help screen and tips -----------------------------------------------------------------------
-
-// The live block while the help screen's tutorial runs on the live one.
-extern GameStateBlock TutorialSnapshot;
-void OpenHelpScreen();
-bool IsHelpScreenOpen();
-void ShowNextTip();
-void StepTutorialScript();
 // Clears the help screen's state (tests).
 void ResetPresentationHooks();

@@ -21,7 +21,6 @@
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"
 #include "game/logic/tuning.h"
-#include "game/presentation/commands.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
 #include "game/presentation/game_services.h"
@@ -34,14 +33,6 @@
 namespace {
 
 constexpr int kKeyEscape = 27;
-constexpr int kCommandStartQuest = 1002;
-constexpr int kCommandStartArcade = 1003;
-constexpr int kCommandMapStart = 1020;
-constexpr int kCommandResume = 1100;
-constexpr int kCommandResultsOk = 2700;
-constexpr int kCommandHighScoresOk = 2100;
-constexpr int kCommandCongratulationsNo = 2651;
-constexpr int kCommandNameCancel = 2903;
 constexpr int kMenuSettleFrames = 60;  // letters of a menu page landing
 constexpr int kStartFrames = 400;      // frames allowed for getting from the menu into a level
 
@@ -163,11 +154,9 @@ Autoplayer::Autoplayer(const AutoplayOptions& options) : options_(options), rng_
   ResetGameClockProbe();
   nowMs_ = 1000.0;
   win::SetFakeClockMs(nowMs_);
-  SetCommandListener([this](int id) { Command(id); });
 }
 
 Autoplayer::~Autoplayer() {
-  SetCommandListener(nullptr);
   win::UseFakeClock(false);
   ResetGameClockProbe();
 }
@@ -179,48 +168,6 @@ void Autoplayer::PrepareFreshGame(uint32_t seed, int32_t dataSet) {
   DataSetValue = dataSet;
   ChooseDataSet();
   InitGameData();
-}
-
-// What the command handler does for the commands that the player's games send.
-void Autoplayer::Command(int id) {
-  Game.SoftDropHeld = 0;
-  for (Plane& plane : Game.Planes) plane.softDrop = 0;
-  switch (id) {
-    case kCommandStartQuest:
-    case kCommandStartArcade:
-      Game.GameMode = id == kCommandStartQuest ? kModeQuest : kModeArcade;
-      StartNewGame();
-      break;
-    case kCommandMapStart:
-      StartQuestGame();
-      break;
-    case kCommandResume:
-      if (Game.GameScreen == kScreenPlaying) {
-        CurrentMenuPage = &InGameMenuPage;
-        MenuStartAnimation(0);
-      }
-      break;
-    case kCommandResultsOk:
-      CurrentMenuPage = &InGameMenuPage;
-      MenuStartAnimation(0);
-      LevelResultsDialog.open = 0;
-      Profile.levelsCompleted += 1;
-      Game.LevelStartDelay = 0.5f;
-      PlayGameSound(4, 0, 1);
-      break;
-    case kCommandHighScoresOk:
-      HighScoresDialog.open = 0;
-      ArcadeHighScoresDialog.open = 0;
-      break;
-    case kCommandCongratulationsNo:
-      CongratulationsDialog.open = 0;
-      break;
-    case kCommandNameCancel:
-      NewPlayerDialog.open = 0;
-      break;
-    default:
-      break;
-  }
 }
 
 int Autoplayer::NextInterval() {

@@ -101,7 +101,6 @@ class Autoplayer {
   void Key(int key);
   // True once a dialog has been open for the dialog delay (then the delay restarts).
   bool DialogWaited(const void* dialog);
-  void Command(int id);
   int NextInterval();
 
   AutoplayOptions options_;

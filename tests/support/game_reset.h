@@ -1,5 +1,6 @@
 // Puts every piece of process-wide game state back to its start: the block, score file, dialogs,
-// menus, presentation stand-ins, pools, oscillators, bonuses, shape table and tuning registry.
+// menus, commands, tutorial and tips, presentation stand-ins, pools, oscillators, bonuses, shape
+// table and tuning registry.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +14,15 @@
 #include "game/logic/oscillators.h"
 #include "game/logic/shape_table.h"
 #include "game/logic/tuning.h"
+#include "game/presentation/commands.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
 #include "game/presentation/game_services.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
+#include "game/presentation/tips.h"
+#include "game/presentation/tutorial_script.h"
 
 // Afterwards the random seed is `seed` and the current player is named `player`; the tuning
 // registry is empty until the game data is initialised.
@@ -28,6 +32,9 @@ inline void ResetWholeGame(uint32_t seed, const char* player) {
   ResetDialogs();
   ResetMenuPages();
   ResetPresentationHooks();
+  ResetCommandState();
+  ResetTutorialState();
+  TipIndex = 0;
   ClearGameServiceRecord();
   ClearSprites();
   ClearFlyingTexts();

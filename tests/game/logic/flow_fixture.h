@@ -1,6 +1,6 @@
 // A headless game for flow tests: a data set written into a temporary folder (level lists, a plane
 // file, level blocks), tuning set through the registry, the fake clock, and a command listener that
-// acts on the commands the flow needs (the command handler comes with the presentation).
+// records the commands sent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +33,7 @@
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
 #include "game/presentation/game_services.h"
+#include "game/presentation/help_screen.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
@@ -125,46 +126,8 @@ class FlowTest : public ::testing::Test {
     std::fclose(f);
   }
 
-  // What the command handler does for the commands these tests send.
-  void Command(int id) {
-    commands_.push_back(id);
-    switch (id) {
-      case 1002:
-      case 1003:
-        Game.GameMode = id == 1002 ? kModeQuest : kModeArcade;
-        StartNewGame();
-        break;
-      case 1020:
-        StartQuestGame();
-        break;
-      case 1100:
-        if (Game.GameScreen == kScreenPlaying) {
-          CurrentMenuPage = &InGameMenuPage;
-          MenuStartAnimation(0);
-        }
-        break;
-      case 2001:
-        OptionsDialog.open = 0;
-        break;
-      case 2100:
-        HighScoresDialog.open = 0;
-        break;
-      case 2700:
-        CurrentMenuPage = &InGameMenuPage;
-        MenuStartAnimation(0);
-        LevelResultsDialog.open = 0;
-        Profile.levelsCompleted += 1;
-        Game.LevelStartDelay = 0.5f;
-        PlayGameSound(4, 0, 1);
-        break;
-      case 2902:
-      case 2903:
-        NewPlayerDialog.open = 0;
-        break;
-      default:
-        break;
-    }
-  }
+  // The commands sent, in order (the command handler acts on them).
+  void Command(int id) { commands_.push_back(id); }
 
   // Frames of `ms` milliseconds each.
   static void Frames(int count, double ms = 20.0) {

@@ -26,41 +26,13 @@ constexpr uint32_t kContinueSeed = 90210;
 constexpr int kPlayOnFrames = 400;
 constexpr const char* kQuestSave = "data/quest0.sav";
 
-// The flow fixture with the commands of starting, leaving and continuing a game, as the command
-// handler runs them.
+// The flow fixture with a level list deep enough to leave and continue a game.
 class SavedGameOfferTest : public FlowTest {
  protected:
   void SetUp() override {
     FlowTest::SetUp();
     // Deep enough for a few pairs per level, so there is play left after the save.
     WriteLevelList("QUEST_0.SCC", 3, "HEIGHT 4\n");
-    SetCommandListener([this](int id) { GameCommand(id); });
-  }
-
-  void GameCommand(int id) {
-    switch (id) {
-      case 1002:
-      case 1003:
-        commands_.push_back(id);
-        Game.GameMode = id == 1002 ? kModeQuest : kModeArcade;
-        OfferSavedGame();
-        break;
-      case 1102:  // pause page MAIN MENU
-        commands_.push_back(id);
-        ClearFlyingTexts();
-        SaveGame();
-        ShowMainMenu();
-        break;
-      case 2800:
-        commands_.push_back(id);
-        ContinueGameDialog.open = 0;
-        Profile.gamesContinued += 1;
-        ContinueSavedGame();
-        break;
-      default:
-        Command(id);
-        break;
-    }
   }
 
   // From the main menu through START QUEST (no save yet) and the level map into level 1, past its

@@ -1,10 +1,13 @@
 // Shared fixture of the dialog, name field and menu tests: a font with fixed advances, a record of
-// the commands sent, and every dialog, page and the name field back at their start.
+// the commands sent, and every dialog, page and the name field back at their start. The commands
+// act, so the tests run in a temporary folder on the fake clock, with shell opens recorded.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "game/data/game_state.h"
@@ -15,6 +18,9 @@
 #include "game/presentation/game_services.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/name_field.h"
+#include "platform/win/clock.h"
+#include "platform/win/shell.h"
+#include "support/temp_dir.h"
 
 // Every character is 8 pixels wide, except 'W' (20) and 'i' (3).
 class FixedFontHost : public GameServiceHost {
@@ -33,6 +39,9 @@ class FixedFontHost : public GameServiceHost {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    dir_ = std::make_unique<TempWorkDir>();
+    win::UseFakeClock(true);
+    win::SetShellOpener([this](const std::string& url) { return opened_.push_back(url), true; });
     ResetDialogs();
     ResetMenuPages();
     EndNameEntry();
@@ -55,6 +64,9 @@ class DialogTest : public ::testing::Test {
     ResetDialogs();
     ResetMenuPages();
     EndNameEntry();
+    win::SetShellOpener(nullptr);
+    win::UseFakeClock(false);
+    dir_.reset();
   }
 
   // Opens `dialog` alone and gives it the focus.
@@ -72,6 +84,8 @@ class DialogTest : public ::testing::Test {
     return -1;
   }
 
+  std::unique_ptr<TempWorkDir> dir_;
+  std::vector<std::string> opened_;
   FixedFontHost font_;
   std::vector<int> sent_;
   std::function<void(int)> onCommand_;

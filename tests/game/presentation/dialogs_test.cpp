@@ -68,6 +68,8 @@ TEST_F(DialogsTest, EnterAndEscapeSendEachDialogsCommands) {
     ASSERT_EQ(FocusedDialog, c.dialog);
     sent_.clear();
     EXPECT_EQ(DialogHandleKey(13), 1);
+    // The command may have closed the dialog.
+    OpenAlone(*c.dialog);
     EXPECT_EQ(DialogHandleKey(27), 1);
     EXPECT_EQ(DialogHandleKey(32), 0);
     std::vector<int> expected;
