@@ -61,10 +61,13 @@ run_one() {
   (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "$root/fuzz/$name/fuzz_$name" \
      -max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
      -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1) || true
-  local runs found
+  local runs found kinds
   runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
   found=$(( $(find "$findings" -type f | wc -l) - before ))
-  printf '%-16s runs %10s  findings %3d  %s\n' "$name" "${runs:-0}" "$found" \
+  # Distinct faults: undefined behaviour by source location, the other reports by kind.
+  kinds=$(grep -oE '[^ ]+:[0-9]+:[0-9]+: runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-z-]+' \
+            "$log" | sort -u | wc -l)
+  printf '%-16s runs %10s  findings %5d (%d distinct)  %s\n' "$name" "${runs:-0}" "$found" "$kinds" \
     "$([ "$found" -gt 0 ] && echo "in build-fuzz/findings/$name/" || echo "")"
 }
 export -f run_one

@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 5: buffer.TakeText(); break;
       case 6: buffer.TakeRaw(raw, arg); ++i; break;
       case 7: buffer.PutByte(arg); ++i; break;
-      case 8: buffer.PutBits(static_cast<int>(arg) * 0x01010101, arg % 40 - 4); ++i; break;
+      case 8: buffer.PutBits(static_cast<int>(arg * 0x01010101u), arg % 40 - 4); ++i; break;
       case 9: buffer.PutFlag(arg & 1); ++i; break;
       case 10: buffer.PutInt16(static_cast<int16_t>(arg * 257)); ++i; break;
-      case 11: buffer.PutInt32(arg * 16843009); ++i; break;
+      case 11: buffer.PutInt32(static_cast<int32_t>(arg * 0x01010101u)); ++i; break;
       case 12: buffer.PutText(std::string(arg, 'x')); ++i; break;
       case 13: buffer.PutRaw(data, static_cast<int>(arg < half ? arg : half)); ++i; break;
       case 14: buffer.RewindRead(); break;
