@@ -218,7 +218,11 @@ class ExitingApp : public TestApp {
  public:
   void UpdateOnce() override {
     TestApp::UpdateOnce();
-    if (updateCount >= 150) exitRequest = true;  // past a second: one present is due
+    // Past a second (one present is due) and once the loading thread, which runs in real time while
+    // the clock is fake, has handed over and a frame was drawn; the cap keeps a fault from hanging.
+    if ((updateCount >= 150 && loadingHandedOver && drawCount > 0) || updateCount >= 1000000) {
+      exitRequest = true;
+    }
   }
 };
 
