@@ -1,0 +1,48 @@
+// The leak report's text and its file.
+#include "framework/resources/leak_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using Frost::LeakTracker;
+
+TEST(LeakTracker, ReportListsEntriesByAddressWithByteAndBytes) {
+  LeakTracker tracker;
+  EXPECT_EQ(tracker.ReportText("Wed Dec 16 00:10:27 2026\n"),
+            "Memory Leak Report for Wed Dec 16 00:10:27 2026\n\n"
+            "-----------------------------------------------------------\n"
+            "Total Unfreed: 0 bytes\n\n");
+  static char block[16];
+  tracker.AddAllocation(block + 8, 2, "b.cpp", 20);
+  tracker.AddAllocation(block, 1, "a.cpp", 10);
+  tracker.AddAllocation(block + 4, 7, std::string(100, 'x').c_str(), 30);
+  tracker.RemoveAllocation(block + 4);
+  EXPECT_EQ(tracker.ReportText("T\n"),
+            "Memory Leak Report for T\n\n"
+            "a.cpp(10) : Leak 1 byte\n"
+            "b.cpp(20) : Leak 2 bytes\n"
+            "-----------------------------------------------------------\n"
+            "Total Unfreed: 3 bytes\n\n");
+}
+
+TEST(LeakTracker, WritesMemLeaksTxt) {
+  TempWorkDir folder;
+  LeakTracker tracker;
+  // A file name longer than the record holds is cut and terminated.
+  tracker.AddAllocation(&folder, 5, std::string(100, 'f').c_str(), 1);
+  ASSERT_TRUE(tracker.WriteLeakReport());
+  std::ifstream file("mem_leaks.txt", std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str().rfind("Memory Leak Report for ", 0), 0u);
+  EXPECT_NE(text.str().find(std::string(63, 'f') + "(1) : Leak 5 bytes\n"), std::string::npos);
+  EXPECT_NE(text.str().find("Total Unfreed: 5 bytes\n\n"), std::string::npos);
+}
+
+}  // namespace
