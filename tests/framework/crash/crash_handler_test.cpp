@@ -77,6 +77,22 @@ void ThrowOnAWorker() {
   std::thread([] { throw std::runtime_error("worker gave up"); }).join();
 }
 
+// A report window that faults itself.
+class FaultingUi : public CloseNowUi {
+ public:
+  bool ShowReportWindow(const std::string&, const std::string&, const std::string&, const CrashButtonLayout&) override {
+    CrashTestNullWrite(nullptr);
+    return false;
+  }
+};
+
+void CrashInsideTheReporter() {
+  static FaultingUi ui;
+  SetCrashWindowUi(&ui);
+  static CrashHandler handler;
+  CrashTestNullWrite(nullptr);
+}
+
 class CrashHandlerDeathTest : public ::testing::Test {
  protected:
   void SetUp() override { // Forked children work in the fixture's folder.
@@ -120,6 +136,12 @@ TEST_F(CrashHandlerDeathTest, UncaughtExceptionOnAWorkerGivesTheUnknownForm) {
   EXPECT_NE(report.find("Exception Text: worker gave up\r\n"), std::string::npos);
   // No application: no application lines and no library versions.
   EXPECT_EQ(report.find("DDraw Ver:"), std::string::npos);
+}
+
+TEST_F(CrashHandlerDeathTest, AFaultWhileReportingEndsAtOnce) {
+  EXPECT_EXIT(CrashInsideTheReporter(), ::testing::KilledBySignal(SIGSEGV), "Fault while reporting a fault; ending.");
+  // The file was written before the window.
+  EXPECT_EQ(ReadFile("crash.txt").rfind("Exception: Access Violation", 0), 0u);
 }
 
 TEST(CrashHandler, LocatesAFunctionOfThisProgram) {
