@@ -100,12 +100,18 @@ std::string FrameLine(uintptr_t frame, uintptr_t pc, bool returnAddress) {
                       FileNameOf(module).c_str());
 }
 
+// Stack words as they stand: the address sanitizer's guard zones between frames are read as well.
+__attribute__((no_sanitize("address"))) void ReadStackWords(uintptr_t at, uint64_t* words, size_t count) {
+  const volatile uint64_t* source = reinterpret_cast<const volatile uint64_t*>(at);
+  for (size_t i = 0; i < count; ++i) words[i] = source[i];
+}
+
 // The first four words at the frame when they lie on this thread's stack, else zeros.
 std::string ParamsLine(uintptr_t frame) {
   uint64_t words[4] = {};
   uintptr_t low = 0, high = 0;
-  if (win::CurrentThreadStack(&low, &high) && frame >= low && frame + sizeof words <= high) {
-    std::memcpy(words, reinterpret_cast<const void*>(frame), sizeof words);
+  if (win::CurrentThreadStack(&low, &high) && frame % 8 == 0 && frame >= low && frame + sizeof words <= high) {
+    ReadStackWords(frame, words, 4);
   }
   return FormatString("Params: %016" PRIX64 " %016" PRIX64 " %016" PRIX64 " %016" PRIX64 "\r\n", words[0], words[1],
                       words[2], words[3]);
@@ -180,8 +186,8 @@ void CrashHandler::BuildAndShowReport(win::EXCEPTION_POINTERS* pointers) {
     uintptr_t low = 0, high = 0;
     win::CurrentThreadStack(&low, &high);
     stack = WalkFramePointers(context.Rip, context.Rbp, low, high, [low, high](uintptr_t at, uint64_t* value) {
-      if (at < low || at + sizeof *value > high) return false;
-      std::memcpy(value, reinterpret_cast<const void*>(at), sizeof *value);
+      if (at < low || at + sizeof *value > high || at % 8 != 0) return false;
+      ReadStackWords(at, value, 1);
       return true;
     });
   }

@@ -20,7 +20,8 @@
 #include "support/temp_dir.h"
 
 // Outside any namespace and not inlined, so the stack line names it.
-__attribute__((noinline)) void CrashTestNullWrite(volatile int* target) { *target = 42; }
+// The sanitizers must not catch the null store before the fault does.
+__attribute__((noinline, no_sanitize("undefined"))) void CrashTestNullWrite(volatile int* target) { *target = 42; }
 
 namespace {
 
