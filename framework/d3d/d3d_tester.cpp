@@ -272,17 +272,21 @@ void D3DTester::SaveResults() {
                      static_cast<dd::DWORD>(warning.size() + 1));
 }
 
+bool CardListMatches(std::FILE* list, const std::string& description) {
+  char line[4000];
+  while (std::fgets(line, sizeof(line), list) != nullptr) {
+    const std::string entry = TrimSpaces(line);
+    if (!entry.empty() && FindIgnoringCase(description.c_str(), entry.c_str()) >= 0) return true;
+  }
+  return false;
+}
+
 bool D3DTester::IsCardListed(const char* file, const std::string& description, bool* opened) {
   const std::string path = listDirectory.empty() ? file : listDirectory + "/" + file;
   std::FILE* list = std::fopen(path.c_str(), "r");
   *opened = list != nullptr;
   if (list == nullptr) return false;
-  bool matched = false;
-  char line[4000];
-  while (!matched && std::fgets(line, sizeof(line), list) != nullptr) {
-    const std::string entry = TrimSpaces(line);
-    if (!entry.empty() && FindIgnoringCase(description.c_str(), entry.c_str()) >= 0) matched = true;
-  }
+  const bool matched = CardListMatches(list, description);
   std::fclose(list);
   return matched;
 }

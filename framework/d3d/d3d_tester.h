@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,5 +130,8 @@ class D3DTester : public D3DCapabilityTest {
 };
 
 dd::HRESULT ThrowOnDXError(dd::HRESULT result, const char* step);
+// Whether a line of the card list (trimmed, not empty; lines past 3999 characters in pieces)
+// occurs in the description, ignoring case.
+bool CardListMatches(std::FILE* list, const std::string& description);
 
 }  // namespace Frost

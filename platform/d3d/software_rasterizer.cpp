@@ -198,7 +198,12 @@ void Rasterizer::Draw(dd::Surface* target, const DrawState& state, DWORD type,
   if (count < 3) return;
   SDL_Texture* texture = state.texture != nullptr ? impl_->TextureOf(state.texture) : nullptr;
   if (texture != nullptr) {
-    SDL_SetTextureBlendMode(texture, blend);
+    // A texture without alpha blended normally is a copy (its alpha is 1 everywhere); telling SDL
+    // so takes its fast copy instead of a per-pixel blend.
+    const bool opaque = (state.texture->Format().dwFlags & dd::DDPF_ALPHAPIXELS) == 0;
+    bool white = true;
+    for (DWORD i = 0; i < count && state.modulateAlpha; ++i) white = white && (vertices[i].diffuse >> 24) == 0xFF;
+    SDL_SetTextureBlendMode(texture, opaque && white && blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : blend);
     SDL_SetTextureScaleMode(texture, state.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   SDL_SetRenderDrawBlendMode(renderer, blend);
@@ -219,7 +224,13 @@ void Rasterizer::Draw(dd::Surface* target, const DrawState& state, DWORD type,
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
         if (source.w > 0 && source.h > 0) {
-          SDL_RenderCopyEx(renderer, texture, &source, &quad.dest, 0.0, nullptr, quad.flip);
+          // The software renderer's flipping copy goes through a scratch surface: only mirrored
+          // quads take it.
+          if (quad.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopy(renderer, texture, &source, &quad.dest);
+          } else {
+            SDL_RenderCopyEx(renderer, texture, &source, &quad.dest, 0.0, nullptr, quad.flip);
+          }
         }
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);

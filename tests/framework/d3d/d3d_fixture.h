@@ -53,6 +53,7 @@ class TestImage : public MemoryImage {
 class RendererTest : public ::testing::Test {
  protected:
   void Start(d3d::DeviceConfig config = {}, int width = 800, int height = 600) {
+    Stop();
     config.backend = backend;
     dd::DriverConfig driverConfig;
     driverConfig.desktopWidth = 1024;
@@ -73,10 +74,13 @@ class RendererTest : public ::testing::Test {
     registry_.renderer = renderer_.get();
     ASSERT_TRUE(renderer_->Init(nullptr, width, height, directDraw_, surface_)) << Direct3DErrorText;
   }
-  void TearDown() override {
+  void TearDown() override { Stop(); }
+  void Stop() {
     renderer_.reset();
     if (surface_ != nullptr) surface_->Release();
     if (directDraw_ != nullptr) directDraw_->Release();
+    surface_ = nullptr;
+    directDraw_ = nullptr;
   }
 
   d3d::Device* Device() { return renderer_->GetDevice(); }
