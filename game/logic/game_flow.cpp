@@ -457,13 +457,9 @@ int HandleAppActivation(int active) {
 }
 
 void HandleAppShutdown() {
-  // While the help screen runs its tutorial on the live block, the player's game is the snapshot.
-  // As when the help closes, the tutorial's flying texts pay into the tutorial's state, which the
-  // snapshot then replaces: nothing scored in the tutorial reaches the player's save.
-  if (IsHelpScreenOpen()) {
-    ClearFlyingTexts();
-    std::memcpy(&Game, &TutorialSnapshot, sizeof(GameStateBlock));
-  }
+  // While the help screen runs its tutorial on the live block, the player's game is the snapshot:
+  // nothing scored in the tutorial reaches the player's save.
+  LeaveHelpScreen();
   if (Game.GameScreen == kScreenPlaying) {
     ClearFlyingTexts();
     SaveGame();
