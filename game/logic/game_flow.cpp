@@ -28,6 +28,7 @@
 #include "game/presentation/help_screen.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/player_dialogs.h"
+#include "game/presentation/playfield.h"
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
 

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace Frost {
+class Graphics;
+}
+
 struct FlyingText {
   int32_t active;
   int32_t reserved;      // set by SpawnFlyingTextAt; SpawnFlyingText never takes such a slot
@@ -41,3 +45,5 @@ void UpdateFlyingTexts(float dt);
 void PayFlyingTextPoints();
 // Every active text ends; texts with points pay them at once.
 void ClearFlyingTexts();
+// Draws every active flying text with its trail.
+void DrawFlyingTexts(Frost::Graphics* g);

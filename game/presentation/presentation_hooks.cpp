@@ -120,9 +120,6 @@ void AppInstallHooks(void (*shutdown)(), int (*activation)(int)) {
 AppShutdownHookFn InstalledShutdownHook() { return shutdownHook; }
 AppActivationHookFn InstalledActivationHook() { return activationHook; }
 
-void CutPentominoFrames() {}
-void CutTetrominoFrames() {}
-
 void ResetPresentationHooks() {
   SetAppLoadingDone(false);
   loadingLaunches.store(0);

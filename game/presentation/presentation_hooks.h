@@ -59,11 +59,5 @@ using AppActivationHookFn = int (*)(int);
 AppShutdownHookFn InstalledShutdownHook();
 AppActivationHookFn InstalledActivationHook();
 
-// --- Playfield drawing --------------------------------------------------------------------------
-
-// Cuts the pentomino and tetromino frame strips (loading thread).
-void CutPentominoFrames();
-void CutTetrominoFrames();
-
-// Clears the help screen's state (tests).
+// Clears the stand-ins' state (tests).
 void ResetPresentationHooks();

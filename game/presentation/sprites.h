@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace Frost {
+class Graphics;
+}
+
 enum SpriteAnimationMode : int32_t { kAnimForward = 0, kAnimBackward = 1, kAnimPingPong = 2 };
 
 struct SpriteAnimation {
@@ -51,3 +55,5 @@ void PickSpriteFrame(SpriteSlot* slot);
 void UpdateSprites(float dt);
 void ClearSprites();
 int CountActiveSprites();
+// Draws every active sprite (frames, alpha, scale, additive mode).
+void DrawSprites(Frost::Graphics* g);

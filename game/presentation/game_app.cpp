@@ -1,0 +1,213 @@
+// The game's application object: framework settings, start-up (board, splash, cursors, loading
+// bar), the resource tables loaded on the loading thread, and destruction.
+#include "game/presentation/game_app.h"
+
+#include <cstring>
+
+#include "framework/audio/music_interface.h"
+#include "framework/audio/sound_manager.h"
+#include "framework/fonts/font_data.h"
+#include "framework/fonts/image_font.h"
+#include "framework/graphics/memory_image.h"
+#include "framework/widgets/widget_manager.h"
+#include "game/data/game_state.h"
+#include "game/logic/game_flow.h"
+#include "game/logic/shape_table.h"
+#include "game/presentation/board.h"
+
+Frost::GameApp* GameAppInstance = nullptr;
+std::atomic<bool> MusicLoopReady{false};
+
+namespace Frost {
+
+namespace {
+
+constexpr const char* kSplashNames[] = {"images/splash_1", "images/splash_2", "images/splash_3", "images/title"};
+constexpr int kFirstUncentred = 150;
+constexpr int kBackgroundFirst = 10, kBackgroundLast = 19;
+
+// Whether an image of this index is drawn about its cel's centre.
+bool IsCentred(unsigned index) {
+  return index < kFirstUncentred && !(index >= kBackgroundFirst && index <= kBackgroundLast);
+}
+
+}  // namespace
+
+GameApp::GameApp() {
+  productName = "Kivra";
+  windowTitle = productName;
+  version = "1.0";
+  registryKey = "Orvane\\Kivra";
+  width = 800;
+  height = 600;
+  minVideoMemoryMB = 14;
+  recommendedVideoMemoryMB = 28;
+  run3DTest = true;
+  // The title screen starts the loading thread.
+  autoStartLoadingThread = false;
+}
+
+GameApp::~GameApp() {
+  if (board != nullptr) {
+    if (widgetManager != nullptr) widgetManager->RemoveWidget(board);
+    delete board;
+    board = nullptr;
+  }
+  delete splashImage;
+  delete loadingBarImage;
+  for (MemoryImage*& cursor : cursorImages) {
+    delete cursor;
+    cursor = nullptr;
+  }
+  if (workImage != committedBackground) delete workImage;
+  delete committedBackground;
+  workImage = committedBackground = splashImage = loadingBarImage = nullptr;
+  for (ImageTableEntry& entry : imageTable) {
+    delete entry.image;
+    entry.image = nullptr;
+  }
+  for (ImageFont*& font : fontTable) {
+    delete font;
+    font = nullptr;
+  }
+  if (GameAppInstance == this) GameAppInstance = nullptr;
+}
+
+void GameApp::OnLoadingFinished() { AppBase::OnLoadingFinished(); }
+
+MusicInterface* GameApp::NewMusicInterface(win::HWND) {
+  // The game's music is the looping sound 250; this player plays nothing.
+  return new MusicInterface();
+}
+
+void GameApp::Init() {
+  // Full screen is the default; the stored settings may choose a window again.
+  windowedRequested = false;
+  AppBase::Init();
+  if (exitCalled || widgetManager == nullptr) return;
+
+  board = new Board(this);
+  board->SetBounds(0, 0, width, height);
+  widgetManager->AddWidget(board);
+  widgetManager->SetFocus(board);
+
+  for (int step = 0; step < 4 && splashImage == nullptr; ++step) {
+    Game.GameScreen = step;
+    splashImage = LoadImageFile(kSplashNames[step]);
+  }
+  if (splashImage == nullptr) {
+    exitRequest = true;
+    return;
+  }
+
+  for (int i = 0; i < kCursorCount; ++i) {
+    cursorImages[i] = LoadImageFile("images/cursor_1");
+    SetCustomCursorImage(i, cursorImages[i]);
+  }
+
+  loadingBarImage = LoadImageFile("images/loading");
+  if (loadingBarImage != nullptr) {
+    loadingBarImage->SetCelRows(4);
+    loadingBarImage->SetCelColumns(1);
+  }
+
+  InitGameTables();
+  InitGameData();
+  ReloadGameData();
+}
+
+bool GameApp::LoadTableImage(unsigned index) {
+  ImageRecord& record = ImageRecords[index];
+  if (record.rows < 1) record.rows = 1;
+  if (record.columns < 1) record.columns = 1;
+  record.frameCount = record.rows * record.columns;
+
+  ImageTableEntry& entry = imageTable[index];
+  entry.record = &record;
+  entry.image = LoadImageFile(record.fileName);
+  loadedCount.fetch_add(1);
+  if (entry.image == nullptr) return false;
+
+  entry.image->SetCelRows(record.rows);
+  entry.image->SetCelColumns(record.columns);
+  if (record.palettize != 0) entry.image->ConvertToPalette();
+  if (IsCentred(index)) {
+    // Truncating toward zero: first by the cel count, then by 2 after negation.
+    entry.centreX = -(entry.image->GetWidth() / record.columns) / 2;
+    entry.centreY = -(entry.image->GetHeight() / record.rows) / 2;
+  }
+  return true;
+}
+
+bool GameApp::LoadTableFonts() {
+  for (unsigned i = 0; i < kFontTableSize; ++i) {
+    if (FontNames[i][0] == '\0') continue;
+    ImageFont* font = new ImageFont(this, FontNames[i]);
+    loadedCount.fetch_add(1);
+    if (font->GetFontData() == nullptr || !font->GetFontData()->IsLoaded()) {
+      delete font;
+      font = nullptr;
+      // Font 0 is every missing font's fallback, so the game cannot run without it.
+      if (i == 0) return false;
+    }
+    fontTable[i] = font;
+  }
+  return true;
+}
+
+void GameApp::LoadResources() {
+  if (soundManager != nullptr) {
+    for (const SoundRecord& row : SoundRecords) {
+      if (row.fileName[0] == '\0') continue;
+      soundManager->LoadSoundFile(row.id, row.fileName);
+      loadedCount.fetch_add(1);
+      if (row.id == kSoundMusicLoop) MusicLoopReady.store(true);
+    }
+  }
+
+  for (unsigned i = 0; i < kImageTableSize; ++i) {
+    if (ImageRecords[i].fileName[0] == '\0') continue;
+    if (!LoadTableImage(i)) {
+      exitRequest = true;
+      ShowFatalErrorBox("There was an error loading images");
+      return;
+    }
+  }
+
+  if (!LoadTableFonts()) {
+    exitRequest = true;
+    ShowFatalErrorBox("There was an error loading fonts");
+    return;
+  }
+
+  InitAfterLoading();
+  loadedCount.store(totalCount.load());
+  loadingDoneFlag.store(1);
+}
+
+bool GameApp::ReplaceSplashImage(const char* name) {
+  MemoryImage* image = name != nullptr ? LoadImageFile(name) : nullptr;
+  if (image == nullptr) return false;
+  delete splashImage;
+  splashImage = image;
+  return true;
+}
+
+void GameApp::DeleteSplashAndLoadingBar() {
+  delete splashImage;
+  delete loadingBarImage;
+  splashImage = loadingBarImage = nullptr;
+}
+
+bool GameApp::ReplaceTableImage(int index, const char* name, int rows, int columns) {
+  if (index < 0 || index >= static_cast<int>(kImageTableSize)) return false;
+  ImageTableEntry& entry = imageTable[index];
+  delete entry.image;
+  entry.image = name != nullptr ? LoadImageFile(name) : nullptr;
+  if (entry.image == nullptr) return false;
+  if (rows > 0) entry.image->SetCelRows(rows);
+  if (columns > 0) entry.image->SetCelColumns(columns);
+  return true;
+}
+
+}  // namespace Frost

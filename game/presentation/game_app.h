@@ -1,0 +1,127 @@
+// The game's application object: configures the framework, owns the board and the resource tables
+// (images, fonts, sounds by index), loads them on the loading thread and offers the services through
+// which the game draws images and cels by index, measures text, builds the level background and
+// plays sounds.
+//
+// Files: game_app.cpp (construction, start-up, loading, destruction), game_app_draw.cpp (drawing
+// and measuring by index, the work image), game_app_sound.cpp (sounds).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "framework/app/app_base.h"
+#include "game/presentation/resource_tables.h"
+
+namespace Frost {
+
+class Board;
+class Font;
+class Graphics;
+class Image;
+class ImageFont;
+class MemoryImage;
+
+// One ImageTable entry: the loaded image (owned), its row and its centre offset.
+struct ImageTableEntry {
+  MemoryImage* image = nullptr;
+  ImageRecord* record = nullptr;
+  int centreX = 0;  // -(cel width) / 2, or 0 for backgrounds 10..19 and indexes 150 upward
+  int centreY = 0;
+};
+
+class GameApp : public AppBase {
+ public:
+  // Loading progress at construction: the images loaded at start count for 5 of 120.
+  static constexpr int32_t kInitialLoadedCount = 5;
+  static constexpr int32_t kTotalCount = 120;
+  static constexpr int kCursorCount = 4;
+
+  GameApp();
+  ~GameApp() override;
+
+  // ---- Overrides ---------------------------------------------------------------------
+  void OnLoadingFinished() override;
+  MusicInterface* NewMusicInterface(win::HWND hiddenWindow) override;
+  void Init() override;
+  void LoadResources() override;
+
+  // ---- Services by index (an index out of range, or an entry with no image or font, draws
+  // nothing and returns 0; 1 when drawn) -------------------------------------------------
+  // Sets font n on the context (font 0 when n > 15 or entry n is empty). A null context does nothing.
+  void SetFont(Graphics* g, unsigned n);
+  // The font that index n stands for (with the fallback to font 0); null when font 0 is missing too.
+  Font* TableFont(unsigned n) const;
+  int StringWidth(unsigned n, const char* text);
+  // Image n at (x, y); no offsets are added.
+  int DrawImage(Graphics* g, unsigned n, int x, int y);
+  // Cel of image n at (x, y) plus the centre offset and the record's draw offset.
+  int DrawImageCel(Graphics* g, unsigned n, int x, int y, int cel);
+  int DrawImageCelMaxHeight(Graphics* g, unsigned n, int x, int y, int cel, int maxHeight);
+  int DrawImageCelAtFloat(Graphics* g, unsigned n, float x, float y, int cel);
+  // Cel of image n rotated by `angle` (radians) about its centre; the draw offset turns with it and is
+  // scaled by ImageDrawScale.
+  int DrawImageRotated(Graphics* g, unsigned n, float x, float y, float angle, int cel);
+  int GetFrameCount(unsigned n) const;
+  int GetCelWidth(unsigned n) const;
+  int GetCelHeight(unsigned n) const;
+  // The image of entry n, null when out of range or not loaded.
+  MemoryImage* TableImage(unsigned n) const;
+
+  // ---- Level background ----------------------------------------------------------------
+  // Deletes the committed background; the work image becomes a whole copy of image n (when n is
+  // loaded). A work image not yet committed is deleted first, so none is lost.
+  void MakeWorkImage(unsigned n);
+  // The committed background becomes the work image (which is then told its bits changed).
+  void CommitWorkImage();
+  // Tints the work image's rectangle between the corners (either order), with a white border band.
+  void TintWorkImageRect(int x1, int y1, int x2, int y2);
+
+  // ---- Sounds --------------------------------------------------------------------------
+  // Plays sound `id`; the music loop (250) only once the loading thread has passed its row.
+  void PlayGameSound(int id, bool looping, bool autoRelease);
+  bool IsSoundPlaying(int id);
+  void StopSound(int id);
+
+  // ---- Images the game flow replaces -----------------------------------------------------
+  // Replaces the splash image with `name`; false (the old one kept) when it does not load.
+  bool ReplaceSplashImage(const char* name);
+  void DeleteSplashAndLoadingBar();
+  // Replaces ImageTable entry `index` with `name` (the old image deleted first; the entry stays empty
+  // when the file does not load). Rows or columns below 1 keep the loaded cel layout.
+  bool ReplaceTableImage(int index, const char* name, int rows, int columns);
+
+  // ---- State ---------------------------------------------------------------------------
+  Board* board = nullptr;  // owned; null until Init
+  ImageTableEntry imageTable[kImageTableSize];
+  ImageFont* fontTable[kFontTableSize] = {};  // owned; entry 0 is the fallback
+  int titleBlinkCounter = 0;                  // advanced by the board on the title screen
+  // Loading progress and the done flag, written by the loading thread.
+  std::atomic<int32_t> loadedCount{kInitialLoadedCount};
+  std::atomic<int32_t> totalCount{kTotalCount};
+  std::atomic<int32_t> loadingDoneFlag{0};
+  MemoryImage* splashImage = nullptr;      // the current splash or title image (owned)
+  MemoryImage* loadingBarImage = nullptr;  // 4 cel rows, 1 column (owned)
+  MemoryImage* cursorImages[kCursorCount] = {};
+  MemoryImage* committedBackground = nullptr;  // the level background behind the planes (owned)
+  MemoryImage* workImage = nullptr;            // the copy the next background is built in (owned)
+
+ private:
+  // Loads one table image row; false when it did not load (loading then stops).
+  bool LoadTableImage(unsigned index);
+  // Loads the table fonts; false when font 0 is missing (loading then stops).
+  bool LoadTableFonts();
+};
+
+}  // namespace Frost
+
+// The game's application object (null outside a run); set by the board's constructor.
+extern Frost::GameApp* GameAppInstance;
+
+// Set by the loading thread once it has processed the music loop's sound row.
+extern std::atomic<bool> MusicLoopReady;
+
+// The install folder from the registry store ("Install Path" under the product's version key);
+// false with `out` empty when there is none or it is 260 bytes or longer.
+bool ReadInstallPath(std::string* out);

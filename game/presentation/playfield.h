@@ -1,0 +1,40 @@
+// Drawing of the avalanche: the pieces of each plane with their colours, icons, wobble, melting and
+// finishing fades; the glint bands, the fire line, the houses and their characters, and the bonuses
+// in flight. Also cuts the two largest piece strips into single frames at load time.
+#pragma once
+
+#include "game/data/plane.h"
+
+namespace Frost {
+class Board;
+class Graphics;
+}  // namespace Frost
+
+// How far the level background is uncovered this frame (0 when no wipe runs), in pixels from the
+// top; written by the level background's drawing and read by the houses.
+extern int RevealHeight;
+
+// Cut the pentomino and tetromino strips into single frames (loading thread).
+void CutPentominoFrames();
+void CutTetrominoFrames();
+// 1 when frame n exists and was drawn, else 0.
+int DrawPentominoFrame(Frost::Graphics* g, unsigned n, int x, int y);
+int DrawTetrominoFrame(Frost::Graphics* g, unsigned n, int x, int y);
+
+// The game-state changes that come with drawing a plane (the bonus kind of a piece coming into view,
+// clearing a plane whose finishing fade has ended, the scroll-delay reset while nothing of it is
+// visible), in the order drawing meets them. The board runs them just before it draws the plane, and
+// a game played without a window runs them at the same point of its frame (ApplyScreenDrawRules), so
+// both follow the same rules; DrawPlane itself changes no game state.
+void ApplyPlaneDrawRules(int planeIndex);
+
+void DrawPlane(Frost::Graphics* g, Plane* plane, int planeIndex);
+// One plane and its overlays, in order: the plane, the chrome sweep, the selection glint, the
+// auto-help marks (the pointer only when `autoHelpPointer` is set) and the fire line.
+void DrawPlaneWithOverlays(Frost::Graphics* g, Frost::Board* board, int planeIndex, bool autoHelpPointer);
+void DrawAutoHelpPointer(Frost::Graphics* g, PieceKey key);
+void DrawAutoHelpGlint(Frost::Graphics* g, PieceKey key);
+void DrawFlyingBonusIcons(Frost::Graphics* g);
+void DrawLevelDigits(Frost::Graphics* g, int x, int y);
+void DrawQuestLevelDigits(Frost::Graphics* g, int x, int y);
+void DrawArcadeLevelDigits(Frost::Graphics* g, int x, int y);

@@ -1,0 +1,87 @@
+// The main menu with the welcome line, and the help screen with its live avalanche.
+#include <cmath>
+#include <cstring>
+
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/memory_image.h"
+#include "game/data/game_state.h"
+#include "game/data/profile.h"
+#include "game/presentation/board.h"
+#include "game/presentation/dialogs.h"
+#include "game/presentation/flying_texts.h"
+#include "game/presentation/game_app.h"
+#include "game/presentation/menus.h"
+#include "game/presentation/playfield.h"
+#include "game/presentation/screens.h"
+#include "game/presentation/sprites.h"
+#include "game/presentation/tutorial_script.h"
+#include "game/presentation/ui_draw.h"
+
+namespace {
+Frost::GameApp* App() { return GameAppInstance; }
+constexpr int kCursorHotSpot = 32;
+}  // namespace
+
+std::string EscapeCarets(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    out += *p;
+    if (*p == '^') out += '^';
+  }
+  return out;
+}
+
+void DrawWelcomeLine(Frost::Graphics* g) {
+  Frost::GameApp* app = App();
+  app->SetFont(g, kFontVag14);
+  // The name is the player's own text: a caret in it is shown, never taken for a colour code.
+  const char* stored = Profile.playerNames[WrapPlayerIndex(Profile.currentPlayer)];
+  const std::string name(stored, strnlen(stored, kNameSize));
+  const std::string plain = "Welcome to Kivra, " + name + "!";
+  g->SetColor(Color::White);
+  g->DrawStringJustified("Welcome to Kivra, " + EscapeCarets(name.c_str()) + "!",
+                         400 - app->StringWidth(kFontVag14, plain.c_str()) / 2, 30, 0, Frost::kJustifyLeft);
+  const char* change = "Click to change player.";
+  g->SetColor(Color(255, 255, 0));
+  g->DrawStringJustified(change, 400 - app->StringWidth(kFontVag14, change) / 2, 50, 0, Frost::kJustifyLeft);
+  g->SetColor(Color::White);
+}
+
+void DrawMainMenuScreen(Frost::Graphics* g) {
+  App()->DrawImage(g, kImageMenu, 0, 0);
+  if (NewPlayerDialog.open || SelectPlayerDialog.open) {
+    DrawDialogs(g);
+    return;
+  }
+  if (CurrentMenuPage != nullptr) {
+    DrawWelcomeLine(g);
+    DrawFlyingTexts(g);
+    DrawMenuPage(g);
+    DrawSprites(g);
+  } else {
+    DrawSprites(g);
+    DrawFlyingTexts(g);
+  }
+  DrawDialogs(g);
+}
+
+namespace Frost {
+
+void Board::DrawHelpScreen(Graphics* g) {
+  if (app->committedBackground == nullptr) return;
+  app->DrawImage(g, kImageBackgroundS, 0, 0);
+  g->SetColorizeImages(false);
+  g->SetColor(Color::White);
+  DrawDialogs(g);
+  for (int i = 0; i < kMaxPlanes; ++i) {
+    if (Game.Planes[i].active) DrawPlaneWithOverlays(g, this, i, false);
+  }
+  if (app->cursorImages[0] != nullptr) {
+    g->DrawImage(app->cursorImages[0], static_cast<int>(std::lround(Tutorial.pointerX)) - kCursorHotSpot,
+                 static_cast<int>(std::lround(Tutorial.pointerY)) - kCursorHotSpot);
+  }
+  DrawFlyingTexts(g);
+  DrawSprites(g);
+}
+
+}  // namespace Frost
