@@ -21,13 +21,9 @@ void CutTetrominoFrames();
 int DrawPentominoFrame(Frost::Graphics* g, unsigned n, int x, int y);
 int DrawTetrominoFrame(Frost::Graphics* g, unsigned n, int x, int y);
 
-// The game-state changes that come with drawing a plane (the bonus kind of a piece coming into view,
-// clearing a plane whose finishing fade has ended, the scroll-delay reset while nothing of it is
-// visible), in the order drawing meets them. The board runs them just before it draws the plane, and
-// a game played without a window runs them at the same point of its frame (ApplyScreenDrawRules), so
-// both follow the same rules; DrawPlane itself changes no game state.
-void ApplyPlaneDrawRules(int planeIndex);
-
+// The game-state changes that come with drawing a plane are ApplyPlaneDrawRules (game/logic/
+// draw_rules.h); the board runs them before it draws (ApplyScreenDrawRules), so DrawPlane itself
+// changes no game state.
 void DrawPlane(Frost::Graphics* g, Plane* plane, int planeIndex);
 // One plane and its overlays, in order: the plane, the chrome sweep, the selection glint, the
 // auto-help marks (the pointer only when `autoHelpPointer` is set) and the fire line.

@@ -12,7 +12,6 @@ void CutPentominoFrames() {}
 void CutTetrominoFrames() {}
 int DrawPentominoFrame(Frost::Graphics*, unsigned, int, int) { return 0; }
 int DrawTetrominoFrame(Frost::Graphics*, unsigned, int, int) { return 0; }
-void ApplyPlaneDrawRules(int) {}
 void DrawPlane(Frost::Graphics*, Plane*, int) {}
 void DrawPlaneWithOverlays(Frost::Graphics*, Frost::Board*, int, bool) {}
 void DrawAutoHelpPointer(Frost::Graphics*, PieceKey) {}

@@ -4,6 +4,7 @@
 
 #include "game/data/game_state.h"
 #include "game/data/game_utils.h"
+#include "game/logic/draw_rules.h"
 #include "game/logic/frame_step.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/effects.h"
