@@ -70,6 +70,7 @@ GameApp::~GameApp() {
     delete font;
     font = nullptr;
   }
+  if (GetCommandHost() == &commandHost_) SetCommandHost(nullptr);
   if (GameAppInstance == this) GameAppInstance = nullptr;
 }
 
@@ -85,6 +86,7 @@ void GameApp::Init() {
   windowedRequested = false;
   AppBase::Init();
   if (exitCalled || widgetManager == nullptr) return;
+  SetCommandHost(&commandHost_);
 
   board = new Board(this);
   board->SetBounds(0, 0, width, height);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/app/app_base.h"
+#include "game/presentation/app_command_host.h"
 #include "game/presentation/resource_tables.h"
 
 namespace Frost {
@@ -108,6 +109,9 @@ class GameApp : public AppBase {
   MemoryImage* workImage = nullptr;            // the copy the next background is built in (owned)
 
  private:
+  // The command handler's view of this application, installed for the run.
+  AppCommandHost commandHost_{*this};
+
   // Loads one table image row; false when it did not load (loading then stops).
   bool LoadTableImage(unsigned index);
   // Loads the table fonts; false when font 0 is missing (loading then stops).
