@@ -266,7 +266,10 @@ TEST_F(CommandTest, MainMenuFromPauseSavesThePlayersGameAndStopsEveryLevelTimer)
   EXPECT_EQ(SpareGame.Score, 4321);
   EXPECT_EQ(SpareGame.Planes[0].width, 6);
   // Nothing left behind starts a level on the menu.
+  const int32_t level = Game.LevelIndex;
   Frames(100);
+  EXPECT_EQ(Game.LevelIndex, level);
+  EXPECT_EQ(Game.LevelFadeTime, 0.0f);
   EXPECT_EQ(Game.GameScreen, kScreenMainMenu);
   EXPECT_EQ(CurrentMenuPage, &MainMenuPage);
 }
