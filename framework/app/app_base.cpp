@@ -147,6 +147,15 @@ void AppBase::Init() {
 
   startTick = win::GetTickCount();
   SeedFrameworkGenerator(startTick);
+  if (demoRecording) demo.header.seed = startTick;
+  if (demoPlayback) {
+    std::string error;
+    if (!LoadDemoFile(&error)) {
+      ShowFatalErrorBox(error);
+      RestoreDisplayAndExit(0);
+      return;
+    }
+  }
 
   OnBeforeSettingsLoad();
   std::srand(win::GetTickCount());
@@ -279,10 +288,6 @@ void AppBase::FailDisplay(int32_t result) {
   RestoreDisplayAndExit(1);
 }
 
-void AppBase::NoteRefreshRate() {
-  if (display != nullptr) refreshRate = display->RefreshRate();
-}
-
 void AppBase::SetDisplayMode(bool windowed, bool use3D) {
   if (windowedImpossible) windowed = false;
   if (windowed == windowedRequested) {
@@ -370,6 +375,7 @@ void AppBase::RestoreDisplayAndExit(int code) {
 
 void AppBase::Shutdown() {
   if (shutDown.exchange(true)) return;
+  EndDemoAtShutdown();
   while (cursorThreadRunning) win::Sleep(10);
   if (musicInterface != nullptr) musicInterface->StopAllSongs();
   if (!windowedActual && display != nullptr) display->RestoreDisplayMode();
@@ -444,6 +450,7 @@ AppBase::~AppBase() {
   if (builtInCursor2 != nullptr) win::DestroyCursor(builtInCursor2);
   if (AppInstance == this) AppInstance = nullptr;
 
+  if (demoRecording) SaveDemoFile();
   if (AppShutdownHook != nullptr) AppShutdownHook();
   if (instanceMutex != nullptr) win::CloseHandle(instanceMutex);
   win::FreeLibrary(ddrawModule);

@@ -20,6 +20,8 @@
 
 #include "framework/app/app_display.h"
 #include "framework/app/button_listener.h"
+#include "framework/app/demo_state.h"
+#include "framework/app/overlays.h"
 #include "framework/fonts/font_host.h"
 #include "framework/graphics/image_registry.h"
 #include "framework/graphics/rect.h"
@@ -59,6 +61,8 @@ struct QueuedMessage {
   win::UINT message;
   win::WPARAM wParam;
   win::LPARAM lParam;
+  // Fed from an input recording being played back (the window's own input is ignored then).
+  bool fromDemo = false;
 };
 
 // The folder of the program's path of `length` bytes, or empty when there is none or the path was
@@ -163,6 +167,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   virtual bool DrawIfNeeded();
   virtual void PresentFrame(const Rect* rect);
   virtual void OnBeforeSettingsLoad() {}
+  // Called once when playback of an input recording ends, finished or failed.
+  virtual void OnDemoPlaybackEnded() {}
 
   // ---- The widget layer's host ---------------------------------------------------------
   void SetCursorNumber(int number) override;
@@ -224,6 +230,29 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   MemoryImage* CopyWholeImage(Image* image);
   void CopyTextToClipboard(const std::string& text);
   bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer, bool notRecorded);
+
+  // ---- Dialog registry (dialog_registry.cpp) ------------------------------------------
+  // Whether the loop of RunMessageLoop(id) is over: the dialog has a result or is gone.
+  bool DialogHasResult(int id);
+
+  // ---- Input recording and playback (demo_recording.cpp, demo_playback.cpp) ------------
+  // Both switch the feature on for the next Init, with the file to write or to play.
+  void StartDemoRecording(const std::string& path);
+  void StartDemoPlayback(const std::string& path);
+  // Playback has run to the end of its recording, or stopped at a damaged or mismatched one.
+  bool DemoPlaybackEnded() const;
+  bool DemoPlaybackFailed() const { return demo.playback == DemoState::Playback::kFailed; }
+  const std::string& DemoPlaybackMessage() const { return demo.endMessage; }
+  // Reads the file named by the demo file name; false with the text for the fatal box.
+  bool LoadDemoFile(std::string* error);
+  bool SaveDemoFile();
+  // Pass a byte block, a string or a flag through the recording (recorded, or replaced by the
+  // recorded value during playback).
+  void RecordOrReplayBlock(std::string* bytes);
+  void RecordOrReplayString(std::string* value) { RecordOrReplayBlock(value); }
+  void RecordOrReplayFlag(bool* value);
+  // The playback keys (characters typed during playback); true when the character was one.
+  bool HandleDemoKey(int character);
 
   // ---- State ---------------------------------------------------------------------------
   AppSeams seams;
@@ -398,18 +427,42 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool frameRateOverlay = false;
   bool screenSaverMode = false;
   std::string demoFileName;
+  int32_t overlayMode = kOverlayFrameRate;
+  DemoState demo;
+  OverlayState overlay;
 
   // Every live memory image.
   std::set<MemoryImage*> images;
 
  protected:
   // Hooks of the dormant features: each does nothing while its switch is off.
-  void FeedDemoEvents() {}
-  void RecordQueuedMessage(const QueuedMessage& record) { (void)record; }
-  void DrawOverlays() {}
+  // Feeds the recorded events due at the current update count (playback).
+  void FeedDemoEvents();
+  void RecordQueuedMessage(const QueuedMessage& record);
+  void RecordDemoCommand(int command, bool flag = false, int32_t value = 0);
+  // Playback: whether updating must wait for recorded events; whether loading may be handed over.
+  bool DemoHoldsUpdate();
+  bool DemoHandOverDue();
+  // Playback: the scheduler step while jumping or fast-forwarding; false when not doing so.
+  bool RunFastDemoStep();
+  // Services: the recorded result of the next service event of that command, or false (playback
+  // then stops and the service answers live).
+  bool TakeDemoServiceEvent(int command, DemoEvent* event);
+  void RecordDemoServiceEvent(DemoEvent event);
+  void EndDemoPlayback(bool failed, const std::string& message);
+  // Shutdown: recording takes no more events; playback ends and its start volumes come back.
+  void EndDemoAtShutdown();
+  void RestoreDemoVolumes();
+  // The overlay texts before drawing, and their images onto the screen after.
+  void DrawOverlays();
+  void DrawOverlayImages();
 
  private:
   void ApplyVolumes();
+  // The services themselves, without recording or playback.
+  bool ReadRegistryValueLive(const std::string& name, win::DWORD* type, uint8_t* buffer, win::DWORD* length);
+  bool WriteRegistryValueLive(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length);
+  bool ReadFileIntoBufferLive(const std::string& path, Buffer* buffer);
   void HandleDisplayFailure(int32_t result);
   bool ReinitDisplay();
   // The text of an uncorrectable display failure, the fatal box, and exit code 1.

@@ -22,7 +22,8 @@ bool AppBase::SplitRegistryName(const std::string& name, std::string* keyPath, s
   return true;
 }
 
-bool AppBase::WriteRegistryValue(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length) {
+bool AppBase::WriteRegistryValueLive(const std::string& name, win::DWORD type, const uint8_t* data,
+                                     win::DWORD length) {
   std::string path;
   std::string value;
   if (!SplitRegistryName(name, &path, &value)) return false;
@@ -52,7 +53,7 @@ bool AppBase::WriteRegistryInteger(const std::string& name, int value) {
 
 bool AppBase::WriteRegistryBool(const std::string& name, bool value) { return WriteRegistryInteger(name, value ? 1 : 0); }
 
-bool AppBase::ReadRegistryValue(const std::string& name, win::DWORD* type, uint8_t* buffer, win::DWORD* length) {
+bool AppBase::ReadRegistryValueLive(const std::string& name, win::DWORD* type, uint8_t* buffer, win::DWORD* length) {
   std::string path;
   std::string value;
   if (!SplitRegistryName(name, &path, &value)) return false;

@@ -65,8 +65,8 @@ void AppBase::RunMessageLoop(int dialogId) {
     }
     FeedDemoEvents();
     ApplyQueuedMessages();
-    // A dialog's loop ends when the dialog has closed.
-    if (shutDown || (dialogId != -1 && FindDialog(dialogId) == nullptr)) break;
+    // A dialog's loop ends when the dialog has its result.
+    if (shutDown || (dialogId != -1 && DialogHasResult(dialogId))) break;
     if (mainWindow != nullptr) {
       win::POINT origin{0, 0};
       win::ClientToScreen(mainWindow, &origin);
@@ -81,6 +81,7 @@ void AppBase::RunMessageLoop(int dialogId) {
 
 bool AppBase::RunSchedulerStep(bool allowSleeping) {
   if (exitRequest) Shutdown();
+  if (demoPlayback && RunFastDemoStep()) return true;
   const double updateLength = updatePeriod / speed;
   const double fractionStep = 1.0;
 
@@ -154,10 +155,13 @@ void AppBase::ResetUpdateClock(bool discard) {
 
 bool AppBase::TryUpdate() {
   if (screenBlanked) return false;
-  if (loadingFinished && !loadingHandedOver) {
+  if (demoPlayback && DemoHoldsUpdate()) return false;
+  // Playback hands over at the recorded update.
+  if (!loadingHandedOver && (demoPlayback ? DemoHandOverDue() : loadingFinished.load())) {
     win::SetCurrentThreadPriority(win::THREAD_PRIORITY_NORMAL);
     loadingHandedOver = true;
     yieldToLoading = false;
+    RecordDemoCommand(kDemoLoadingHandedOver);
     OnLoadingFinished();
   }
   UpdateOnce();
@@ -214,6 +218,7 @@ bool AppBase::DrawIfNeeded() {
 
   lastAttemptIdle = false;
   ++drawCount;
+  DrawOverlayImages();
   totalDrawTime += static_cast<int32_t>(win::timeGetTime() - now);
 
   if (waitForVSync && windowedActual && softVSync && display != nullptr) {
@@ -363,8 +368,10 @@ void AppBase::CursorThreadStep() {
   // The position comes from the last mouse event; the main thread publishes the client origin.
   win::POINT point{0, 0};
   win::GetCursorPos(&point);
-  const int32_t x = point.x - clientOriginX;
-  const int32_t y = point.y - clientOriginY;
+  // During playback the cursor is drawn where the recording has it.
+  const bool recorded = demo.cursorFromDemo;
+  const int32_t x = recorded ? demo.mouseX.load() : point.x - clientOriginX;
+  const int32_t y = recorded ? demo.mouseY.load() : point.y - clientOriginY;
   int32_t drawnX = 0;
   int32_t drawnY = 0;
   device->DrawnCursorPos(&drawnX, &drawnY);

@@ -1,7 +1,7 @@
 // The application's services: string properties, the command line, message boxes, volumes with
 // the mute counter, one-shot sounds, the music interface, images on the display device and the set
 // of all memory images, web pages, the product version, the clipboard, whole-file reads and the
-// crash report's part, and the registry of dialogs.
+// crash report's part.
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -322,8 +322,7 @@ void AppBase::CopyTextToClipboard(const std::string& text) {
   win::SetClipboardText(text.c_str());
 }
 
-bool AppBase::ReadFileIntoBuffer(const std::string& path, Buffer* buffer, bool notRecorded) {
-  (void)notRecorded;
+bool AppBase::ReadFileIntoBufferLive(const std::string& path, Buffer* buffer) {
   buffer->Reset();
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
@@ -351,53 +350,6 @@ std::string AppBase::GetCrashReportInfo() {
                       static_cast<int>(seconds % 60)) +
          "\r\nFullscreen: " + (windowedRequested ? "No" : "Yes") +
          "\r\nPrimary ThreadId: " + FormatString("%X", primaryThreadId) + "\r\n";
-}
-
-// ---- Dialog registry ----------------------------------------------------------------------
-// Modal handling and dialog results belong to the dialog class, which this program does not have.
-
-Widget* AppBase::MakeDialog(int id, int arg1, int arg2, int arg3, int arg4, int arg5) {
-  (void)id, (void)arg1, (void)arg2, (void)arg3, (void)arg4, (void)arg5;
-  return nullptr;
-}
-
-Widget* AppBase::OpenDialog(int id, int arg1, int arg2, int arg3, int arg4, int arg5) {
-  CloseDialog(id);
-  Widget* dialog = MakeDialog(id, arg1, arg2, arg3, arg4, arg5);
-  if (dialog != nullptr) RegisterDialog(id, dialog);
-  return dialog;
-}
-
-Widget* AppBase::FindDialog(int id) {
-  const auto found = dialogs.find(id);
-  return found == dialogs.end() ? nullptr : found->second;
-}
-
-void AppBase::RegisterDialog(int id, Widget* dialog) {
-  CloseDialog(id);
-  dialogs[id] = dialog;
-  dialogOrder.push_back(dialog);
-  if (widgetManager != nullptr) widgetManager->AddWidget(dialog);
-}
-
-bool AppBase::CloseDialog(int id) {
-  const auto found = dialogs.find(id);
-  if (found == dialogs.end()) return false;
-  Widget* dialog = found->second;
-  if (widgetManager != nullptr) widgetManager->RemoveWidget(dialog);
-  dialogOrder.remove(dialog);
-  QueueWidgetDeletion(dialog);
-  dialogs.erase(found);
-  return true;
-}
-
-void AppBase::CloseDialogObject(Widget* dialog) {
-  for (const auto& [id, registered] : dialogs) {
-    if (registered == dialog) {
-      CloseDialog(id);
-      return;
-    }
-  }
 }
 
 }  // namespace Frost

@@ -129,6 +129,7 @@ win::LRESULT AppBase::HandleMessage(win::HWND hwnd, win::UINT message, win::WPAR
     }
   }
   if (systemDialogShowing) return win::DefWindowProc(hwnd, message, wParam, lParam);
+  if (demoPlayback && message == win::WM_CHAR) HandleDemoKey(static_cast<int>(wParam));
 
   const bool altEnter = message == win::WM_SYSKEYDOWN && wParam == static_cast<win::WPARAM>(win::VK_RETURN);
   // Alt+Enter only switches the mode; the game never sees it as an Enter press.
@@ -153,7 +154,7 @@ void AppBase::ApplyQueuedMessages() {
   queue.swap(messageQueue);
   for (const QueuedMessage& record : queue) {
     if (demoRecording) RecordQueuedMessage(record);
-    if (demoPlayback && record.message != win::WM_CLOSE) continue;
+    if (demoPlayback && !record.fromDemo && record.message != win::WM_CLOSE) continue;
     switch (record.message) {
       case win::WM_MOVE:
         if (record.hwnd == mainWindow && windowedRequested) {
@@ -247,6 +248,7 @@ void AppBase::HandleTimerMessage() {
     inside = client.x >= 0 && client.y >= 0 && client.x < width && client.y < height;
   }
   if (inside != mouseInside) {
+    RecordDemoCommand(inside ? kDemoMouseEntered : kDemoMouseLeft);
     if (!inside && widgetManager != nullptr) {
       win::POINT client = cursor;
       if (mainWindow != nullptr) win::ScreenToClient(mainWindow, &client);
@@ -323,6 +325,9 @@ bool AppBase::ApplyCursor() {
   Image* image = nullptr;
   if (hiddenForExit || !mouseInside) {
     win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW));
+  } else if (demoPlayback) {
+    // Playback ignores the player's mouse; the cursor says so.
+    win::SetCursor(win::LoadCursor(nullptr, win::IDC_NO));
   } else if (cursorNumber >= 0 && cursorNumber < kCursorImageCount && cursorImages[cursorNumber] != nullptr &&
              customCursors) {
     image = cursorImages[cursorNumber];

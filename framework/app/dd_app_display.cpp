@@ -123,4 +123,8 @@ std::string DDAppDisplay::RegistryKeyPath() const {
 
 bool DDAppDisplay::IsPlayingBack() const { return app_.demoPlayback; }
 
+void DDAppDisplay::RecordOrReplayString(std::string* value) { app_.RecordOrReplayString(value); }
+
+void DDAppDisplay::RecordOrReplayFlag(bool* value) { app_.RecordOrReplayFlag(value); }
+
 }  // namespace Frost

@@ -77,6 +77,8 @@ class DDAppDisplay : public AppDisplay, public DisplayHost, public D3DHost {
   void WriteRegistryString(const std::string& name, const std::string& value) override;
   std::string RegistryKeyPath() const override;
   bool IsPlayingBack() const override;
+  void RecordOrReplayString(std::string* value) override;
+  void RecordOrReplayFlag(bool* value) override;
 
   DDInterface& Device() { return *device_; }
   dd::Driver& Driver() { return driver_; }
