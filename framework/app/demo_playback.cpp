@@ -92,19 +92,32 @@ void AppBase::FeedDemoEvents() {
     demo.startMusicVolume = musicVolume;
     demo.startSfxVolume = sfxVolume;
   }
+  // A move goes out as a move message unless a button event follows it: the button's message
+  // carries the position, as the recorded one did.
+  bool moveDue = false;
+  auto sendMove = [&] {
+    if (!moveDue) return;
+    moveDue = false;
+    messageQueue.push_back(QueuedMessage{mainWindow, win::WM_MOUSEMOVE, 0,
+                                         win::MAKELPARAM(demo.mouseX.load(), demo.mouseY.load()), true});
+    ApplyQueuedMessages();
+  };
   while (LoadPending(*this) && demo.pending.updateCount <= updateCount) {
     // A service's result waits for the service to ask for it.
     if (demo.pending.IsService()) break;
     const DemoEvent event = std::move(demo.pending);
     demo.havePending = false;
     demo.stalledFeeds = 0;
+    if (event.command != kDemoButton) sendMove();
+    if (shutDown || demo.playback != DemoState::Playback::kPlaying) return;
+    moveDue = false;
     QueuedMessage message{mainWindow, 0, 0, 0, true};
     switch (event.command) {
       case kDemoRelativeMove:
       case kDemoAbsoluteMove:
         demo.mouseX = event.command == kDemoAbsoluteMove ? event.x : demo.mouseX + event.x;
         demo.mouseY = event.command == kDemoAbsoluteMove ? event.y : demo.mouseY + event.y;
-        message.message = win::WM_MOUSEMOVE;
+        moveDue = true;
         break;
       case kDemoButton:
         message.message = ButtonMessage(event.flag, event.value);
@@ -158,6 +171,8 @@ void AppBase::FeedDemoEvents() {
     }
     if (shutDown || demo.playback != DemoState::Playback::kPlaying) return;
   }
+  sendMove();
+  if (shutDown || demo.playback != DemoState::Playback::kPlaying) return;
   if (!demo.endMessage.empty()) {
     EndDemoPlayback(true, demo.endMessage);
   } else if (demo.havePending && demo.pending.updateCount > static_cast<int32_t>(demo.header.finalUpdateCount)) {

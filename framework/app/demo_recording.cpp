@@ -101,7 +101,8 @@ void AppBase::RecordQueuedMessage(const QueuedMessage& record) {
   const int32_t y = ClampPosition(win::GET_Y_LPARAM(record.lParam));
   const int32_t dx = x - demo.mouseX;
   const int32_t dy = y - demo.mouseY;
-  if (dx != 0 || dy != 0) {
+  // A move message is recorded even where it stays put; a button's position rides on a move.
+  if (dx != 0 || dy != 0 || record.message == win::WM_MOUSEMOVE) {
     DemoEvent move;
     if (std::abs(dx) <= 31 && std::abs(dy) <= 31) {
       move.command = kDemoRelativeMove;

@@ -1,0 +1,270 @@
+// Recording a scripted run of the application and playing it back: the same input reaches the
+// widgets at the same update counts, the services answer what they answered then, the seed and
+// the loading hand-over come from the recording; damaged recordings end playback cleanly.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app_test_support.h"
+#include "framework/util/twister_generator.h"
+#include "platform/win/clock.h"
+
+namespace {
+
+// Posts a scripted sequence of messages at fixed update counts while recording, and logs every
+// input that reaches it with the update count it arrived at.
+class ScriptWidget : public Frost::Widget {
+ public:
+  explicit ScriptWidget(Frost::AppBase* app) : app_(app) { SetBounds(0, 0, 800, 600); }
+  bool CanTakeFocus() override { return true; }
+
+  void Update() override {
+    Frost::Widget::Update();
+    const int n = app_->updateCount;
+    win::HWND w = app_->mainWindow;
+    if (scripting) {
+      switch (n) {
+        case 5: win::PostMessage(w, win::WM_MOUSEMOVE, 0, win::MAKELPARAM(100, 100)); break;
+        case 6: win::PostMessage(w, win::WM_MOUSEMOVE, 0, win::MAKELPARAM(110, 95)); break;
+        case 7: win::PostMessage(w, win::WM_LBUTTONDOWN, 0, win::MAKELPARAM(110, 95)); break;
+        case 9: win::PostMessage(w, win::WM_LBUTTONUP, 0, win::MAKELPARAM(104, 90)); break;
+        case 12:
+          win::PostMessage(w, win::WM_KEYDOWN, 'A', 0);
+          win::PostMessage(w, win::WM_CHAR, 'a', 0);
+          win::PostMessage(w, win::WM_KEYUP, 'A', 0);
+          break;
+        case 40: win::PostMessage(w, win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, -240), 0); break;
+        case 60: win::PostMessage(w, win::WM_RBUTTONDBLCLK, 0, win::MAKELPARAM(300, 400)); break;
+        default: break;
+      }
+    }
+    if (n == 90) {
+      // Services inside an update: their results come from the recording during playback.
+      app_->WriteRegistryInteger("DemoValue", scripting ? 7 : 8);
+      int value = -1;
+      app_->ReadRegistryInteger("DemoValue", &value);
+      Log("reg" + std::to_string(value));
+      std::string block = scripting ? "recorded" : "live";
+      app_->RecordOrReplayString(&block);
+      Log("block " + block);
+    }
+    if (n == stopAt) app_->exitRequest = true;
+  }
+  void MouseMoved(int x, int y) override { Log("move " + std::to_string(x) + "," + std::to_string(y)); }
+  void MouseDragged(int x, int y) override { Log("drag " + std::to_string(x) + "," + std::to_string(y)); }
+  void MousePressed(int x, int y, int code) override {
+    Frost::Widget::MousePressed(x, y, code);
+    Log("press " + std::to_string(code));
+  }
+  void MouseReleased(int x, int y, int code) override {
+    Frost::Widget::MouseReleased(x, y, code);
+    Log("release " + std::to_string(code));
+  }
+  void KeyPressed(int key) override { Log("down " + std::to_string(key)); }
+  void KeyReleased(int key) override { Log("up " + std::to_string(key)); }
+  void CharInput(int c) override { Log("char " + std::to_string(c)); }
+  void WheelMoved(int delta) override { Log("wheel " + std::to_string(delta)); }
+
+  bool scripting = true;
+  int stopAt = 130;
+  std::vector<std::string> log;
+
+ private:
+  void Log(const std::string& what) { log.push_back(std::to_string(app_->updateCount) + " " + what); }
+  Frost::AppBase* app_;
+};
+
+class DemoApp : public TestApp {
+ public:
+  DemoApp() {
+    autoStartLoadingThread = true;
+    loadingBody = [] { win::Sleep(30); };
+  }
+  void OnWidgetManagerCreated() override {
+    widgetManager->AddWidget(&widget);
+    widgetManager->SetFocus(&widget);
+  }
+  void OnLoadingFinished() override {
+    handOverAt = updateCount;
+    TestApp::OnLoadingFinished();
+  }
+  void OnDemoPlaybackEnded() override {
+    endedAt = updateCount;
+    exitRequest = true;
+  }
+  ~DemoApp() override {
+    Shutdown();
+    if (widgetManager != nullptr) widgetManager->RemoveWidget(&widget);
+  }
+  ScriptWidget widget{this};
+  int handOverAt = -1;
+  int endedAt = -1;
+};
+
+struct RunResult {
+  std::vector<std::string> log;
+  int updates = 0, handOverAt = -1, endedAt = -1;
+  uint32_t seed = 0, generatorWord = 0;
+  double musicVolume = 0;
+  bool ended = false, failed = false, initialized = false;
+  std::string message;
+  std::vector<int> exits;
+};
+
+class DemoPlaybackTest : public AppTest {
+ protected:
+  std::string DemoPath() const { return (dir_.path() / "run.dmo").string(); }
+
+  RunResult Record() {
+    RunResult r;
+    DemoApp app;
+    app.StartDemoRecording(DemoPath());
+    app.Init();
+    r.seed = app.startTick;
+    r.generatorWord = FrameworkGenerator.state[0];
+    r.musicVolume = app.musicVolume;
+    app.Run();
+    r.log = app.widget.log;
+    r.updates = app.updateCount;
+    r.handOverAt = app.handOverAt;
+    return r;
+  }
+
+  RunResult Play(const std::string& path) {
+    RunResult r;
+    win::SetFakeClockMs(700000);  // another start tick: the seed must come from the file
+    DemoApp app;
+    app.widget.scripting = false;
+    app.widget.stopAt = 2000;  // a backstop; the end of playback stops the run
+    app.StartDemoPlayback(path);
+    app.Init();
+    r.initialized = app.initialized;
+    r.exits = app.exitCodes;
+    if (!app.initialized) return r;
+    r.seed = app.startTick;
+    r.generatorWord = FrameworkGenerator.state[0];
+    r.musicVolume = app.musicVolume;
+    app.Run();
+    r.log = app.widget.log;
+    r.updates = app.updateCount;
+    r.handOverAt = app.handOverAt;
+    r.endedAt = app.endedAt;
+    r.ended = app.DemoPlaybackEnded();
+    r.failed = app.DemoPlaybackFailed();
+    r.message = app.DemoPlaybackMessage();
+    return r;
+  }
+
+  std::vector<char> ReadDemo() {
+    std::ifstream in(DemoPath(), std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  void WriteDemo(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // A stored volume that the recorded run read and the played run must not.
+  void StoreMusicVolume(int percent) {
+    TestApp app;
+    ASSERT_TRUE(app.WriteRegistryInteger("MusicVolume", percent));
+  }
+};
+
+TEST_F(DemoPlaybackTest, PlaybackRepeatsTheRecordedRun) {
+  StoreMusicVolume(40);
+  const RunResult recorded = Record();
+  ASSERT_GE(recorded.handOverAt, 0);
+  ASSERT_GE(recorded.log.size(), 10u);
+  StoreMusicVolume(90);
+
+  const RunResult played = Play(DemoPath());
+  ASSERT_TRUE(played.initialized);
+  EXPECT_EQ(played.log, recorded.log);
+  EXPECT_EQ(played.endedAt, recorded.updates);
+  EXPECT_EQ(played.handOverAt, recorded.handOverAt);
+  EXPECT_EQ(played.seed, recorded.seed);
+  EXPECT_EQ(played.generatorWord, recorded.generatorWord);
+  EXPECT_DOUBLE_EQ(played.musicVolume, 0.40);
+  EXPECT_TRUE(played.ended);
+  EXPECT_FALSE(played.failed) << played.message;
+  EXPECT_TRUE(boxes.empty());
+  // The played run wrote nothing of its own into the settings.
+  TestApp check;
+  int value = 0;
+  ASSERT_TRUE(check.ReadRegistryInteger("DemoValue", &value));
+  EXPECT_EQ(value, 7);
+}
+
+TEST_F(DemoPlaybackTest, FilesThatCannotStartPlaybackShowTheFatalBoxAndExitWithZero) {
+  Record();
+  const std::vector<char> bytes = ReadDemo();
+  struct Case {
+    std::string name;
+    std::vector<char> bytes;
+    std::string text;
+  };
+  std::vector<char> wrongMagic = bytes;
+  wrongMagic[0] ^= 1;
+  std::vector<char> otherVersion = bytes;
+  otherVersion[14] ^= 0x20;  // the first character of the version text
+  const Case cases[] = {
+      {"cut.dmo", std::vector<char>(bytes.begin(), bytes.begin() + 10), "Invalid demo file."},
+      {"magic.dmo", wrongMagic, "Invalid demo file."},
+      {"version.dmo", otherVersion, "This demo file appears to be for '"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    const std::string path = (dir_.path() / c.name).string();
+    WriteDemo(path, c.bytes);
+    const RunResult r = Play(path);
+    EXPECT_FALSE(r.initialized);
+    EXPECT_EQ(r.exits, std::vector<int>{0});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(c.text, 0), 0u) << boxes[0].text;
+  }
+  boxes.clear();
+  const RunResult missing = Play((dir_.path() / "none.dmo").string());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Demo file not found: " + (dir_.path() / "none.dmo").string());
+  EXPECT_EQ(missing.exits, std::vector<int>{0});
+}
+
+TEST_F(DemoPlaybackTest, TruncatedAndBitFlippedRecordingsEndPlaybackCleanly) {
+  const RunResult recorded = Record();
+  const std::vector<char> bytes = ReadDemo();
+  const size_t headerBytes = 34;  // up to the event stream, with a short version text
+  ASSERT_GT(bytes.size(), headerBytes + 20);
+
+  std::vector<std::vector<char>> damaged;
+  damaged.emplace_back(bytes.begin(), bytes.begin() + static_cast<long>(headerBytes + (bytes.size() - headerBytes) / 2));
+  damaged.emplace_back(bytes.begin(), bytes.end() - 1);
+  for (size_t bit = headerBytes * 8; bit < bytes.size() * 8; bit += 53) {
+    std::vector<char> flipped = bytes;
+    flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+    damaged.push_back(flipped);
+  }
+  int failures = 0;
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    SCOPED_TRACE(i);
+    boxes.clear();
+    const std::string path = (dir_.path() / ("damaged" + std::to_string(i) + ".dmo")).string();
+    WriteDemo(path, damaged[i]);
+    const RunResult r = Play(path);
+    if (!r.initialized) continue;  // a flip in the version text or the counts: refused at start
+    EXPECT_TRUE(r.ended);
+    EXPECT_LT(r.updates, 2000);
+    if (r.failed) {
+      ++failures;
+      EXPECT_FALSE(r.message.empty());
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, r.message);
+    }
+  }
+  // Cutting the stream short leaves the registry read at update 90 unanswered.
+  EXPECT_GT(failures, 0);
+  (void)recorded;
+}
+
+}  // namespace
