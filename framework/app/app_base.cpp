@@ -432,6 +432,7 @@ AppBase::~AppBase() {
   }
   delete widgetManager;
   widgetManager = nullptr;
+  ReleaseOverlays();
   // Images that the display still holds unregister while it goes: they must not reach it.
   AppDisplay* dying = display;
   display = nullptr;

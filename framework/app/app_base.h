@@ -456,6 +456,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // The overlay texts before drawing, and their images onto the screen after.
   void DrawOverlays();
   void DrawOverlayImages();
+  // Frees the overlay images and font while the display still exists.
+  void ReleaseOverlays();
 
  private:
   void ApplyVolumes();

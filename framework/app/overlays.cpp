@@ -90,23 +90,21 @@ void AppBase::DrawOverlays() {
   }
 }
 
+void AppBase::ReleaseOverlays() {
+  overlay.main.image.reset();
+  overlay.demoTime.image.reset();
+  overlay.font.reset();
+}
+
 void AppBase::DrawOverlayImages() {
   if (!frameRateOverlay || display == nullptr || display->ScreenImage() == nullptr) return;
   Image* screen = display->ScreenImage();
   Graphics g(screen);
-  const Point at = overlay.main.image != nullptr
-                       ? OverlayPosition(screen->GetWidth(), screen->GetHeight(), overlay.main.image->GetWidth(),
-                                         overlay.main.image->GetHeight(), false)
-                       : Point{};
-  if (overlay.main.image != nullptr) {
-    overlay.main.position = at;
-    g.DrawImage(overlay.main.image.get(), at.x, at.y);
-  }
-  if (overlay.demoTime.image != nullptr) {
-    Point p = OverlayPosition(screen->GetWidth(), screen->GetHeight(), overlay.demoTime.image->GetWidth(),
-                              overlay.demoTime.image->GetHeight(), true);
-    overlay.demoTime.position = p;
-    g.DrawImage(overlay.demoTime.image.get(), p.x, p.y);
+  for (OverlayImage* item : {&overlay.main, &overlay.demoTime}) {
+    if (item->image == nullptr) continue;
+    item->position = OverlayPosition(screen->GetWidth(), screen->GetHeight(), item->image->GetWidth(),
+                                     item->image->GetHeight(), item == &overlay.demoTime);
+    g.DrawImage(item->image.get(), item->position.x, item->position.y);
   }
 }
 

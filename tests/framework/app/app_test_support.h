@@ -238,3 +238,20 @@ class AppTest : public ::testing::Test {
   std::vector<RecordedBox> boxes;
   int boxAnswer = win::IDOK;
 };
+
+// An application of type App made and initialised for each test.
+template <typename App>
+class InitializedAppTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    app = std::make_unique<App>();
+    app->Init();
+    ASSERT_TRUE(app->initialized);
+  }
+  void TearDown() override {
+    app.reset();
+    AppTest::TearDown();
+  }
+  std::unique_ptr<App> app;
+};

@@ -29,20 +29,7 @@ class DialogApp : public TestApp {
   int deletions = 0, modalOpened = 0, modalClosed = 0;
 };
 
-class DialogRegistryTest : public AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    app = std::make_unique<DialogApp>();
-    app->Init();
-    ASSERT_TRUE(app->initialized);
-  }
-  void TearDown() override {
-    app.reset();
-    AppTest::TearDown();
-  }
-  std::unique_ptr<DialogApp> app;
-};
+using DialogRegistryTest = InitializedAppTest<DialogApp>;
 
 TEST_F(DialogRegistryTest, OpenFindCountAndCloseByIdAndByObject) {
   auto* first = static_cast<TestDialog*>(app->OpenDialog(1, 0, 0, 0, 0, 0));
