@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/data/plane.h"
+#include "game/logic/draw_rules.h"
 
 namespace Frost {
 class Board;
@@ -21,9 +22,9 @@ void CutTetrominoFrames();
 int DrawPentominoFrame(Frost::Graphics* g, unsigned n, int x, int y);
 int DrawTetrominoFrame(Frost::Graphics* g, unsigned n, int x, int y);
 
-// The game-state changes that come with drawing a plane are ApplyPlaneDrawRules (game/logic/
-// draw_rules.h); the board runs them before it draws (ApplyScreenDrawRules), so DrawPlane itself
-// changes no game state.
+// The pieces of a plane. The game-state changes that come with drawing it (ApplyPlaneDrawRules) run
+// before, through ApplyScreenDrawRules, in a window and without one alike; DrawPlane itself only
+// keeps the selected pieces' wobble offset for their glint.
 void DrawPlane(Frost::Graphics* g, Plane* plane, int planeIndex);
 // One plane and its overlays, in order: the plane, the chrome sweep, the selection glint, the
 // auto-help marks (the pointer only when `autoHelpPointer` is set) and the fire line.

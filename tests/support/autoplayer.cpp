@@ -11,7 +11,6 @@
 #include "game/data/game_utils.h"
 #include "game/data/score_file.h"
 #include "game/logic/bonuses.h"
-#include "game/logic/draw_rules.h"
 #include "game/logic/frame_step.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/input_handlers.h"
@@ -26,6 +25,7 @@
 #include "game/presentation/game_services.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
+#include "game/presentation/screens.h"
 #include "game/presentation/sprites.h"
 #include "platform/win/clock.h"
 #include "support/game_reset.h"
@@ -136,17 +136,6 @@ bool FindVisiblePair(PieceKey* keyA, PieceKey* keyB) {
   });
 }
 
-// What drawing the playing screen changes in the game, as the board does after its game step: the
-// planes are drawn (and their draw-time rules run) only while no level wipe or fade runs and the
-// game is not paused.
-void ApplyDrawTimeRules() {
-  if (Game.GameScreen != kScreenPlaying || CurrentMenuPage == &PauseMenuPage) return;
-  if (Game.LevelEndTime > 0 || Game.LevelStartDelay > 0.0f || Game.LevelFadeTime > 0.0f) return;
-  for (int i = 0; i < kMaxPlanes; ++i) {
-    if (Game.Planes[i].active) ApplyPlaneDrawRules(i);
-  }
-}
-
 }  // namespace
 
 Autoplayer::Autoplayer(const AutoplayOptions& options) : options_(options), rng_(options.seed * 2654435761u + 1u) {
@@ -163,6 +152,7 @@ Autoplayer::~Autoplayer() {
 
 void Autoplayer::PrepareFreshGame(uint32_t seed, int32_t dataSet) {
   ResetWholeGame(seed, "Autoplayer");
+  ResetScreenDrawState();
   Profile.currentPlayer = 0;
   // As on the command line, then the choice that the title screen makes.
   DataSetValue = dataSet;
@@ -282,7 +272,8 @@ void Autoplayer::Step() {
   for (int i = 0; i < kActiveBonusCount; ++i) stages[i] = Game.ActiveBonuses[i].stage;
   Act();
   UpdateGameFrame();
-  ApplyDrawTimeRules();
+  // What drawing the screen changes in the game, as the board does after its game step.
+  ApplyScreenDrawRules(ScreenConditions{});
   for (int i = 0; i < kActiveBonusCount; ++i) {
     const ActiveBonus& entry = Game.ActiveBonuses[i];
     if (stages[i] == 0 && entry.stage != 0 && IsValidBonusKind(entry.kind)) ++bonusesFreed_;

@@ -6,7 +6,8 @@
 // pairs may not span planes). It closes the level results and the
 // high scores as a player would, and starts again at the next level after a game over. After each
 // game step it runs what drawing the screen changes in the game (bonus kinds chosen as pieces come
-// into view, finished planes cleared, scroll delays reset), so it plays by the rules of a window.
+// into view, finished planes cleared, scroll delays reset, the wipes' and the map's sprites, the
+// volcano's timer), so it plays by the rules of a window.
 //
 // The caller mounts the data set and works in a folder of its own (the score file and the saved
 // games land there). The command handler is not built yet: the player installs a command listener
