@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/app/app_test_support.h"
+#include "framework/fonts/image_font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "game/data/game_state.h"
@@ -22,6 +24,26 @@
 #include "game/presentation/piece_pictures.h"
 #include "game/presentation/resource_tables.h"
 #include "game/presentation/sprites.h"
+
+// A font that draws nothing and records what it was asked to draw: each character is 10 pixels wide.
+class RecordingFont : public Frost::ImageFont {
+ public:
+  struct Text {
+    std::string text;
+    int x, y;
+    Color color;
+  };
+  explicit RecordingFont(std::vector<Text>* log) : Frost::ImageFont(static_cast<Frost::Image*>(nullptr), ""), log_(log) {}
+  int32_t StringWidth(const std::string& text) override { return 10 * static_cast<int32_t>(text.size()); }
+  void DrawString(Frost::Graphics*, int32_t x, int32_t y, const std::string& text, const Color& color,
+                  const Rect&) override {
+    log_->push_back({text, x, y, color});
+  }
+  Font* Duplicate() override { return new RecordingFont(log_); }
+
+ private:
+  std::vector<Text>* log_;
+};
 
 class DrawFixture : public ::testing::Test {
  protected:
@@ -124,6 +146,22 @@ class DrawFixture : public ::testing::Test {
     return n;
   }
 
+  // Recording fonts in every table entry; the texts drawn go to `texts` (font index in `fontOf`).
+  void InstallFonts() {
+    for (unsigned n = 0; n < kFontTableSize; ++n) {
+      delete app.fontTable[n];
+      app.fontTable[n] = new RecordingFont(&texts);
+    }
+  }
+  // The first text drawn that equals `text`, or null.
+  const RecordingFont::Text* Drawn(const std::string& text) const {
+    for (const RecordingFont::Text& t : texts) {
+      if (t.text == text) return &t;
+    }
+    return nullptr;
+  }
+
+  std::vector<RecordingFont::Text> texts;
   Frost::GameApp app;
   Frost::MemoryImage screen{nullptr};
   Frost::Graphics g{&screen};
