@@ -116,6 +116,18 @@ TEST_F(PlayfieldDrawTest, BonusPieceShowsItsIconAndAMeltingOneFadesOnlyItsIce) {
   plane().cells[5][3].bonusKind = kNoBonusKind;  // no icon: the faded ice shows
   Draw();
   EXPECT_TRUE(PixelNear(160, 150, CelColour(kImageBonuses, 0), 128)) << std::hex << Pixel(160, 150);
+  // Kind 15 would show cel 16 of the 16-cel strip: outside its frames it draws nothing, and the
+  // ice shows alone. A cell whose shape lies outside the table has no picture at all.
+  plane().cells[5][3].meltTimer = 0;
+  plane().cells[5][3].bonusKind = 15;
+  Draw();
+  EXPECT_TRUE(Shows(160, 150, CelColour(kImageBonuses, 0)));
+  plane().cells[5][3].bonus = 0;
+  plane().cells[5][3].shape = kShapeCount + 7;
+  Draw();
+  EXPECT_EQ(PaintedRows(160), 0);
+  plane().cells[5][3].bonus = 1;
+  plane().cells[5][3].shape = kShapeI1;
   // A bonus piece above y -20 is not drawn yet.
   plane().cells[5][3].meltTimer = 0;
   plane().scroll = -8.5f;  // row 5 at y -20 - 10
