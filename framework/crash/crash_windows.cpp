@@ -78,10 +78,14 @@ void RunProgressWindow(CrashReportState& state) {
   startSubmit();
   int counter = 0;
   int ticks = 0;
+  bool abortRequested = false;
   while (!state.exitFlag) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (++ticks % 50 == 0) ++counter;
-    if (Ui().UpdateProgressWindow("Submitting Report", WaitingText(counter))) state.transfer.Abort();
+    // An abort is repeated every tick: one given while the request was still being prepared would
+    // otherwise be cleared by the transfer's start.
+    if (Ui().UpdateProgressWindow("Submitting Report", WaitingText(counter))) abortRequested = true;
+    if (abortRequested) state.transfer.Abort();
     ProgressStep step = ProgressForResult(state.transfer.GetResult());
     if (refused) step = ProgressStep::kAskRetry;
     if (step == ProgressStep::kExit) {

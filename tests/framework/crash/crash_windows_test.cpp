@@ -108,8 +108,12 @@ class ScriptedUi : public CrashWindowUi {
   bool UpdateProgressWindow(const std::string& caption, const std::string& waitingText) override {
     EXPECT_EQ(caption, "Submitting Report");
     EXPECT_EQ(waitingText.rfind("Please Wait", 0), 0u);
-    return abort;
+    // "Abort" is pressed once, on the first tick.
+    const bool pressed = abort && !abortPressed;
+    abortPressed = abortPressed || pressed;
+    return pressed;
   }
+  bool abortPressed = false;
   bool AskRetry(const std::string& text, const std::string& caption) override {
     EXPECT_EQ(text, "Failed to connect to server.");
     EXPECT_EQ(caption, "Connection Failed");
