@@ -175,7 +175,8 @@ void AnnotateWithMapFile(std::string& report, const std::string& mapText) {
   if (symbols.empty() && lines.empty()) return;
 
   for (size_t i = 4; i < report.size(); ++i) {
-    if (report[i] != ':') continue;
+    // A short replacement can bring the scan back below the first place a token can end.
+    if (i < 4 || report[i] != ':') continue;
     unsigned section = 0, offset = 0;
     if (!ParseHexField(report.substr(i - 4, 4), section) || !ParseHexField(report.substr(i + 1, 8), offset)) continue;
     std::string text;

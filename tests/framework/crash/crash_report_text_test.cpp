@@ -84,6 +84,10 @@ TEST(CrashReportText, AnnotatesTokensFromAMap) {
       EXPECT_EQ(report, std::string("at ") + c.expected + " end") << c.token << (lineEnd[1] ? " CRLF" : " LF");
     }
   }
+  // A one-letter name at the very start: the scan goes on after it without reading before the text.
+  std::string start = "0001:00000000:1";
+  AnnotateWithMapFile(start, " 0001:00000000       a 00401000 f   a.obj\n");
+  EXPECT_EQ(start, "a:1");
   std::string untouched = "Logical Address: 0001:00001010\r\n";
   AnnotateWithMapFile(untouched, "");
   EXPECT_EQ(untouched, "Logical Address: 0001:00001010\r\n");
