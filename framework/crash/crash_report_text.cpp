@@ -125,6 +125,8 @@ std::string FileNameOf(const std::string& path) {
 }
 
 std::string UndecorateName(const std::string& name) {
+  // Only symbol names are demangled: a plain name such as "a" would otherwise read as a type.
+  if (name.rfind("_Z", 0) != 0) return name;
   int status = 0;
   char* readable = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
   if (readable == nullptr) return name;
