@@ -1,0 +1,114 @@
+// Dialogs and menu pages drawn from the real data set (KIVRA.DAT of the build) over the screens they
+// belong to, compared pixel for pixel with the images kept in golden/ (KIVRA_REWRITE_GOLDEN=1 writes
+// them anew), and the skin sizes that layout and hit tests assume checked against the data set.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/memory_image.h"
+#include "game/data/data_set_names.h"
+#include "game/data/game_state.h"
+#include "game/data/pack_file.h"
+#include "game/logic/game_flow.h"
+#include "game/presentation/dialog_skin.h"
+#include "game/presentation/dialogs.h"
+#include "game/presentation/flying_texts.h"
+#include "game/presentation/game_app.h"
+#include "game/presentation/menus.h"
+#include "game/presentation/screens.h"
+#include "support/golden_image.h"
+#include "support/playing_screen.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kLevel = 3;
+constexpr int kFramesInPlay = 25;
+
+class UiGoldenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::make_unique<TempWorkDir>();
+    std::filesystem::create_directory("data");
+    ASSERT_NE(MountPackFile(KIVRA_DATA_ARCHIVE), 0) << KIVRA_DATA_ARCHIVE;
+    scene_ = std::make_unique<PlayingScreen>();
+    std::string error;
+    ASSERT_TRUE(scene_->Load(&error)) << error;
+    ASSERT_TRUE(scene_->StartQuestLevel(kLevel, kFramesInPlay, &error)) << error;
+    screen_.Create(800, 600);
+    uint32_t* bits = screen_.GetBits();
+    for (int i = 0; i < 800 * 600; ++i) bits[i] = 0xFF000000u;
+    ClearFlyingTexts();    // the level's caption would cross the pages
+    Game.PointerX = -100;  // nothing hovered
+    Game.PointerY = -100;
+  }
+  void TearDown() override {
+    ResetDialogs();
+    ResetMenuPages();
+    scene_.reset();
+    UnmountPackFile(KIVRA_DATA_ARCHIVE);
+    DataSetValue = -1;
+    SetDataSetNames("__QUEST.SCC", "__ARCADE.SCC", "__KIVRA.DAC", "__KIVRA.DAC");
+    dir_.reset();
+  }
+  std::string Compare(const char* name) {
+    return CompareWithGolden(screen_.GetBits(), 800, 600, std::string(KIVRA_GOLDEN_DIR "/") + name);
+  }
+
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<PlayingScreen> scene_;
+  Frost::MemoryImage screen_{nullptr};
+};
+
+TEST_F(UiGoldenTest, SkinCelSizesAreTheDataSetsOwn) {
+  const int images[] = {200, 201, 202, 203, 204, 205, 206, 207, 208, 210, 211, 212, 213, 214, 215,
+                        216, 217, 220, 221, 222, 223, 224, 225, 226, 230, 231, 232};
+  for (int image : images) {
+    const CelSize size = DefaultSkinCelSize(image);
+    EXPECT_EQ(scene_->app().GetCelWidth(static_cast<unsigned>(image)), size.width) << image;
+    EXPECT_EQ(scene_->app().GetCelHeight(static_cast<unsigned>(image)), size.height) << image;
+  }
+}
+
+TEST_F(UiGoldenTest, OptionsDialogOverThePlayingScreen) {
+  OptionsDialog.open = 1;
+  DialogResetPress(&OptionsDialog);
+  DialogSetValue(&OptionsDialog, 2010, 50);
+  DialogSetValue(&OptionsDialog, 2011, 80);
+  DialogSetValue(&OptionsDialog, 2020, 1);
+  // OK hovered, as the pointer leaves it over the button.
+  RecomputeDialogFocus();
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    if (OptionsDialog.controls[i].kind == kControlBigButton && OptionsDialog.controls[i].command == 2000) {
+      OptionsDialog.hoverControl = i;
+    }
+  }
+  Frost::Graphics g(&screen_);
+  scene_->Draw(&g);
+  EXPECT_EQ(Compare("options_dialog.png"), "");
+}
+
+TEST_F(UiGoldenTest, PauseMenuPageOverThePlayingScreen) {
+  CurrentMenuPage = &PauseMenuPage;
+  MenuStartAnimation(0);
+  // The pointer over OPTIONS hovers it: drawn in the hovered font.
+  const MenuHitBox& box = PauseMenuPage.items[2].hitBox[0];
+  Game.PointerX = (box.left + box.right) / 2;
+  Game.PointerY = (box.top + box.bottom) / 2;
+  Frost::Graphics g(&screen_);
+  scene_->Draw(&g);
+  EXPECT_EQ(PauseMenuPage.hover, 2);
+  EXPECT_EQ(Compare("pause_menu.png"), "");
+}
+
+TEST_F(UiGoldenTest, MainMenuPageAtRest) {
+  CurrentMenuPage = &MainMenuPage;
+  MenuStartAnimation(0);
+  Frost::Graphics g(&screen_);
+  DrawMainMenuScreen(&g);
+  EXPECT_EQ(Compare("main_menu.png"), "");
+}
+
+}  // namespace
