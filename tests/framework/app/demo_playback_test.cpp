@@ -110,6 +110,7 @@ struct RunResult {
   bool ended = false, failed = false, initialized = false;
   std::string message;
   std::vector<int> exits;
+  int muteCount = 0;
 };
 
 class DemoPlaybackTest : public AppTest {
@@ -131,7 +132,8 @@ class DemoPlaybackTest : public AppTest {
     return r;
   }
 
-  RunResult Play(const std::string& path) {
+  // keys: playback keys typed before the run starts.
+  RunResult Play(const std::string& path, const std::string& keys = std::string()) {
     RunResult r;
     win::SetFakeClockMs(700000);  // another start tick: the seed must come from the file
     DemoApp app;
@@ -145,7 +147,9 @@ class DemoPlaybackTest : public AppTest {
     r.seed = app.startTick;
     r.generatorWord = FrameworkGenerator.state[0];
     r.musicVolume = app.musicVolume;
+    for (char c : keys) Frost::AppBase::WindowProc(app.mainWindow, win::WM_CHAR, static_cast<win::WPARAM>(c), 0);
     app.Run();
+    r.muteCount = app.muteCount;
     r.log = app.widget.log;
     r.updates = app.updateCount;
     r.handOverAt = app.handOverAt;
@@ -194,6 +198,19 @@ TEST_F(DemoPlaybackTest, PlaybackRepeatsTheRecordedRun) {
   int value = 0;
   ASSERT_TRUE(check.ReadRegistryInteger("DemoValue", &value));
   EXPECT_EQ(value, 7);
+}
+
+TEST_F(DemoPlaybackTest, FastForwardJumpsAndSpeedPlayTheSameRun) {
+  const RunResult recorded = Record();
+  for (const std::string keys : {"m", "0", "+++"}) {
+    SCOPED_TRACE(keys);
+    const RunResult fast = Play(DemoPath(), keys);
+    EXPECT_EQ(fast.log, recorded.log);
+    EXPECT_EQ(fast.endedAt, recorded.updates);
+    EXPECT_TRUE(fast.ended);
+    EXPECT_FALSE(fast.failed) << fast.message;
+    EXPECT_EQ(fast.muteCount, 0);  // the automatic mute of fast playback is undone
+  }
 }
 
 TEST_F(DemoPlaybackTest, FilesThatCannotStartPlaybackShowTheFatalBoxAndExitWithZero) {
