@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/app/app_crash_host.h"
+#include "framework/app/app_resource_host.h"
 #include "framework/app/builtin_cursors.h"
 #include "framework/audio/dsound_manager.h"
 #include "framework/audio/music_interface.h"
+#include "framework/resources/resource_manager.h"
 #include "framework/util/twister_generator.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
@@ -80,6 +83,10 @@ win::POINT PlaceMainWindow(const win::RECT& work, int outerWidth, int outerHeigh
 
 AppBase::AppBase() {
   AppInstance = this;
+  crashHost = std::make_unique<AppCrashHost>(*this);
+  SetCrashReportHost(crashHost.get());
+  resourceHost = std::make_unique<AppResourceHost>(*this);
+  resourceManager = new ResourceManager(resourceHost.get());
   seams.newDisplay = [](AppBase& app) { return NewDefaultAppDisplay(app); };
   seams.newSoundManager = [](win::HWND window, bool songLibrary) -> SoundManager* {
     return new DSoundManager(window, songLibrary);
@@ -432,6 +439,9 @@ AppBase::~AppBase() {
   }
   delete widgetManager;
   widgetManager = nullptr;
+  // Its images are on the display device, so it goes before the device.
+  delete resourceManager;
+  resourceManager = nullptr;
   ReleaseOverlays();
   // Images that the display still holds unregister while it goes: they must not reach it.
   AppDisplay* dying = display;
@@ -450,6 +460,7 @@ AppBase::~AppBase() {
   if (builtInCursor1 != nullptr) win::DestroyCursor(builtInCursor1);
   if (builtInCursor2 != nullptr) win::DestroyCursor(builtInCursor2);
   if (AppInstance == this) AppInstance = nullptr;
+  if (GetCrashReportHost() == crashHost.get()) SetCrashReportHost(nullptr);
 
   if (demoRecording) SaveDemoFile();
   if (AppShutdownHook != nullptr) AppShutdownHook();

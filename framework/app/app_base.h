@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 namespace Frost {
 
 class AppBase;
+class AppCrashHost;
+class AppResourceHost;
 class Image;
 class MemoryImage;
 class MusicInterface;
@@ -298,8 +301,11 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   WidgetManager* widgetManager = nullptr;
   SoundManager* soundManager = nullptr;
   MusicInterface* musicInterface = nullptr;
-  // Made and deleted by the resource manager's own code; none yet.
+  // Owned; made by the constructor on resourceHost, deleted by the destructor.
   ResourceManager* resourceManager = nullptr;
+  std::unique_ptr<AppResourceHost> resourceHost;
+  // The crash reporter's host while the application exists.
+  std::unique_ptr<AppCrashHost> crashHost;
   std::map<int, Widget*> dialogs;
   std::list<Widget*> dialogOrder;
   std::map<std::string, std::string> stringProperties;
