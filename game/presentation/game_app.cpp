@@ -14,6 +14,7 @@
 #include "game/logic/game_flow.h"
 #include "game/logic/shape_table.h"
 #include "game/presentation/board.h"
+#include "game/presentation/command_host.h"
 
 Frost::GameApp* GameAppInstance = nullptr;
 std::atomic<bool> MusicLoopReady{false};
@@ -45,6 +46,8 @@ GameApp::GameApp() {
   run3DTest = true;
   // The title screen starts the loading thread.
   autoStartLoadingThread = false;
+  SetAppHooks(&hooks_);
+  SetGameServiceHost(&services_);
 }
 
 GameApp::~GameApp() {
@@ -71,6 +74,8 @@ GameApp::~GameApp() {
     font = nullptr;
   }
   if (GetCommandHost() == &commandHost_) SetCommandHost(nullptr);
+  if (GetAppHooks() == &hooks_) SetAppHooks(nullptr);
+  if (GetGameServiceHost() == &services_) SetGameServiceHost(nullptr);
   if (GameAppInstance == this) GameAppInstance = nullptr;
 }
 

@@ -13,6 +13,7 @@
 
 #include "framework/app/app_base.h"
 #include "game/presentation/app_command_host.h"
+#include "game/presentation/game_app_hosts.h"
 #include "game/presentation/resource_tables.h"
 
 namespace Frost {
@@ -111,6 +112,10 @@ class GameApp : public AppBase {
  private:
   // The command handler's view of this application, installed for the run.
   AppCommandHost commandHost_{*this};
+  // The game flow's application services and the logic's sounds and measures, installed for the
+  // application's life.
+  GameAppHooks hooks_{*this};
+  GameAppServices services_{*this};
 
   // Loads one table image row; false when it did not load (loading then stops).
   bool LoadTableImage(unsigned index);

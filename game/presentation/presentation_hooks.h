@@ -1,23 +1,48 @@
-// Application and presentation services that the game flow calls and that the application object,
-// the playfield drawing and the help screen provide. Until those exist, these minimal bodies keep
-// plain state (so the flow runs headless) and record what was asked; the presentation replaces them.
+// Application services that the game flow calls: the loading thread and its done flag, the quit
+// request, the splash and table images, the level background, sounds, the pointer and the framework's
+// hooks. They forward to the installed host (the game's application object during a run; a fake in
+// tests) and answer as an application with nothing loaded while none is installed.
 #pragma once
 
 #include "game/data/game_state.h"
 
-// --- Application object -------------------------------------------------------------------------
+using AppShutdownHookFn = void (*)();
+using AppActivationHookFn = int (*)(int);
+
+// What the application object provides to the game flow.
+class AppHooks {
+ public:
+  virtual ~AppHooks() = default;
+  virtual bool LoadingDone() = 0;
+  virtual void LaunchLoadingThread() = 0;
+  virtual void ResetUpdateClock(bool keepDrawTimer) = 0;
+  virtual bool QuitRequested() = 0;
+  virtual bool ReplaceSplashImage(const char* name) = 0;
+  virtual void DeleteSplashAndLoadingBar() = 0;
+  virtual bool ReplaceTableImage(int index, const char* name, int rows, int columns) = 0;
+  virtual void SetImageDrawOffsetY(int index, int y) = 0;
+  virtual void MakeWorkImage(unsigned n) = 0;
+  virtual void TintWorkImageRect(int x1, int y1, int x2, int y2) = 0;
+  virtual void CommitWorkImage() = 0;
+  virtual void ImageCelRect(int index, int* centreX, int* centreY, int* halfWidth, int* halfHeight) = 0;
+  virtual bool IsSoundPlaying(int id) = 0;
+  virtual void StopAllSounds() = 0;
+  virtual void GetPointerInClient(int* x, int* y) = 0;
+  virtual void InstallHooks(AppShutdownHookFn shutdown, AppActivationHookFn activation) = 0;
+};
+
+// Installs the host (null removes it).
+void SetAppHooks(AppHooks* host);
+AppHooks* GetAppHooks();
 
 // Loading-done flag of the application, written by the loading thread.
 bool AppLoadingDone();
-void SetAppLoadingDone(bool done);
-// Starts the loading thread once (records the request here).
+// Starts the loading thread once.
 void AppLaunchLoadingThread();
-int AppLoadingLaunchCount();
 // Empties the update scheduler's accumulator so that a long operation is not caught up.
 void AppResetUpdateClock(bool keepDrawTimer);
 // The framework's quit request.
 bool AppQuitRequested();
-void SetAppQuitRequested(bool quit);
 
 // Replaces the splash image with `name`; false (nothing replaced) when it does not load.
 bool AppReplaceSplashImage(const char* name);
@@ -28,15 +53,11 @@ void AppDeleteSplashAndLoadingBar();
 bool AppReplaceTableImage(int index, const char* name, int rows, int columns);
 // Sets the draw offset y of an ImageRecord row.
 void AppSetImageDrawOffsetY(int index, int y);
-const char* AppTableImageName(int index);  // name of the loaded image, "" when empty
-// Names that fail to load (tests).
-void SetAppMissingImage(const char* name, bool missing);
 
 // Level background: a work copy of image n, tinted plane rectangles, then committed.
 void AppMakeWorkImage(unsigned n);
 void AppTintWorkImageRect(int x1, int y1, int x2, int y2);
 void AppCommitWorkImage();
-int AppWorkImageTintCount();
 
 // Centre of image `index` drawn at (0, 0) (its draw offset plus half a cel) and half its cel size;
 // all 0 when the image is not loaded.
@@ -46,18 +67,9 @@ void AppImageCelRect(int index, int* centreX, int* centreY, int* halfWidth, int*
 bool AppIsSoundPlaying(int id);
 // Stops every playing sound instance.
 void AppStopAllSounds();
-int AppStopAllSoundsCount();
 
 // Pointer position in the main window's client coordinates.
 void AppGetPointerInClient(int* x, int* y);
-void SetAppPointer(int x, int y);
 
 // The framework's shutdown and activation hooks, installed at the end of loading.
-void AppInstallHooks(void (*shutdown)(), int (*activation)(int active));
-using AppShutdownHookFn = void (*)();
-using AppActivationHookFn = int (*)(int);
-AppShutdownHookFn InstalledShutdownHook();
-AppActivationHookFn InstalledActivationHook();
-
-// Clears the stand-ins' state (tests).
-void ResetPresentationHooks();
+void AppInstallHooks(AppShutdownHookFn shutdown, AppActivationHookFn activation);

@@ -28,6 +28,7 @@
 #include "game/presentation/screens.h"
 #include "game/presentation/sprites.h"
 #include "platform/win/clock.h"
+#include "support/fake_app_hooks.h"
 #include "support/game_reset.h"
 
 namespace {

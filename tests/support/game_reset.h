@@ -20,6 +20,7 @@
 #include "game/presentation/game_services.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
+#include "support/fake_app_hooks.h"
 #include "game/presentation/sprites.h"
 #include "game/presentation/tips.h"
 #include "game/presentation/tutorial_script.h"
