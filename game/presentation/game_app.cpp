@@ -138,12 +138,15 @@ bool GameApp::LoadTableImage(unsigned index) {
   entry.image->SetCelRows(record.rows);
   entry.image->SetCelColumns(record.columns);
   if (record.palettize != 0) entry.image->ConvertToPalette();
-  if (IsCentred(index)) {
-    // Truncating toward zero: first by the cel count, then by 2 after negation.
-    entry.centreX = -(entry.image->GetWidth() / record.columns) / 2;
-    entry.centreY = -(entry.image->GetHeight() / record.rows) / 2;
-  }
+  CentreOffset(index, entry.image->GetWidth() / record.columns, entry.image->GetHeight() / record.rows,
+               &entry.centreX, &entry.centreY);
   return true;
+}
+
+void GameApp::CentreOffset(unsigned index, int celWidth, int celHeight, int* x, int* y) {
+  // Truncating toward zero: first by the cel count, then by 2 after negation.
+  *x = IsCentred(index) ? -celWidth / 2 : 0;
+  *y = IsCentred(index) ? -celHeight / 2 : 0;
 }
 
 bool GameApp::LoadTableFonts() {
@@ -155,38 +158,42 @@ bool GameApp::LoadTableFonts() {
       delete font;
       font = nullptr;
       // Font 0 is every missing font's fallback, so the game cannot run without it.
-      if (i == 0) return false;
+      if (i == 0) {
+        exitRequest = true;
+        ShowFatalErrorBox("There was an error loading fonts");
+        return false;
+      }
     }
     fontTable[i] = font;
   }
   return true;
 }
 
-void GameApp::LoadResources() {
-  if (soundManager != nullptr) {
-    for (const SoundRecord& row : SoundRecords) {
-      if (row.fileName[0] == '\0') continue;
-      soundManager->LoadSoundFile(row.id, row.fileName);
-      loadedCount.fetch_add(1);
-      if (row.id == kSoundMusicLoop) MusicLoopReady.store(true);
-    }
+void GameApp::LoadTableSounds() {
+  if (soundManager == nullptr) return;
+  for (const SoundRecord& row : SoundRecords) {
+    if (row.fileName[0] == '\0') continue;
+    soundManager->LoadSoundFile(row.id, row.fileName);
+    loadedCount.fetch_add(1);
+    if (row.id == kSoundMusicLoop) MusicLoopReady.store(true);
   }
+}
 
+bool GameApp::LoadTableImages() {
   for (unsigned i = 0; i < kImageTableSize; ++i) {
     if (ImageRecords[i].fileName[0] == '\0') continue;
     if (!LoadTableImage(i)) {
       exitRequest = true;
       ShowFatalErrorBox("There was an error loading images");
-      return;
+      return false;
     }
   }
+  return true;
+}
 
-  if (!LoadTableFonts()) {
-    exitRequest = true;
-    ShowFatalErrorBox("There was an error loading fonts");
-    return;
-  }
-
+void GameApp::LoadResources() {
+  LoadTableSounds();
+  if (!LoadTableImages() || !LoadTableFonts()) return;
   InitAfterLoading();
   loadedCount.store(totalCount.load());
   loadingDoneFlag.store(1);

@@ -49,6 +49,16 @@ class GameApp : public AppBase {
   void Init() override;
   void LoadResources() override;
 
+  // ---- The loading steps (loading thread) -------------------------------------------
+  void LoadTableSounds();
+  // Each shows its failure text and sets the exit request when it fails (an image that does not
+  // load, or font 0).
+  bool LoadTableImages();
+  bool LoadTableFonts();
+  // The centre offset of image `index` with a cel of the given size: -(size) / 2, truncating toward
+  // zero; 0 for the backgrounds 10..19 and for indexes 150 upward.
+  static void CentreOffset(unsigned index, int celWidth, int celHeight, int* x, int* y);
+
   // ---- Services by index (an index out of range, or an entry with no image or font, draws
   // nothing and returns 0; 1 when drawn) -------------------------------------------------
   // Sets font n on the context (font 0 when n > 15 or entry n is empty). A null context does nothing.
@@ -117,10 +127,8 @@ class GameApp : public AppBase {
   GameAppHooks hooks_{*this};
   GameAppServices services_{*this};
 
-  // Loads one table image row; false when it did not load (loading then stops).
+  // Loads one table image row; false when it did not load.
   bool LoadTableImage(unsigned index);
-  // Loads the table fonts; false when font 0 is missing (loading then stops).
-  bool LoadTableFonts();
 };
 
 }  // namespace Frost
