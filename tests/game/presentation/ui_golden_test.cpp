@@ -18,6 +18,7 @@
 #include "game/presentation/game_app.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/screens.h"
+#include "game/presentation/ui_draw.h"
 #include "support/golden_image.h"
 #include "support/playing_screen.h"
 #include "support/temp_dir.h"
@@ -88,6 +89,39 @@ TEST_F(UiGoldenTest, OptionsDialogOverThePlayingScreen) {
   Frost::Graphics g(&screen_);
   scene_->Draw(&g);
   EXPECT_EQ(Compare("options_dialog.png"), "");
+}
+
+TEST_F(UiGoldenTest, EveryOtherDialogOverThePlayingScreen) {
+  struct DialogCase {
+    DialogDefinition* below;  // drawn beneath, or null
+    DialogDefinition* dialog;
+    const char* image;
+  };
+  const DialogCase cases[] = {
+      {nullptr, &HighScoresDialog, "high_scores_dialog.png"},
+      {nullptr, &ArcadeHighScoresDialog, "arcade_high_scores_dialog.png"},
+      {&HighScoresDialog, &ResetHighScoresDialog, "reset_high_scores_dialog.png"},
+      {nullptr, &HelpDialog, "help_dialog.png"},
+      {nullptr, &LevelResultsDialog, "level_results_dialog.png"},
+      {nullptr, &ContinueGameDialog, "continue_game_dialog.png"},
+      {nullptr, &NewPlayerDialog, "new_player_dialog.png"},
+      {nullptr, &SelectPlayerDialog, "select_player_dialog.png"},
+      {&SelectPlayerDialog, &DeletePlayerDialog, "delete_player_dialog.png"},
+      {&HighScoresDialog, &CongratulationsDialog, "congratulations_dialog.png"},
+      {&HelpDialog, &CreditsDialog, "credits_dialog.png"},
+  };
+  for (const DialogCase& c : cases) {
+    ResetDialogs();
+    if (c.below != nullptr) c.below->open = 1;
+    c.dialog->open = 1;
+    uint32_t* bits = screen_.GetBits();
+    for (int i = 0; i < 800 * 600; ++i) bits[i] = 0xFF000000u;
+    Frost::Graphics g(&screen_);
+    scene_->Draw(&g);
+    // The board draws the credits over the help box itself.
+    if (c.dialog == &CreditsDialog) DrawDialog(&g, &CreditsDialog);
+    EXPECT_EQ(Compare(c.image), "") << c.image;
+  }
 }
 
 TEST_F(UiGoldenTest, PauseMenuPageOverThePlayingScreen) {
