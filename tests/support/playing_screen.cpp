@@ -7,7 +7,6 @@
 #include "game/data/game_state.h"
 #include "game/presentation/board.h"
 #include "game/presentation/game_app.h"
-#include "game/presentation/game_services.h"
 #include "game/presentation/piece_pictures.h"
 #include "game/presentation/screens.h"
 
@@ -18,33 +17,13 @@ constexpr int kBackgroundImage = 10;
 
 }  // namespace
 
-// Text widths and sounds of the game logic from the application, where it is not their host itself.
-class PlayingScreen::AppServices : public GameServiceHost {
- public:
-  explicit AppServices(Frost::GameApp& app) : app_(app) {}
-  void PlayGameSound(int id, int loop, int releaseWhenDone) override {
-    app_.PlayGameSound(id, loop != 0, releaseWhenDone != 0);
-  }
-  int StringWidth(int font, const char* text) override { return app_.StringWidth(static_cast<unsigned>(font), text); }
-  int GetFrameCount(int image) override { return app_.GetFrameCount(static_cast<unsigned>(image)); }
-  void TraceLog(const char*) override {}
-
- private:
-  Frost::GameApp& app_;
-};
-
 PlayingScreen::PlayingScreen(const std::function<Frost::AppDisplay*(Frost::AppBase&)>& newDisplay)
     : app_(std::make_unique<Frost::GameApp>()) {
   app_->display = newDisplay ? newDisplay(*app_) : new FakeDisplay(app_.get());
   board_ = new Frost::Board(app_.get());
-  if (GetGameServiceHost() == nullptr) {
-    services_ = std::make_unique<AppServices>(*app_);
-    SetGameServiceHost(services_.get());
-  }
 }
 
 PlayingScreen::~PlayingScreen() {
-  if (services_ != nullptr && GetGameServiceHost() == services_.get()) SetGameServiceHost(nullptr);
   player_.reset();
   delete board_;
   ReleasePieceFrames();

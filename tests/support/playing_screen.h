@@ -41,6 +41,4 @@ class PlayingScreen {
   std::unique_ptr<Frost::GameApp> app_;
   Frost::Board* board_ = nullptr;  // owned
   std::unique_ptr<Autoplayer> player_;
-  class AppServices;
-  std::unique_ptr<AppServices> services_;  // installed only when no other host is
 };
