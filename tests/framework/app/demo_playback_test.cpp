@@ -49,7 +49,9 @@ class ScriptWidget : public Frost::Widget {
       app_->RecordOrReplayString(&block);
       Log("block " + block);
     }
-    if (n == stopAt) app_->exitRequest = true;
+    // The run ends only once the loading thread, which runs in real time, has handed over, so that
+    // the hand-over always lies inside the recording.
+    if (n >= stopAt && app_->loadingHandedOver) app_->exitRequest = true;
   }
   void MouseMoved(int x, int y) override { Log("move " + std::to_string(x) + "," + std::to_string(y)); }
   void MouseDragged(int x, int y) override { Log("drag " + std::to_string(x) + "," + std::to_string(y)); }
