@@ -249,6 +249,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // Reads the file named by the demo file name; false with the text for the fatal box.
   bool LoadDemoFile(std::string* error);
   bool SaveDemoFile();
+  // A running recording gets its closing event at the current update count and is saved; false
+  // when not recording.
+  bool FinishDemoRecording();
   // Pass a byte block, a string or a flag through the recording (recorded, or replaced by the
   // recorded value during playback).
   void RecordOrReplayBlock(std::string* bytes);

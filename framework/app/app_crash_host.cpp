@@ -25,4 +25,12 @@ bool AppCrashHost::ReadFileIntoBuffer(const std::string& path, Buffer* buffer) {
   return app_.ReadFileIntoBuffer(path, buffer, false);
 }
 
+bool AppCrashHost::FinishRecording(std::string* fileName) {
+  const bool recording = app_.FinishDemoRecording();
+  if (recording) *fileName = app_.demoFileName;
+  app_.demoRecording = false;
+  app_.demoPlayback = false;
+  return recording;
+}
+
 }  // namespace Frost

@@ -22,6 +22,7 @@ class AppCrashHost : public CrashReportHost {
   std::string GetProductVersion() override;
   void AddCrashReportFields(std::map<std::string, std::string>* fields) override;
   bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer) override;
+  bool FinishRecording(std::string* fileName) override;
 
  private:
   AppBase& app_;

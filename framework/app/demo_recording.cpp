@@ -132,6 +132,13 @@ bool AppBase::SaveDemoFile() {
   return win::WriteFileAtomically(demoFileName.c_str(), file.Data(), static_cast<size_t>(file.ByteLength()));
 }
 
+bool AppBase::FinishDemoRecording() {
+  if (!demoRecording) return false;
+  RecordDemoCommand(kDemoNothing);
+  SaveDemoFile();
+  return true;
+}
+
 void AppBase::RecordOrReplayBlock(std::string* bytes) {
   if (demoPlayback) {
     DemoEvent event;

@@ -210,6 +210,10 @@ void CrashHandler::BuildAndShowReport(win::EXCEPTION_POINTERS* pointers) {
 
   CrashReportState& state = GetCrashReportState();
   if (host != nullptr) {
+    // A running recording is saved and goes with the report.
+    std::string recording;
+    state.attach = host->FinishRecording(&recording);
+    if (state.attach) state.attachmentName = recording;
     const std::string attachment = host->GetCrashReportAttachment();
     if (!attachment.empty()) {
       state.attachmentName = attachment;

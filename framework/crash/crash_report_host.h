@@ -24,6 +24,9 @@ class CrashReportHost {
   // Name/value pairs for the upload form.
   virtual void AddCrashReportFields(std::map<std::string, std::string>* fields) = 0;
   virtual bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer) = 0;
+  // Ends a running input recording with its closing event and saves it; true with the saved
+  // file's name when it was recording. Recording and playback are off afterwards.
+  virtual bool FinishRecording(std::string* fileName) = 0;
 };
 
 // The application's host while it exists (set by its constructor, cleared by its destructor).

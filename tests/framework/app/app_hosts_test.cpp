@@ -2,7 +2,10 @@
 // for the application's life and answer from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "app_test_support.h"
 #include "framework/app/app_resource_host.h"
@@ -62,6 +65,43 @@ TEST_F(AppHostsTest, CrashHostAnswersFromTheApplicationWhileItExists) {
     EXPECT_TRUE(app.hiddenForExit);
   }
   EXPECT_EQ(Frost::GetCrashReportHost(), nullptr);
+}
+
+TEST_F(AppHostsTest, CrashHostFinishesARunningRecording) {
+  const std::string path = (dir_.path() / "crash.dmo").string();
+  TestApp app;
+  app.version = "1.0";
+  app.StartDemoRecording(path);
+  app.updateCount = 20;
+  Frost::CrashReportHost* host = Frost::GetCrashReportHost();
+  ASSERT_NE(host, nullptr);
+  std::string name;
+  ASSERT_TRUE(host->FinishRecording(&name));
+  EXPECT_EQ(name, path);
+  EXPECT_FALSE(app.demoRecording);
+  EXPECT_FALSE(app.demoPlayback);
+
+  // The saved file ends with the closing event at the update count of the crash.
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Frost::DemoHeader header;
+  Frost::Buffer stream;
+  std::string error;
+  ASSERT_TRUE(Frost::ReadDemoFile(bytes.data(), bytes.size(), "1.0", &header, &stream, &error)) << error;
+  EXPECT_EQ(header.finalUpdateCount, 20u);
+  Frost::Buffer expected;
+  Frost::DemoEventWriter writer;
+  Frost::DemoEvent closing;
+  closing.updateCount = 20;
+  writer.Write(&expected, closing);
+  ASSERT_EQ(stream.ByteLength(), expected.ByteLength());
+  EXPECT_TRUE(std::equal(expected.Data(), expected.Data() + expected.ByteLength(), stream.Data()));
+
+  // Nothing is recorded any more; a playback is switched off too, with nothing to attach.
+  EXPECT_FALSE(host->FinishRecording(&name));
+  app.demoPlayback = true;
+  EXPECT_FALSE(host->FinishRecording(&name));
+  EXPECT_FALSE(app.demoPlayback);
 }
 
 TEST_F(AppHostsTest, ResourceManagerLivesWithTheApplicationAndLoadsThroughIt) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "framework/crash/crash_report_host.h"
+#include "framework/crash/crash_report_state.h"
 #include "framework/crash/crash_report_text.h"
 #include "framework/crash/crash_windows.h"
 #include "support/temp_dir.h"
@@ -38,6 +39,8 @@ std::string ReadFile(const char* path) {
 class CloseNowUi : public CrashWindowUi {
  public:
   bool ShowReportWindow(const std::string&, const std::string&, const std::string&, const CrashButtonLayout&) override {
+    const CrashReportState& state = GetCrashReportState();
+    if (state.attach) WriteTestFile("attachment.txt", state.attachmentName);
     return false;
   }
   bool ShowDetailsWindow(const std::string&, const std::string&, std::string*) override { return false; }
@@ -60,6 +63,12 @@ class RecordingHost : public CrashReportHost {
   std::string GetProductVersion() override { return "1.0"; }
   void AddCrashReportFields(std::map<std::string, std::string>*) override {}
   bool ReadFileIntoBuffer(const std::string&, Buffer*) override { return false; }
+  // A recording runs: notes whether crash.txt was already written when it was finished.
+  bool FinishRecording(std::string* fileName) override {
+    WriteTestFile("finished.txt", std::ifstream("crash.txt") ? "after crash.txt" : "before crash.txt");
+    *fileName = "run.dmo";
+    return true;
+  }
 };
 
 void CrashWithNullWrite() {
@@ -128,6 +137,9 @@ TEST_F(CrashHandlerDeathTest, NullWriteLeavesTheReportAndEndsBySigsegv) {
   EXPECT_EQ(clipboard.find("MapStart()"), std::string::npos);
   EXPECT_NE(clipboard.find(std::string("Logical Address: ") + token), std::string::npos);
   EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+  // The running recording is finished after crash.txt and goes with the report.
+  EXPECT_EQ(ReadFile("finished.txt"), "after crash.txt");
+  EXPECT_EQ(ReadFile("attachment.txt"), "run.dmo");
 }
 
 TEST_F(CrashHandlerDeathTest, UncaughtExceptionOnAWorkerGivesTheUnknownForm) {

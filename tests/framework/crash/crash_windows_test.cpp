@@ -87,6 +87,7 @@ class TestHost : public CrashReportHost {
   std::string GetProductVersion() override { return "1.0"; }
   void AddCrashReportFields(std::map<std::string, std::string>*) override {}
   bool ReadFileIntoBuffer(const std::string&, Buffer*) override { return false; }
+  bool FinishRecording(std::string*) override { return false; }
 };
 
 // Sends the report, types a text, and aborts or answers the retry question as told.
