@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "framework/app/app_crash_host.h"
+#include "framework/app/app_http_host.h"
 #include "framework/app/app_resource_host.h"
 #include "framework/app/builtin_cursors.h"
 #include "framework/audio/dsound_manager.h"
@@ -85,6 +86,8 @@ AppBase::AppBase() {
   AppInstance = this;
   crashHost = std::make_unique<AppCrashHost>(*this);
   SetCrashReportHost(crashHost.get());
+  httpHost = std::make_unique<AppHttpHost>(*this);
+  SetHTTPRecordingHost(httpHost.get());
   resourceHost = std::make_unique<AppResourceHost>(*this);
   resourceManager = new ResourceManager(resourceHost.get());
   seams.newDisplay = [](AppBase& app) { return NewDefaultAppDisplay(app); };
@@ -461,6 +464,7 @@ AppBase::~AppBase() {
   if (builtInCursor2 != nullptr) win::DestroyCursor(builtInCursor2);
   if (AppInstance == this) AppInstance = nullptr;
   if (GetCrashReportHost() == crashHost.get()) SetCrashReportHost(nullptr);
+  if (GetHTTPRecordingHost() == httpHost.get()) SetHTTPRecordingHost(nullptr);
 
   if (demoRecording) SaveDemoFile();
   if (AppShutdownHook != nullptr) AppShutdownHook();

@@ -35,6 +35,7 @@ namespace Frost {
 
 class AppBase;
 class AppCrashHost;
+class AppHttpHost;
 class AppResourceHost;
 class Image;
 class MemoryImage;
@@ -252,6 +253,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // A running recording gets its closing event at the current update count and is saved; false
   // when not recording.
   bool FinishDemoRecording();
+  // HTTP transfer results: taken from the recording when the event due is this transfer's
+  // (playback), or written as an event (recording).
+  bool TakeDemoHttpResult(int transferId, int* result, std::string* content);
+  void RecordDemoHttpResult(int transferId, int result, const std::string& content);
   // Pass a byte block, a string or a flag through the recording (recorded, or replaced by the
   // recorded value during playback).
   void RecordOrReplayBlock(std::string* bytes);
@@ -309,6 +314,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   std::unique_ptr<AppResourceHost> resourceHost;
   // The crash reporter's host while the application exists.
   std::unique_ptr<AppCrashHost> crashHost;
+  std::unique_ptr<AppHttpHost> httpHost;
   std::map<int, Widget*> dialogs;
   std::list<Widget*> dialogOrder;
   std::map<std::string, std::string> stringProperties;
@@ -457,6 +463,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // Services: the recorded result of the next service event of that command, or false (playback
   // then stops and the service answers live).
   bool TakeDemoServiceEvent(int command, DemoEvent* event);
+  // Playback: the next event is read ahead into demo.pending; false when there is none.
+  bool PeekDemoEvent();
   void RecordDemoServiceEvent(DemoEvent event);
   void EndDemoPlayback(bool failed, const std::string& message);
   // Shutdown: recording takes no more events; playback ends and its start volumes come back.

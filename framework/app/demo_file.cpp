@@ -201,6 +201,11 @@ void DemoEventWriter::Write(Buffer* stream, const DemoEvent& event) {
     case kDemoDataBlock:
       PutBytes(stream, event.data);
       break;
+    case kDemoHttpResult:
+      stream->PutBits(event.value, 32);
+      stream->PutBits(event.result, 8);
+      PutBytes(stream, event.data);
+      break;
     case kDemoDisplayInit:
       stream->PutBits(event.flag ? 1 : 0, 1);
       stream->PutBits(event.value, 8);
@@ -316,6 +321,9 @@ DemoEventReader::Result DemoEventReader::Next(Buffer* stream, DemoEvent* event, 
         break;
       case kDemoDataBlock:
         ok = bits.Bytes(&event->data);
+        break;
+      case kDemoHttpResult:
+        ok = bits.Take(32, &event->value) && bits.Take(8, &event->result) && bits.Bytes(&event->data);
         break;
       case kDemoDisplayInit:
         ok = bits.Flag(&event->flag) && bits.Take(8, &event->value);

@@ -45,6 +45,7 @@ enum DemoCommand : int {
   kDemoRegistryRead = 11,
   kDemoRegistryWrite = 12,
   kDemoFileRead = 15,
+  kDemoHttpResult = 17,
   kDemoDataBlock = 18,
   kDemoWheel = 21,
   kDemoDisplayInit = 23,
@@ -60,12 +61,14 @@ struct DemoEvent {
   int command = kDemoNothing;
   int32_t x = 0, y = 0;     // moves: the position, or the offset of a relative move
   bool flag = false;        // button down, active, minimised, found, write result, windowed
-  int32_t value = 0;        // click code, key, character, wheel notches, refresh rate, value type
-  std::vector<uint8_t> data;  // registry value, file contents, data block
+  int32_t value = 0;        // click code, key, character, wheel notches, refresh rate, value type,
+                            // HTTP transfer id
+  int32_t result = 0;       // HTTP transfer result
+  std::vector<uint8_t> data;  // registry value, file contents, data block, HTTP response body
 
   bool IsService() const {
     return command == kDemoRegistryRead || command == kDemoRegistryWrite || command == kDemoFileRead ||
-           command == kDemoDataBlock || command == kDemoDisplayInit;
+           command == kDemoDataBlock || command == kDemoDisplayInit || command == kDemoHttpResult;
   }
 };
 

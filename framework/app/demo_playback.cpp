@@ -203,6 +203,8 @@ bool AppBase::DemoHandOverDue() {
   return true;
 }
 
+bool AppBase::PeekDemoEvent() { return demo.playback == DemoState::Playback::kPlaying && LoadPending(*this); }
+
 bool AppBase::TakeDemoServiceEvent(int command, DemoEvent* event) {
   if (demo.playback != DemoState::Playback::kPlaying) return false;
   if (!LoadPending(*this) || demo.pending.command != command || demo.pending.updateCount != updateCount) {

@@ -67,4 +67,28 @@ bool AppBase::ReadFileIntoBuffer(const std::string& path, Buffer* buffer, bool n
   return found;
 }
 
+bool AppBase::TakeDemoHttpResult(int transferId, int* result, std::string* content) {
+  if (!demoPlayback || demo.playback != DemoState::Playback::kPlaying) return false;
+  // Only the event due, and only when it is this transfer's: another transfer's waits for it.
+  if (!PeekDemoEvent() || demo.pending.command != kDemoHttpResult || demo.pending.updateCount > updateCount ||
+      demo.pending.value != transferId) {
+    return false;
+  }
+  DemoEvent event;
+  if (!TakeDemoServiceEvent(kDemoHttpResult, &event)) return false;
+  *result = event.result;
+  content->assign(event.data.begin(), event.data.end());
+  return true;
+}
+
+void AppBase::RecordDemoHttpResult(int transferId, int result, const std::string& content) {
+  if (!demoRecording) return;
+  DemoEvent event;
+  event.command = kDemoHttpResult;
+  event.value = transferId;
+  event.result = std::clamp(result, 0, 255);
+  event.data.assign(content.begin(), content.end());
+  RecordDemoServiceEvent(std::move(event));
+}
+
 }  // namespace Frost

@@ -16,7 +16,12 @@ std::atomic<int> nextTransferId{1};
 
 int TakeTransferId() { return nextTransferId.fetch_add(1); }
 
+std::atomic<HTTPRecordingHost*> recordingHost{nullptr};
+
 }  // namespace
+
+void SetHTTPRecordingHost(HTTPRecordingHost* host) { recordingHost = host; }
+HTTPRecordingHost* GetHTTPRecordingHost() { return recordingHost.load(); }
 
 HTTPTransfer::HTTPTransfer() : transferId_(TakeTransferId()) {}
 
@@ -75,6 +80,8 @@ void HTTPTransfer::ParseAddress(const std::string& address, std::string* scheme,
 void HTTPTransfer::StartWorker() {
   JoinWorker();
   active_ = true;
+  // A played-back run takes the result from the recording.
+  if (HTTPRecordingHost* host = GetHTTPRecordingHost(); host != nullptr && host->IsPlayingBack()) return;
   workerRunning_ = true;
   try {
     worker_ = std::thread([this] {
@@ -111,8 +118,43 @@ void HTTPTransfer::Reset() {
   path_.clear();
 }
 
+int HTTPTransfer::GetResult() {
+  SyncWithRecording();
+  // While recording, the result the recording holds, so that a played-back run sees the same.
+  if (HTTPRecordingHost* host = GetHTTPRecordingHost(); host != nullptr && host->IsRecording()) {
+    return reportedResult_;
+  }
+  return result_.load();
+}
+
 void HTTPTransfer::WaitUntilInactive() {
-  while (active_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (active_) {
+    SyncWithRecording();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void HTTPTransfer::SyncWithRecording() {
+  HTTPRecordingHost* host = GetHTTPRecordingHost();
+  if (host == nullptr) return;
+  if (host->IsPlayingBack()) {
+    int result = kRunning;
+    std::string content;
+    if (host->TakeRecordedResult(transferId_, &result, &content)) {
+      result_ = result;
+      content_ = std::move(content);
+      reportedResult_ = result;
+      // No worker runs during playback: a recorded end ends the transfer.
+      if (result != kRunning) active_ = false;
+    }
+  }
+  if (host->IsRecording()) {
+    const int result = result_.load();
+    // The content is the worker's until it has ended, so an end is recorded once it has.
+    if (result == reportedResult_ || (result != kRunning && workerRunning_)) return;
+    host->RecordResult(transferId_, result, result == kRunning ? std::string() : content_);
+    reportedResult_ = result;
+  }
 }
 
 void HTTPTransfer::SetFailure(int code) {

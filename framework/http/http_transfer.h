@@ -12,6 +12,23 @@
 
 namespace Frost {
 
+// What a transfer asks of the application's input recording, installed by the application while
+// it exists (this layer sits below it), so that a played-back run sees the recorded results.
+class HTTPRecordingHost {
+ public:
+  virtual ~HTTPRecordingHost() = default;
+  virtual bool IsRecording() = 0;
+  virtual bool IsPlayingBack() = 0;
+  // Playback: when the event due is the recorded result of transfer `transferId`, takes it and
+  // gives true; otherwise the recording stays where it was.
+  virtual bool TakeRecordedResult(int transferId, int* result, std::string* content) = 0;
+  // Recording: writes a result of transfer `transferId` as an event of the current update.
+  virtual void RecordResult(int transferId, int result, const std::string& content) = 0;
+};
+
+void SetHTTPRecordingHost(HTTPRecordingHost* host);
+HTTPRecordingHost* GetHTTPRecordingHost();
+
 class HTTPTransfer {
  public:
   // Result codes.
@@ -46,8 +63,12 @@ class HTTPTransfer {
   bool Abort();
   // Back to idle, after the worker (if any) has ended.
   void Reset();
-  int GetResult() const { return result_.load(); }
+  // The result after SyncWithRecording.
+  int GetResult();
   void WaitUntilInactive();
+  // Recording: a result that changed since last reported is written to the recording.
+  // Playback: the recorded result of this transfer, when due, replaces the live one.
+  void SyncWithRecording();
 
   // The response body; read it only once the transfer is no longer active.
   const std::string& GetContent() const { return content_; }

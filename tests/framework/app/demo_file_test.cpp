@@ -31,7 +31,7 @@ DemoEvent Event(int32_t count, int command, int32_t x = 0, int32_t y = 0, bool f
 
 bool SameEvent(const DemoEvent& a, const DemoEvent& b) {
   return a.updateCount == b.updateCount && a.command == b.command && a.x == b.x && a.y == b.y &&
-         a.flag == b.flag && a.value == b.value && a.data == b.data;
+         a.flag == b.flag && a.value == b.value && a.result == b.result && a.data == b.data;
 }
 
 TEST(DemoFile, HeaderLayoutAndRoundTrip) {
@@ -117,7 +117,7 @@ TEST(DemoFile, DamagedHeadersAreRefused) {
 
 TEST(DemoFile, EveryEventKindSurvivesTheStream) {
   using namespace Frost;
-  const std::vector<DemoEvent> events = {
+  std::vector<DemoEvent> events = {
       Event(0, kDemoRegistryRead, 0, 0, true, 4, {1, 2, 3, 4}),
       Event(0, kDemoRegistryRead, 0, 0, false),
       Event(0, kDemoRegistryWrite, 0, 0, true),
@@ -140,6 +140,10 @@ TEST(DemoFile, EveryEventKindSurvivesTheStream) {
       Event(54, kDemoDataBlock, 0, 0, false, 0, {}),
       Event(1000, kDemoClose),
   };
+  // An HTTP transfer's result: its id, result code and response body.
+  DemoEvent http = Event(54, kDemoHttpResult, 0, 0, false, 0x7FFFFFF1, {'o', 'k'});
+  http.result = 6;
+  events.insert(events.end() - 1, http);
   Buffer stream;
   DemoEventWriter writer;
   for (const DemoEvent& e : events) writer.Write(&stream, e);

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/http/loopback_server.h"
 #include "platform/win/socket.h"
@@ -146,3 +148,69 @@ TEST(HTTPTransferLoopback, RefusedPortAndUnknownHost) {
 }
 
 }  // namespace
+
+// A recording behind the seam: what was written, and what playback hands out.
+class FakeRecording : public Frost::HTTPRecordingHost {
+ public:
+  struct Entry {
+    int id;
+    int result;
+    std::string content;
+    bool operator==(const Entry&) const = default;
+  };
+  bool IsRecording() override { return recording; }
+  bool IsPlayingBack() override { return playing; }
+  bool TakeRecordedResult(int transferId, int* result, std::string* content) override {
+    if (due.empty() || due.front().id != transferId) return false;
+    *result = due.front().result;
+    *content = due.front().content;
+    due.erase(due.begin());
+    return true;
+  }
+  void RecordResult(int transferId, int result, const std::string& content) override {
+    written.push_back({transferId, result, content});
+  }
+  bool recording = false, playing = false;
+  std::vector<Entry> due, written;
+};
+
+class HTTPTransferRecording : public ::testing::Test {
+ protected:
+  void SetUp() override { Frost::SetHTTPRecordingHost(&fake); }
+  void TearDown() override { Frost::SetHTTPRecordingHost(nullptr); }
+  FakeRecording fake;
+};
+
+TEST_F(HTTPTransferRecording, RecordsEachChangedResultOnce) {
+  LoopbackHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 0}});
+  fake.recording = true;
+  HTTPTransfer transfer;
+  transfer.SendRawRequest(server.address(), kRequest);
+  EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kDone);
+  transfer.WaitUntilInactive();
+  EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kDone);
+  // The running state goes without the content, the end with it; repeated polls add nothing.
+  const std::vector<FakeRecording::Entry> expected = {{transfer.transferId(), HTTPTransfer::kRunning, ""},
+                                                      {transfer.transferId(), HTTPTransfer::kDone, "hello"}};
+  EXPECT_EQ(fake.written, expected);
+}
+
+TEST_F(HTTPTransferRecording, PlaybackTakesOnlyThisTransfersResultAndSendsNothing) {
+  fake.playing = true;
+  HTTPTransfer transfer;
+  // A refused port: a live transfer would end with 8 at once; during playback nothing connects.
+  transfer.SendRawRequest("127.0.0.1:1", kRequest);
+  const int id = transfer.transferId();
+  fake.due = {{id + 1000, HTTPTransfer::kNotFound, "other"}};
+  EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kRunning);
+  EXPECT_TRUE(transfer.IsActive());
+  EXPECT_EQ(fake.due.size(), 1u);  // another transfer's result stays in the recording
+
+  fake.due = {{id, HTTPTransfer::kRunning, ""}, {id, HTTPTransfer::kDone, "recorded"}};
+  EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kRunning);
+  EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kDone);
+  transfer.WaitUntilInactive();  // the recorded end ends the transfer
+  EXPECT_FALSE(transfer.IsActive());
+  EXPECT_EQ(transfer.GetContent(), "recorded");
+  EXPECT_TRUE(fake.written.empty());
+}
