@@ -15,7 +15,17 @@ void SetImageCelSizeSource(ImageCelSizeSource source) { Source() = source; }
 CelSize SkinCelSize(int image) { return Source() != nullptr ? Source()(image) : DefaultSkinCelSize(image); }
 
 CelSize DefaultSkinCelSize(int image) {
-  if (image >= 200 && image <= 208) return {9, 9};     // frame tiles
+  // The frame's columns are 28, 8 and 28 wide, its rows 64, 8 and 64 high: the dialogs are laid out
+  // in middle tiles of 8 x 8, with the title in the top row and the buttons, 65 pixels below the last
+  // middle row, in the bottom one.
+  constexpr int kColumnWidth[3] = {28, 8, 28}, kRowHeight[3] = {64, 8, 64};
+  constexpr int kRuleWidth = 40, kRuleHeight = 48;  // vertical rules across, horizontal rules down
+  if (image >= kSkinFrameTopLeft && image <= kSkinFrameTopLeft + 8) {
+    const int tile = image - kSkinFrameTopLeft;
+    return {kColumnWidth[tile % 3], kRowHeight[tile / 3]};
+  }
+  if (image >= kSkinRuleLeft && image <= kSkinRuleLeft + 2) return {kColumnWidth[image - kSkinRuleLeft], kRuleHeight};
+  if (image >= kSkinRuleLeft + 3 && image <= kSkinRuleLeft + 5) return {kRuleWidth, kRowHeight[image - kSkinRuleLeft - 3]};
   switch (image) {
     case kSkinBigButtonLeft:
     case kSkinBigButtonRight:
@@ -31,7 +41,7 @@ CelSize DefaultSkinCelSize(int image) {
     case kSkinSliderKnob1:
       return {20, 30};
     case kSkinJunction:
-      return {9, 9};
+      return {kRuleWidth, kRuleHeight};
     case kSkinSmallButtonLeft:
     case kSkinSmallButtonRight:
       return {27, 34};
@@ -40,6 +50,5 @@ CelSize DefaultSkinCelSize(int image) {
     default:
       break;
   }
-  if (image >= 220 && image <= 225) return {9, 9};     // rules
   return {0, 0};
 }

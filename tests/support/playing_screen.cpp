@@ -5,17 +5,45 @@
 
 #include "framework/app/app_test_support.h"
 #include "game/data/game_state.h"
+#include "game/data/profile.h"
+#include "game/logic/game_flow.h"
 #include "game/presentation/board.h"
+#include "game/presentation/commands.h"
 #include "game/presentation/game_app.h"
+#include "game/presentation/game_app_hosts.h"
+#include "game/presentation/menus.h"
 #include "game/presentation/piece_pictures.h"
+#include "game/presentation/resource_tables.h"
 #include "game/presentation/screens.h"
 
 namespace {
 
 constexpr uint32_t kSeed = 4711;
-constexpr int kBackgroundImage = 10;
+constexpr int kMenuSettleFrames = 60;  // letters of a menu page landing
+constexpr int kStartQuestCommand = 1002;
 
 }  // namespace
+
+// The application's own services for the images the flow loads and the background it builds; the
+// headless run's clock-free services (loading flag, quit request, pointer, sounds, installed hooks)
+// stay with the fakes installed before.
+class PlayingScreenHooks : public Frost::GameAppHooks {
+ public:
+  PlayingScreenHooks(Frost::GameApp& app, AppHooks* fakes) : GameAppHooks(app), fakes_(fakes) {}
+  bool LoadingDone() override { return fakes_->LoadingDone(); }
+  void LaunchLoadingThread() override { fakes_->LaunchLoadingThread(); }
+  void ResetUpdateClock(bool keepDrawTimer) override { fakes_->ResetUpdateClock(keepDrawTimer); }
+  bool QuitRequested() override { return fakes_->QuitRequested(); }
+  bool IsSoundPlaying(int id) override { return fakes_->IsSoundPlaying(id); }
+  void StopAllSounds() override { fakes_->StopAllSounds(); }
+  void GetPointerInClient(int* x, int* y) override { fakes_->GetPointerInClient(x, y); }
+  void InstallHooks(AppShutdownHookFn shutdown, AppActivationHookFn activation) override {
+    fakes_->InstallHooks(shutdown, activation);
+  }
+
+ private:
+  AppHooks* fakes_;
+};
 
 PlayingScreen::PlayingScreen(const std::function<Frost::AppDisplay*(Frost::AppBase&)>& newDisplay)
     : app_(std::make_unique<Frost::GameApp>()) {
@@ -25,8 +53,12 @@ PlayingScreen::PlayingScreen(const std::function<Frost::AppDisplay*(Frost::AppBa
 
 PlayingScreen::~PlayingScreen() {
   player_.reset();
+  if (hooks_ != nullptr && GetAppHooks() == hooks_.get()) SetAppHooks(nullptr);
+  hooks_.reset();
   delete board_;
   ReleasePieceFrames();
+  // The themes moved their images' draw offsets.
+  ResetImageRecords();
   GameAppInstance = nullptr;
 }
 
@@ -38,11 +70,7 @@ bool PlayingScreen::Load(std::string* error) {
 }
 
 bool PlayingScreen::StartQuestLevel(int level, int frames, std::string* error) {
-  AutoplayOptions options;
-  // One move right after the intro (a piece selected), then none for the rest of the run.
-  options.clickMinMs = options.clickMaxMs = 1000000;
-  Autoplayer::PrepareFreshGame(kSeed);
-  player_ = std::make_unique<Autoplayer>(options);
+  PrepareGame();
   if (!player_->StartGameAt(kModeQuest, level)) {
     *error = "the level did not start";
     return false;
@@ -52,12 +80,35 @@ bool PlayingScreen::StartQuestLevel(int level, int frames, std::string* error) {
     return false;
   }
   for (int i = 0; i < frames; ++i) player_->Step();
-  // Until the flow builds the background through the application, it is the theme's image.
-  if (app_->committedBackground == nullptr) {
-    app_->MakeWorkImage(kBackgroundImage);
-    app_->CommitWorkImage();
+  if (app_->committedBackground != nullptr) return true;
+  *error = "the level's background was not built";
+  return false;
+}
+
+bool PlayingScreen::ShowQuestLevelMap(int level, std::string* error) {
+  PrepareGame();
+  ShowMainMenu();
+  for (int i = 0; i < kMenuSettleFrames; ++i) player_->Step();
+  Profile.highestLevel[WrapPlayerIndex(Profile.currentPlayer)] = level;
+  SendCommandToMainWindow(kStartQuestCommand);
+  if (Game.GameScreen != kScreenLevelMap || CurrentMenuPage != &LevelMapPage) {
+    *error = "the level map did not open";
+    return false;
   }
-  return true;
+  for (int i = 0; i < kMenuSettleFrames; ++i) player_->Step();
+  if (LevelMapPage.animating == 0) return true;
+  *error = "the START button's letters did not land";
+  return false;
+}
+
+void PlayingScreen::PrepareGame() {
+  AutoplayOptions options;
+  // One move right after the intro (a piece selected), then none for the rest of the run.
+  options.clickMinMs = options.clickMaxMs = 1000000;
+  Autoplayer::PrepareFreshGame(kSeed);
+  hooks_ = std::make_unique<PlayingScreenHooks>(*app_, GetAppHooks());
+  SetAppHooks(hooks_.get());
+  player_ = std::make_unique<Autoplayer>(options);
 }
 
 void PlayingScreen::Draw(Frost::Graphics* g) { DrawPlayingScreen(g, board_, true); }

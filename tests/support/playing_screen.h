@@ -2,7 +2,8 @@
 // game's application object loads the data set's images and fonts (the caller mounts KIVRA.DAT and
 // works in a folder of its own), the headless player starts a Quest level through the menus on the
 // fake clock with fixed seeds and plays its first move, and the screen is drawn as the board draws
-// the playing screen.
+// the playing screen. The flow's images (themes, the level background with its tinted plane
+// rectangles) go to the application; its clock, pointer, sounds and loading flag stay the fakes'.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ class GameApp;
 class Graphics;
 }  // namespace Frost
 
+class PlayingScreenHooks;
+
 class PlayingScreen {
  public:
   // `newDisplay` makes the display that makes the images (the application owns it); without one
@@ -32,6 +35,8 @@ class PlayingScreen {
   bool Load(std::string* error);
   // Starts Quest level `level` and steps `frames` frames past its intro; false when it did not start.
   bool StartQuestLevel(int level, int frames, std::string* error);
+  // Starts a fresh Quest game that has reached `level` and stops on the level map.
+  bool ShowQuestLevelMap(int level, std::string* error);
   // One frame of the playing screen, without the game step.
   void Draw(Frost::Graphics* g);
 
@@ -41,4 +46,8 @@ class PlayingScreen {
   std::unique_ptr<Frost::GameApp> app_;
   Frost::Board* board_ = nullptr;  // owned
   std::unique_ptr<Autoplayer> player_;
+  std::unique_ptr<PlayingScreenHooks> hooks_;
+
+  // A fresh game with the flow's images going to the application.
+  void PrepareGame();
 };

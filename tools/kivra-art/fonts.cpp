@@ -26,6 +26,8 @@ Look LookOf(const std::string& look) {
   const Rgba white = FromBytes(255, 255, 255), navy = FromBytes(12, 24, 64);
   if (look == "score") return {white, FromBytes(185, 225, 255), Look::Shadow, 1.0f, navy, 2, 0};
   if (look == "small") return {white, white, Look::Shadow, 1.0f, navy, 1, 0};
+  // Counts stand on the light stock panel: a full dark outline keeps thin digits readable there.
+  if (look == "count") return {white, FromBytes(225, 240, 255), Look::Outline, 2.0f, navy, 0, 0};
   if (look == "menu") return {white, FromBytes(225, 240, 255), Look::Outline, 2.0f, navy, 0, 0};
   if (look == "pressed") return {FromBytes(190, 205, 230), FromBytes(150, 170, 210), Look::Outline, 2.0f, navy, 0, 1};
   if (look == "hover") return {white, FromBytes(160, 215, 255), Look::Glow, 4.0f, FromBytes(110, 190, 255), 0, 0};

@@ -14,6 +14,14 @@ const Rgba kInk = FromBytes(20, 35, 80);
 const Rgba kRim = FromBytes(225, 240, 255);
 const Rgba kFrost = FromBytes(55, 95, 170, 195);
 
+// The dialog frame's columns (left corner, middle, right corner) and rows (top, middle, bottom).
+// The dialogs are laid out in middle tiles of 8 x 8 pixels, with room in the top row for the title
+// and in the bottom one for the buttons, which stand 65 pixels below the last middle row.
+constexpr int kFrameColumnWidth[3] = {28, 8, 28};
+constexpr int kFrameRowHeight[3] = {64, 8, 64};
+// Rules: a vertical rule is as wide, a horizontal one as high, as these, the line in the middle.
+constexpr int kRuleWidth = 40, kRuleHeight = 48;
+
 Sdf RingOf(const Sdf& shape, float width) {
   return [=](float x, float y) { return std::fabs(shape(x, y)) - width / 2; };
 }
@@ -111,27 +119,41 @@ bool PaintInterface(const ImageEntry& e, PaintContext& context, Canvas& canvas) 
   }
   if (n.rfind("images/dialogs/dial_", 0) == 0 && n.size() == std::string("images/dialogs/dial_00").size() &&
       n[n.size() - 2] >= '0' && n[n.size() - 2] <= '2' && n.back() >= '0' && n.back() <= '2') {
-    // Frame tiles: cut from one 3 x 3 tile panel, so that they join seamlessly.
+    // Frame tiles: cut from one panel of a single middle tile between the corners, so that they join
+    // seamlessly however often the middle repeats.
     const int r = n[n.size() - 2] - '0', c = n[n.size() - 1] - '0';
-    Canvas frame(3 * w, 3 * h);
-    Panel(frame, Box(1, 1, 3 * w - 1.0f, 3 * h - 1.0f, 7), 0, 0, 3 * w, 3 * h);
-    Cut(frame, c * w, r * h, w, h, canvas, 0, 0);
+    if (w != kFrameColumnWidth[c] || h != kFrameRowHeight[r]) return false;
+    const int panelWidth = kFrameColumnWidth[0] + kFrameColumnWidth[1] + kFrameColumnWidth[2];
+    const int panelHeight = kFrameRowHeight[0] + kFrameRowHeight[1] + kFrameRowHeight[2];
+    Canvas frame(panelWidth, panelHeight);
+    Panel(frame, Box(1, 1, panelWidth - 1.0f, panelHeight - 1.0f, 7), 0, 0, panelWidth, panelHeight);
+    const int sx = c == 0 ? 0 : kFrameColumnWidth[0] + (c == 2 ? kFrameColumnWidth[1] : 0);
+    const int sy = r == 0 ? 0 : kFrameRowHeight[0] + (r == 2 ? kFrameRowHeight[1] : 0);
+    Cut(frame, sx, sy, w, h, canvas, 0, 0);
     return true;
   }
   if (n.rfind("images/dialogs/dial_h_", 0) == 0 || n.rfind("images/dialogs/dial_v_", 0) == 0 || n == "images/dialogs/dial_hv") {
-    // Rules: a thin light line with a darker groove, caps that fade in, and the junction.
+    // Rules: a thin light line with a darker groove across the middle of the tile; the caps, which
+    // lie over the frame's border, let it fade in away from the rim (below the title for a vertical
+    // rule), and the junction crosses both.
     const bool vertical = n.rfind("images/dialogs/dial_v_", 0) == 0;
     const int part = n == "images/dialogs/dial_hv" ? 3 : n.back() - '0';
+    if (part == 3 ? (w != kRuleWidth || h != kRuleHeight)
+                  : (vertical ? (w != kRuleWidth || h != kFrameRowHeight[part]) : (w != kFrameColumnWidth[part] || h != kRuleHeight))) {
+      return false;
+    }
+    const float lineX = kRuleWidth / 2.0f, lineY = kRuleHeight / 2.0f;
+    const float fadeFrom = vertical ? 40.0f : 8.0f, fadeTo = vertical ? 56.0f : 20.0f;
+    const auto bump = [](float d, float width) { return std::exp(-std::pow(d / width, 2.0f)); };
     canvas.Fill(Box(0, 0, static_cast<float>(w), static_cast<float>(h), 0), [&](float x, float y, float) {
-      const float across = vertical ? x : y, along = vertical ? y : x;
-      const float line = std::exp(-std::pow((across - 4.5f) / 0.9f, 2.0f));
-      const float groove = std::exp(-std::pow((across - 6.0f) / 0.8f, 2.0f)) * 0.6f;
+      const float across = vertical ? x - lineX : y - lineY, along = vertical ? y : x;
+      const float length = static_cast<float>(vertical ? h : w);
       float fade = 1;
-      if (part == 0) fade = std::clamp(along / 9.0f, 0.0f, 1.0f);
-      if (part == 2) fade = std::clamp((9.0f - along) / 9.0f, 0.0f, 1.0f);
-      float a = line * fade, g = groove * fade;
+      if (part == 0) fade = std::clamp((along - fadeFrom) / (fadeTo - fadeFrom), 0.0f, 1.0f);
+      if (part == 2) fade = std::clamp((length - along - fadeFrom) / (fadeTo - fadeFrom), 0.0f, 1.0f);
+      float a = bump(across, 0.9f) * fade, g = bump(across - 1.5f, 0.8f) * 0.6f * fade;
       if (part == 3) {
-        a = std::max(std::exp(-std::pow((x - 4.5f) / 0.9f, 2.0f)), std::exp(-std::pow((y - 4.5f) / 0.9f, 2.0f)));
+        a = std::max(bump(x - lineX, 0.9f), bump(y - lineY, 0.9f));
         g = 0;
       }
       return a >= g ? WithAlpha(kRim, a) : FromBytes(10, 20, 60, static_cast<int>(255 * g));

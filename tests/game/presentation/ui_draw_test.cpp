@@ -39,7 +39,8 @@ class UiDrawTest : public DialogTest {
 };
 
 TEST_F(UiDrawTest, FrameRulesAndJunctionsAreTiledFromTheSkin) {
-  // OPTIONS at (175, 70), 48 x 42 middle tiles of 9 pixels, a horizontal rule at y 27.
+  // OPTIONS at (175, 70), 48 x 42 middle tiles of 8 pixels between corners 28 wide and 64 high, a
+  // horizontal rule at y 27.
   OpenAlone(OptionsDialog);
   const UiDrawList list = Build(OptionsDialog);
   ASSERT_FALSE(list.empty());
@@ -50,8 +51,8 @@ TEST_F(UiDrawTest, FrameRulesAndJunctionsAreTiledFromTheSkin) {
   EXPECT_EQ(Images(list, kSkinFrameTopLeft + 4).size(), 48u * 42u);
   const std::vector<UiDrawOp> bottomRight = Images(list, kSkinFrameTopLeft + 8);
   ASSERT_EQ(bottomRight.size(), 1u);
-  EXPECT_EQ(bottomRight[0].x, 175 + 9 * 49);
-  EXPECT_EQ(bottomRight[0].y, 70 + 9 * 43);
+  EXPECT_EQ(bottomRight[0].x, 175 + 28 + 8 * 48);
+  EXPECT_EQ(bottomRight[0].y, 70 + 64 + 8 * 42);
   const std::vector<UiDrawOp> ruleLeft = Images(list, kSkinRuleLeft);
   ASSERT_EQ(ruleLeft.size(), 1u);
   EXPECT_EQ(ruleLeft[0].x, 175);
@@ -64,7 +65,7 @@ TEST_F(UiDrawTest, FrameRulesAndJunctionsAreTiledFromTheSkin) {
   const UiDrawList scores = Build(HighScoresDialog);
   const std::vector<UiDrawOp> top = Images(scores, kSkinRuleLeft + 3);
   ASSERT_EQ(top.size(), 1u);
-  EXPECT_EQ(top[0].x, 70 + 9 + 9 * 35);
+  EXPECT_EQ(top[0].x, 70 + 28 + 8 * 35);
   EXPECT_EQ(top[0].y, 50);
   EXPECT_EQ(Images(scores, kSkinRuleLeft + 4).size(), 48u);
 }

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/graphics/font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "game/data/data_set_names.h"
 #include "game/data/game_state.h"
 #include "game/data/pack_file.h"
 #include "game/logic/game_flow.h"
+#include "game/logic/level_map.h"
 #include "game/presentation/dialog_skin.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
@@ -19,6 +21,7 @@
 #include "game/presentation/menus.h"
 #include "game/presentation/screens.h"
 #include "game/presentation/ui_draw.h"
+#include "support/fake_app_hooks.h"
 #include "support/golden_image.h"
 #include "support/playing_screen.h"
 #include "support/temp_dir.h"
@@ -73,6 +76,49 @@ TEST_F(UiGoldenTest, SkinCelSizesAreTheDataSetsOwn) {
   }
 }
 
+TEST_F(UiGoldenTest, EveryDialogsControlsAndTextsLieInsideItsFrame) {
+  // The frame is 200, 201 x middle columns, 202 across and 200, 203 x middle rows, 206 down; every
+  // other tile, and every text's box in its font, lies inside it (texts inside its rim).
+  Frost::GameApp& app = scene_->app();
+  const auto width = [&](int image) { return app.GetCelWidth(static_cast<unsigned>(image)); };
+  const auto height = [&](int image) { return app.GetCelHeight(static_cast<unsigned>(image)); };
+  constexpr int kRim = 4;
+  DialogDefinition* const dialogs[] = {&OptionsDialog,       &HighScoresDialog,  &ArcadeHighScoresDialog, &ResetHighScoresDialog,
+                                       &HelpDialog,          &LevelResultsDialog, &ContinueGameDialog,    &NewPlayerDialog,
+                                       &SelectPlayerDialog,  &DeletePlayerDialog, &CongratulationsDialog, &CreditsDialog};
+  for (DialogDefinition* d : dialogs) {
+    ResetDialogs();
+    d->open = 1;
+    RecomputeDialogFocus();
+    const int left = d->x, top = d->y;
+    const int right = left + width(200) + d->middleColumns * width(201) + width(202);
+    const int bottom = top + height(200) + d->middleRows * height(203) + height(206);
+    UiDrawList list;
+    BuildDialogDrawList(d, &list);
+    int checked = 0;
+    for (const UiDrawOp& op : list) {
+      if (op.kind == UiDrawOp::kImage) {
+        if (op.index >= 200 && op.index <= 208) continue;
+        SCOPED_TRACE(testing::Message() << "dialog at (" << left << ", " << top << "), image " << op.index);
+        EXPECT_GE(op.x, left);
+        EXPECT_GE(op.y, top);
+        EXPECT_LE(op.x + width(op.index), right);
+        EXPECT_LE(op.y + height(op.index), bottom);
+      } else {
+        SCOPED_TRACE(testing::Message() << "dialog at (" << left << ", " << top << "), text \"" << op.text << "\"");
+        Frost::Font* font = app.TableFont(static_cast<unsigned>(op.index));
+        ASSERT_NE(font, nullptr);
+        EXPECT_GE(op.x, left + kRim);
+        EXPECT_GE(op.y - font->GetAscent(), top + kRim);
+        EXPECT_LE(op.x + app.StringWidth(static_cast<unsigned>(op.index), op.text.c_str()), right - kRim);
+        EXPECT_LE(op.y + font->GetDescent(), bottom - kRim);
+      }
+      ++checked;
+    }
+    EXPECT_GT(checked, 3);
+  }
+}
+
 TEST_F(UiGoldenTest, OptionsDialogOverThePlayingScreen) {
   OptionsDialog.open = 1;
   DialogResetPress(&OptionsDialog);
@@ -118,8 +164,9 @@ TEST_F(UiGoldenTest, EveryOtherDialogOverThePlayingScreen) {
     for (int i = 0; i < 800 * 600; ++i) bits[i] = 0xFF000000u;
     Frost::Graphics g(&screen_);
     scene_->Draw(&g);
-    // The board draws the credits over the help box itself.
-    if (c.dialog == &CreditsDialog) DrawDialog(&g, &CreditsDialog);
+    // The board draws the credits over the help box itself; the dialog pass never shows the Arcade
+    // high scores (nothing opens them), so they are drawn as the pass would draw them.
+    if (c.dialog == &CreditsDialog || c.dialog == &ArcadeHighScoresDialog) DrawDialog(&g, c.dialog);
     EXPECT_EQ(Compare(c.image), "") << c.image;
   }
 }
@@ -135,6 +182,20 @@ TEST_F(UiGoldenTest, PauseMenuPageOverThePlayingScreen) {
   scene_->Draw(&g);
   EXPECT_EQ(PauseMenuPage.hover, 2);
   EXPECT_EQ(Compare("pause_menu.png"), "");
+}
+
+TEST_F(UiGoldenTest, QuestLevelMapWithItsStartPage) {
+  // A player who has reached level 1-3, the pointer over the point of level 1-2: its name shows.
+  std::string error;
+  ASSERT_TRUE(scene_->ShowQuestLevelMap(kLevel, &error)) << error;
+  const LevelMapPoint& point = LevelMapPoints[1];
+  SetAppPointer(point.x, point.y);
+  Game.PointerX = point.x;
+  Game.PointerY = point.y;
+  Frost::Graphics g(&screen_);
+  DrawLevelMapPage(&g);
+  EXPECT_EQ(CurrentMenuPage, &LevelMapPage);
+  EXPECT_EQ(Compare("level_map.png"), "");
 }
 
 TEST_F(UiGoldenTest, MainMenuPageAtRest) {
