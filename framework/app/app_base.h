@@ -40,6 +40,7 @@ class AppResourceHost;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class PlaybackDialog;
 class ResourceManager;
 class SoundManager;
 class Widget;
@@ -264,6 +265,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void RecordOrReplayFlag(bool* value);
   // The playback keys (characters typed during playback); true when the character was one.
   bool HandleDemoKey(int character);
+  // The playback dialog that is open ("Jump To Time" or "Marker List"), or null.
+  PlaybackDialog* DemoDialog() const { return demo.dialog.get(); }
 
   // ---- State ---------------------------------------------------------------------------
   AppSeams seams;
@@ -467,6 +470,14 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool PeekDemoEvent();
   void RecordDemoServiceEvent(DemoEvent event);
   void EndDemoPlayback(bool failed, const std::string& message);
+  // The playback dialogs (demo_playback_dialogs.cpp): J and L open one (PlaybackDialog ids); while
+  // one is open playback waits, the player's own input goes to it, and its result sets the jump.
+  void OpenDemoDialog(int id);
+  void CloseDemoDialog();
+  // The player's own input during playback: to the open dialog, else characters as playback keys.
+  void HandleLivePlaybackInput(const QueuedMessage& record);
+  // The scheduler step while a playback dialog is open (drawing only); false when none is.
+  bool RunDemoDialogStep();
   // Shutdown: recording takes no more events; playback ends and its start volumes come back.
   void EndDemoAtShutdown();
   void RestoreDemoVolumes();

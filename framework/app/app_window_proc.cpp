@@ -129,7 +129,6 @@ win::LRESULT AppBase::HandleMessage(win::HWND hwnd, win::UINT message, win::WPAR
     }
   }
   if (systemDialogShowing) return win::DefWindowProc(hwnd, message, wParam, lParam);
-  if (demoPlayback && message == win::WM_CHAR) HandleDemoKey(static_cast<int>(wParam));
 
   const bool altEnter = message == win::WM_SYSKEYDOWN && wParam == static_cast<win::WPARAM>(win::VK_RETURN);
   // Alt+Enter only switches the mode; the game never sees it as an Enter press.
@@ -154,7 +153,11 @@ void AppBase::ApplyQueuedMessages() {
   queue.swap(messageQueue);
   for (const QueuedMessage& record : queue) {
     if (demoRecording) RecordQueuedMessage(record);
-    if (demoPlayback && !record.fromDemo && record.message != win::WM_CLOSE) continue;
+    if (demoPlayback && !record.fromDemo && record.message != win::WM_CLOSE) {
+      // The played run gets only recorded input; the player's own controls playback.
+      HandleLivePlaybackInput(record);
+      continue;
+    }
     switch (record.message) {
       case win::WM_MOVE:
         if (record.hwnd == mainWindow && windowedRequested) {
@@ -326,8 +329,8 @@ bool AppBase::ApplyCursor() {
   if (hiddenForExit || !mouseInside) {
     win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW));
   } else if (demoPlayback) {
-    // Playback ignores the player's mouse; the cursor says so.
-    win::SetCursor(win::LoadCursor(nullptr, win::IDC_NO));
+    // Playback ignores the player's mouse but for its dialogs; the cursor says so.
+    win::SetCursor(win::LoadCursor(nullptr, demo.dialog != nullptr ? win::IDC_ARROW : win::IDC_NO));
   } else if (cursorNumber >= 0 && cursorNumber < kCursorImageCount && cursorImages[cursorNumber] != nullptr &&
              customCursors) {
     image = cursorImages[cursorNumber];

@@ -1,12 +1,13 @@
 // Playback of an input recording: loading the file, feeding its events to the main loop when the
 // update count reaches them, holding updates and the loading hand-over for them, the playback
-// keys (speed, pause, single step, fast-forward and jumps, the sound switch) and the end of
-// playback, finished or stopped at damage.
+// keys (speed, pause, single step, fast-forward and jumps, the dialogs, the sound switch) and the
+// end of playback, finished or stopped at damage.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "framework/app/app_base.h"
+#include "framework/app/demo_dialogs.h"
 #include "framework/audio/sound_manager.h"
 #include "framework/util/twister_generator.h"
 #include "framework/widgets/widget_manager.h"
@@ -86,7 +87,8 @@ static bool LoadPending(AppBase& app) {
 }
 
 void AppBase::FeedDemoEvents() {
-  if (!demoPlayback || demo.playback != DemoState::Playback::kPlaying) return;
+  // An open playback dialog holds the played run where it is.
+  if (!demoPlayback || demo.playback != DemoState::Playback::kPlaying || demo.dialog != nullptr) return;
   if (!demo.volumesSaved) {
     demo.volumesSaved = true;
     demo.startMusicVolume = musicVolume;
@@ -220,6 +222,7 @@ bool AppBase::TakeDemoServiceEvent(int command, DemoEvent* event) {
 void AppBase::EndDemoPlayback(bool failed, const std::string& message) {
   if (demo.playback != DemoState::Playback::kPlaying) return;
   demo.playback = failed ? DemoState::Playback::kFailed : DemoState::Playback::kFinished;
+  CloseDemoDialog();
   demo.endMessage = message;
   demo.cursorFromDemo = false;
   demoPlayback = false;
@@ -242,6 +245,7 @@ void AppBase::EndDemoPlayback(bool failed, const std::string& message) {
 
 void AppBase::EndDemoAtShutdown() {
   demo.recordingClosed = true;
+  CloseDemoDialog();
   if (demo.playback == DemoState::Playback::kPlaying) {
     // A close fed from the recording ends it where the recording ended.
     const bool atEnd = updateCount >= static_cast<int32_t>(demo.header.finalUpdateCount) &&
@@ -259,6 +263,7 @@ void AppBase::RestoreDemoVolumes() {
 }
 
 bool AppBase::RunFastDemoStep() {
+  if (RunDemoDialogStep()) return true;
   auto fast = [this] {
     return demo.playback == DemoState::Playback::kPlaying &&
            (demo.fastForward || (demo.jumpTarget >= 0 && updateCount < demo.jumpTarget));
@@ -304,7 +309,7 @@ bool AppBase::RunFastDemoStep() {
 }
 
 bool AppBase::HandleDemoKey(int character) {
-  if (!demoPlayback) return false;
+  if (!demoPlayback || demo.dialog != nullptr) return false;
   const int32_t final = static_cast<int32_t>(demo.header.finalUpdateCount);
   const int32_t perSecond = 1000 / std::max(updatePeriod, 1);
   switch (character) {
@@ -320,6 +325,10 @@ bool AppBase::HandleDemoKey(int character) {
     case 'N': demo.singleStep = true; return true;
     case 'm':
     case 'M': demo.fastForward = true; return true;
+    case 'j':
+    case 'J': OpenDemoDialog(PlaybackDialog::kJumpToTimeId); return true;
+    case 'l':
+    case 'L': OpenDemoDialog(PlaybackDialog::kMarkerListId); return true;
     case 's':
     case 'S':
       if (!demo.soundSwitchedOff) {

@@ -1,10 +1,12 @@
 // What the application keeps while it records its input or plays a recording back: the event
 // stream, the named positions, the recorded mouse position, the playback controls (speed keys,
-// jumps, fast-forward, single steps, the sound switch) and how playback ended.
+// jumps, fast-forward, single steps, the sound switch, the open playback dialog) and how playback
+// ended.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,13 @@
 
 namespace Frost {
 
+class PlaybackDialog;
+
 struct DemoState {
   enum class Playback { kOff, kPlaying, kFinished, kFailed };
 
-  DemoState() = default;
+  DemoState();
+  ~DemoState();
   DemoState(const DemoState&) = delete;
   DemoState& operator=(const DemoState&) = delete;
 
@@ -58,6 +63,8 @@ struct DemoState {
   uint32_t lastFastDraw = 0;
   // N: one update and a draw while paused.
   bool singleStep = false;
+  // The "Jump To Time" or "Marker List" dialog while open; playback waits for it.
+  std::unique_ptr<PlaybackDialog> dialog;
 
   Playback playback = Playback::kOff;
   // Why playback ended when it failed.

@@ -77,7 +77,10 @@ TEST_F(OverlayAppTest, PlaybackKeys) {
   app->demoPlayback = true;
   app->demo.playback = Frost::DemoState::Playback::kPlaying;
   app->demo.header.finalUpdateCount = 20000;
-  auto type = [this](char c) { Frost::AppBase::WindowProc(app->mainWindow, win::WM_CHAR, c, 0); };
+  auto type = [this](char c) {
+    Frost::AppBase::WindowProc(app->mainWindow, win::WM_CHAR, c, 0);
+    app->ApplyQueuedMessages();
+  };
   type('+');
   EXPECT_DOUBLE_EQ(app->speed, 1.5);
   type('-');
