@@ -2,6 +2,7 @@
 // of the played run, playback waits while one is open, the player's own input goes to it, and its
 // result sets the jump target of fast playback. The last time entered is kept in the settings.
 #include <algorithm>
+#include <utility>
 
 #include "framework/app/app_base.h"
 #include "framework/app/demo_dialogs.h"
@@ -50,6 +51,7 @@ void AppBase::CloseDemoDialog() {
   if (demo.dialog == nullptr) return;
   if (widgetManager != nullptr) widgetManager->RemoveWidget(demo.dialog.get());
   demo.dialog.reset();
+  demo.redrawAfterDialog = true;
   demo.cursorFromDemo = demo.playback == DemoState::Playback::kPlaying;
   // The time the dialog was open is not caught up afterwards.
   ResetUpdateClock(false);
@@ -89,7 +91,11 @@ void AppBase::HandleLivePlaybackInput(const QueuedMessage& record) {
 }
 
 bool AppBase::RunDemoDialogStep() {
-  if (demo.dialog == nullptr) return false;
+  if (demo.dialog == nullptr) {
+    // What a closed dialog covered is drawn again at once, also while playback is paused.
+    if (std::exchange(demo.redrawAfterDialog, false)) DrawIfNeeded();
+    return false;
+  }
   DrawIfNeeded();
   return true;
 }

@@ -65,6 +65,8 @@ struct DemoState {
   bool singleStep = false;
   // The "Jump To Time" or "Marker List" dialog while open; playback waits for it.
   std::unique_ptr<PlaybackDialog> dialog;
+  // A dialog has closed and what it covered is not drawn again yet.
+  bool redrawAfterDialog = false;
 
   Playback playback = Playback::kOff;
   // Why playback ended when it failed.
