@@ -1,52 +1,113 @@
-// The system font's stand-in: metrics at 96 pixels per inch, widths of a fixed-cell bitmap font.
+// The system font over the drawing service's fonts and device contexts.
 #include "framework/fonts/sys_font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+
+#include "framework/display/dd_image.h"
+#include "framework/graphics/graphics.h"
+#include "platform/gdi/gdi.h"
 
 namespace Frost {
 namespace {
 
-// The embedded font's cell: 8 by 16 pixels, baseline under row 12.
-constexpr int32_t kCellWidth = 8;
-constexpr int32_t kCellHeight = 16;
-constexpr int32_t kCellAscent = 12;
-
-// a x b / c rounded to the nearest integer, halves away from zero; -1 for c = 0.
+// a x b / c rounded to the nearest integer, halves away from zero; -1 for c = 0 or a result
+// outside 32 bits.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
-  return static_cast<int32_t>(std::llround(static_cast<double>(a) * b / c));
+  const double exact = static_cast<double>(a) * b / c;
+  const long long rounded = std::llround(exact);
+  return rounded > INT32_MAX || rounded < -INT32_MAX ? -1 : static_cast<int32_t>(rounded);
 }
+
+// A coordinate truncated toward zero, kept inside 32 bits.
+int TruncatedCoordinate(double v) { return static_cast<int>(std::trunc(std::clamp(v, -2147483647.0, 2147483647.0))); }
+
+int TextLength(const std::string& text) { return static_cast<int>(std::min<size_t>(text.size(), INT_MAX)); }
+
+win::BYTE Component(int32_t v) { return static_cast<win::BYTE>(std::clamp(v, 0, 255)); }
+
+// The measuring context. The main window's context and the screen's are the same here (one pixel
+// density, no state of their own), so the screen's is used and no window is needed.
+class MeasuringContext {
+ public:
+  explicit MeasuringContext(win::HFONT font) : dc_(win::GetDC(nullptr)), previous_(win::SelectObject(dc_, font)) {}
+  ~MeasuringContext() {
+    win::SelectObject(dc_, previous_);
+    win::ReleaseDC(nullptr, dc_);
+  }
+  MeasuringContext(const MeasuringContext&) = delete;
+  MeasuringContext& operator=(const MeasuringContext&) = delete;
+  win::HDC Get() const { return dc_; }
+
+ private:
+  win::HDC dc_;
+  win::HGDIOBJ previous_;
+};
 
 }  // namespace
 
-// The charset, italic and underline flags change no metric of the embedded font.
-SysFont::SysFont(FontHost* application, const std::string& faceName, int32_t pointSize, int32_t /*charset*/,
-                 bool bold, bool /*italic*/, bool /*underline*/)
-    : application_(application), faceName_(faceName), requestedHeight_(-MulDiv(pointSize, kPixelsPerInch, 72)) {
-  const int32_t pixels = std::max(-requestedHeight_, 1);
-  height_ = pixels;
-  ascent_ = MulDiv(pixels, kCellAscent, kCellHeight);
-  // A bold face is one pixel wider per character.
-  advance_ = std::max(MulDiv(pixels, kCellWidth, kCellHeight), 1) + (bold ? 1 : 0);
+SysFont::SysFont(FontHost* application, const std::string& faceName, int32_t pointSize, int32_t charset,
+                 bool bold, bool italic, bool underline)
+    : application_(application), faceName_(faceName) {
+  win::HDC dc = win::GetDC(nullptr);
+  requestedHeight_ = -MulDiv(pointSize, win::GetDeviceCaps(dc, win::LOGPIXELSY), 72);
+  win::ReleaseDC(nullptr, dc);
+  font_ = win::CreateFontA(requestedHeight_, 0, 0, 0, bold ? win::FW_BOLD : win::FW_NORMAL, italic, underline, 0,
+                           static_cast<win::DWORD>(charset), win::OUT_TT_PRECIS, win::CLIP_DEFAULT_PRECIS,
+                           win::ANTIALIASED_QUALITY, win::DEFAULT_PITCH, faceName.c_str());
+  ReadMetrics();
+}
+
+SysFont::SysFont(const SysFont& other)
+    : Font(other), application_(other.application_), faceName_(other.faceName_), requestedHeight_(other.requestedHeight_) {
+  win::LOGFONTA request{};
+  if (win::GetObjectA(other.font_, sizeof(request), &request) == sizeof(request)) {
+    font_ = win::CreateFontIndirectA(&request);
+  }
+}
+
+SysFont::~SysFont() { win::DeleteObject(font_); }
+
+void SysFont::ReadMetrics() {
+  MeasuringContext dc(font_);
+  win::TEXTMETRICA metrics{};
+  if (win::GetTextMetricsA(dc.Get(), &metrics) == 0) return;
+  ascent_ = metrics.tmAscent;
+  height_ = metrics.tmHeight;
 }
 
 int32_t SysFont::StringWidth(const std::string& text) {
-  int64_t widest = 0;
-  int64_t line = 0;
-  for (char c : text) {
-    if (c == '\n') {
-      widest = std::max(widest, line);
-      line = 0;
-    } else if (c != '\r') {
-      line += advance_;
-    }
-  }
-  return static_cast<int32_t>(std::min<int64_t>(std::max(widest, line), INT32_MAX));
+  MeasuringContext dc(font_);
+  win::RECT rect{0, 0, 0, 0};
+  win::DrawTextExA(dc.Get(), text.data(), TextLength(text), &rect, win::DT_NOPREFIX | win::DT_CALCRECT, nullptr);
+  return rect.right;
 }
 
-void SysFont::DrawString(Graphics*, int32_t, int32_t, const std::string&, const Color&, const Rect&) {}
+void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                         const Rect& clip) {
+  auto* image = g != nullptr ? dynamic_cast<DDImage*>(g->GetDestination()) : nullptr;
+  if (image == nullptr) return;
+  dd::IDirectDrawSurface* surface = image->GetSurface();
+  win::HDC dc = nullptr;
+  if (surface == nullptr || dd::Failed(surface->GetDC(&dc))) return;
+  win::HGDIOBJ previous = win::SelectObject(dc, font_);
+  win::SetBkMode(dc, win::TRANSPARENT);
+  const int64_t right = static_cast<int64_t>(clip.x) + clip.width;
+  const int64_t bottom = static_cast<int64_t>(clip.y) + clip.height;
+  win::IntersectClipRect(dc, clip.x, clip.y, static_cast<int>(std::clamp<int64_t>(right, INT_MIN, INT_MAX)),
+                         static_cast<int>(std::clamp<int64_t>(bottom, INT_MIN, INT_MAX)));
+  win::SetTextColor(dc, win::RGB(Component(color.red), Component(color.green), Component(color.blue)));
+  win::TextOutA(dc, TruncatedCoordinate(x + static_cast<double>(g->GetTranslateX())),
+                TruncatedCoordinate(static_cast<double>(y) - ascent_ + 1 + g->GetTranslateY()), text.data(),
+                TextLength(text));
+  win::SelectObject(dc, previous);
+  surface->ReleaseDC(dc);
+  // The surface now holds the only current pixels, as after any drawing onto it.
+  image->FreeMemoryCopies();
+}
 
 Font* SysFont::Duplicate() { return new SysFont(*this); }
 

@@ -1,7 +1,7 @@
-// The system font. There is no system font service here: the font keeps the metrics a system font
-// of its point size has at 96 pixels per inch and measures text with an embedded fixed-cell bitmap
-// font scaled to its height. It draws only onto a surface that can hand out a device context,
-// which no surface of this platform does, so drawing leaves the image as it is.
+// The system font: a font of the drawing service (an installed font file of the face, or DejaVu
+// Sans in its place) at the point size on a 96 pixels-per-inch screen. It measures through the
+// screen's device context and draws through the device context of a display image's surface;
+// onto any other image it draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,22 @@
 
 #include "framework/fonts/font_host.h"
 #include "framework/graphics/font.h"
+#include "platform/gdi/gdi_defs.h"
 
 namespace Frost {
 
 class SysFont : public Font {
  public:
-  // Pixels per inch of the screen that point sizes are converted with.
-  static constexpr int32_t kPixelsPerInch = 96;
-
   SysFont(FontHost* application, const std::string& faceName, int32_t pointSize, int32_t charset, bool bold,
           bool italic, bool underline);
-  SysFont(const SysFont& other) = default;
-  ~SysFont() override = default;
+  // A new font of the other's request, with its application, height and ascent.
+  SysFont(const SysFont& other);
+  ~SysFont() override;
 
   // The width of the widest line; every character counts ("&" included).
   int32_t StringWidth(const std::string& text) override;
+  // Draws with the baseline one pixel below y, in the colour's red, green and blue, inside the
+  // clip, when the destination is a display image whose surface gives a device context.
   void DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
                   const Rect& clip) override;
   Font* Duplicate() override;
@@ -32,12 +33,16 @@ class SysFont : public Font {
   int32_t GetRequestedHeight() const { return requestedHeight_; }
   const std::string& GetFaceName() const { return faceName_; }
   FontHost* GetApplication() const { return application_; }
+  win::HFONT GetHandle() const { return font_; }
 
  private:
-  FontHost* application_;  // not owned
+  // Height and ascent from the text metrics of the font in a measuring context.
+  void ReadMetrics();
+
+  win::HFONT font_ = nullptr;  // owned
+  FontHost* application_;      // not owned
   std::string faceName_;
-  int32_t requestedHeight_;
-  int32_t advance_;  // pixels per character cell
+  int32_t requestedHeight_ = 0;
 };
 
 }  // namespace Frost

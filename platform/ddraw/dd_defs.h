@@ -13,6 +13,7 @@ using HRESULT = win::HRESULT;
 using DWORD = win::DWORD;
 using HWND = win::HWND;
 using RECT = win::RECT;
+using HDC = win::HDC;
 
 constexpr HRESULT ResultCode(uint32_t value) { return static_cast<HRESULT>(value); }
 constexpr bool Failed(HRESULT result) { return result < 0; }
@@ -39,7 +40,10 @@ inline constexpr HRESULT DDERR_VERTICALBLANKINPROGRESS = ResultCode(0x88760219);
 inline constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = ResultCode(0x88760234);
 inline constexpr HRESULT DDERR_NOTFLIPPABLE = ResultCode(0x88760246);
 inline constexpr HRESULT DDERR_NOTLOCKED = ResultCode(0x88760248);
+inline constexpr HRESULT DDERR_CANTCREATEDC = ResultCode(0x88760249);
+inline constexpr HRESULT DDERR_NODC = ResultCode(0x8876024A);
 inline constexpr HRESULT DDERR_WRONGMODE = ResultCode(0x8876024B);
+inline constexpr HRESULT DDERR_DCALREADYCREATED = ResultCode(0x8876026C);
 
 // Surface description flags (which fields are valid).
 inline constexpr DWORD DDSD_CAPS = 0x1;

@@ -7,6 +7,7 @@
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/pixel_format.h"
+#include "platform/gdi/gdi.h"
 
 namespace dd {
 namespace {
@@ -47,6 +48,7 @@ Surface::Surface(Driver* driver, int width, int height, const DDPIXELFORMAT& for
 }
 
 Surface::~Surface() {
+  if (dc_ != nullptr) win::DeletePixelDC(dc_);
   if (backBuffer_ != nullptr) backBuffer_->Release();
   if (clipper_ != nullptr) clipper_->Release();
   if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) driver_->PrimaryGone(this);
@@ -169,7 +171,9 @@ HRESULT Surface::FillColor(const RECT& dest, DWORD color) {
 
 HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) {
   if (HRESULT planned = driver_->Plan().Check("Blt"); Failed(planned)) return planned;
-  if (locked_ || (source != nullptr && source->locked_)) return DDERR_SURFACEBUSY;
+  if (locked_ || dc_ != nullptr || (source != nullptr && (source->locked_ || source->dc_ != nullptr))) {
+    return DDERR_SURFACEBUSY;
+  }
   const RECT dest = destRect != nullptr ? *destRect : Whole(width_, height_);
   if (Empty(dest)) return DDERR_INVALIDRECT;
   const RECT bounds = Whole(width_, height_);
@@ -243,7 +247,7 @@ HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD fl
 HRESULT Surface::Flip(Surface*, DWORD) {
   if (HRESULT planned = driver_->Plan().Check("Flip"); Failed(planned)) return planned;
   if ((caps_ & DDSCAPS_FLIP) == 0 || backBuffer_ == nullptr) return DDERR_NOTFLIPPABLE;
-  if (locked_ || backBuffer_->locked_) return DDERR_SURFACEBUSY;
+  if (locked_ || backBuffer_->locked_ || dc_ != nullptr || backBuffer_->dc_ != nullptr) return DDERR_SURFACEBUSY;
   {
     std::scoped_lock lock(contentMutex_, backBuffer_->contentMutex_);
     pixels_.swap(backBuffer_->pixels_);
@@ -273,9 +277,25 @@ HRESULT Surface::SetClipper(Clipper* clipper) {
   return DD_OK;
 }
 
-HRESULT Surface::GetDC(void** dc) {
-  if (dc != nullptr) *dc = nullptr;
-  return DDERR_UNSUPPORTED;
+HRESULT Surface::GetDC(HDC* dc) {
+  if (dc == nullptr) return DDERR_INVALIDPARAMS;
+  *dc = nullptr;
+  if (HRESULT planned = driver_->Plan().Check("GetDC"); Failed(planned)) return planned;
+  if (dc_ != nullptr) return DDERR_DCALREADYCREATED;
+  const win::PixelBuffer buffer{pixels_.data(),       width_,           height_,          pitch_,
+                                bytesPerPixel_ * 8,   format_.dwRBitMask, format_.dwGBitMask, format_.dwBBitMask};
+  dc_ = win::CreatePixelDC(buffer);
+  if (dc_ == nullptr) return DDERR_CANTCREATEDC;
+  *dc = dc_;
+  return DD_OK;
+}
+
+HRESULT Surface::ReleaseDC(HDC dc) {
+  if (dc == nullptr || dc != dc_) return DDERR_NODC;
+  win::DeletePixelDC(dc_);
+  dc_ = nullptr;
+  Touched();
+  return DD_OK;
 }
 
 void Surface::AttachBackBuffer(Surface* backBuffer) { backBuffer_ = backBuffer; }

@@ -1,6 +1,7 @@
 // A DirectDraw surface in ordinary memory: pixels at a pitch in one pixel format, a counted lock
 // that refuses a second lock, a source colour key, Blt (plain, keyed, nearest-pixel stretch,
-// colour fill, clipped by an attached clipper), and Flip of a primary with its back buffer.
+// colour fill, clipped by an attached clipper), Flip of a primary with its back buffer, and a
+// device context drawing into the pixels.
 #pragma once
 
 #include <atomic>
@@ -46,8 +47,13 @@ class Surface {
   HRESULT Flip(Surface* override, DWORD flags);
   HRESULT GetAttachedSurface(DDSCAPS2* caps, Surface** out);
   HRESULT SetClipper(Clipper* clipper);
-  // Device contexts do not exist here.
-  HRESULT GetDC(void** dc);
+  // A drawing context that writes into the pixels in their format (the text subset of the drawing
+  // service). One at a time: a second GetDC gives DDERR_DCALREADYCREATED; while it is out, Blt
+  // and Flip refuse with DDERR_SURFACEBUSY. A lock and the context both write the same memory,
+  // so either may be had while the other is held (the screen stays locked for a whole frame).
+  HRESULT GetDC(HDC* dc);
+  // DDERR_NODC for any context but the one GetDC handed out.
+  HRESULT ReleaseDC(HDC dc);
 
   // Direct memory access for the presenter and the 3D device. Bits() moves on Flip: hold
   // ContentMutex() while reading it from another thread.
@@ -57,6 +63,7 @@ class Surface {
   const DDPIXELFORMAT& Format() const { return format_; }
   DWORD Caps() const { return caps_; }
   bool IsLocked() const { return locked_; }
+  bool HasDC() const { return dc_ != nullptr; }
   bool HasColorKey() const { return hasKey_; }
   uint8_t* Bits() { return pixels_.data(); }
   std::mutex& ContentMutex() { return contentMutex_; }
@@ -94,6 +101,7 @@ class Surface {
   DDCOLORKEY key_{};
   Clipper* clipper_ = nullptr;
   Surface* backBuffer_ = nullptr;
+  HDC dc_ = nullptr;
 };
 
 using IDirectDrawSurface = Surface;

@@ -1,4 +1,4 @@
-// Memory surfaces: layout, lock, colour key, Blt and Flip.
+// Memory surfaces: layout, lock, colour key, Blt, Flip and the device context.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/surface.h"
+#include "platform/gdi/gdi.h"
 
 namespace dd {
 namespace {
@@ -162,6 +163,50 @@ TEST_F(SurfaceTest, OverlappingCopyWithinOneSurface) {
   s->Release();
 }
 
+TEST_F(SurfaceTest, OneDeviceContextAtATimeWritesThePixels) {
+  Surface* a = Make(40, 20, Rgb565Format());
+  Surface* b = Make(40, 20, Rgb565Format());
+  EXPECT_EQ(a->GetDC(nullptr), DDERR_INVALIDPARAMS);
+  // Had while the surface is locked (a frame keeps the screen locked).
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  ASSERT_EQ(a->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  HDC dc = nullptr;
+  ASSERT_EQ(a->GetDC(&dc), DD_OK);
+  ASSERT_NE(dc, nullptr);
+  HDC second = reinterpret_cast<HDC>(uintptr_t{1});
+  EXPECT_EQ(a->GetDC(&second), DDERR_DCALREADYCREATED);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(a->Unlock(nullptr), DD_OK);
+  // While it is out the pixels stay where the context writes them.
+  EXPECT_EQ(a->Blt(nullptr, b, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(win::GetDeviceCaps(dc, win::LOGPIXELSY), 96);
+  win::SetTextColor(dc, win::RGB(255, 255, 255));
+  win::SetBkMode(dc, win::TRANSPARENT);
+  ASSERT_NE(win::TextOutA(dc, 2, 0, "II", 2), 0);
+  const uint32_t version = a->ContentVersion();
+  EXPECT_EQ(a->ReleaseDC(second), DDERR_NODC);
+  EXPECT_EQ(b->ReleaseDC(dc), DDERR_NODC);
+  EXPECT_EQ(a->ReleaseDC(dc), DD_OK);
+  EXPECT_EQ(a->ReleaseDC(dc), DDERR_NODC);
+  EXPECT_GT(a->ContentVersion(), version);
+  EXPECT_EQ(win::TextOutA(dc, 2, 0, "II", 2), 0);  // the released context is gone
+  int white = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) white += At16(a, x, y) == 0xFFFF;
+  }
+  EXPECT_GT(white, 10);
+  EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  // A planned failure; a surface released with its context out ends the context.
+  driver_.Plan().Fail("GetDC", 1, DDERR_CANTCREATEDC);
+  EXPECT_EQ(a->GetDC(&dc), DDERR_CANTCREATEDC);
+  ASSERT_EQ(b->GetDC(&dc), DD_OK);
+  b->Release();
+  EXPECT_EQ(win::GetDeviceCaps(dc, win::LOGPIXELSY), 0);
+  a->Release();
+}
+
 TEST_F(SurfaceTest, ResultCodesHaveTheirNames) {
   EXPECT_EQ(DirectXErrorName(DDERR_INVALIDPIXELFORMAT), "DDERR_INVALIDPIXELFORMAT");
   EXPECT_EQ(DirectXErrorName(DDERR_SURFACEBUSY), "DDERR_SURFACEBUSY");
@@ -173,6 +218,9 @@ TEST_F(SurfaceTest, ResultCodesHaveTheirNames) {
   EXPECT_EQ(DirectXErrorName(DDERR_OUTOFMEMORY), "E_OUTOFMEMORY");
   EXPECT_EQ(DirectXErrorName(DDERR_PRIMARYSURFACEALREADYEXISTS), "DDERR_PRIMARYSURFACEALREADYEXISTS");
   EXPECT_EQ(DirectXErrorName(DDERR_NOTFLIPPABLE), "DDERR_NOTFLIPPABLE");
+  EXPECT_EQ(DirectXErrorName(DDERR_CANTCREATEDC), "DDERR_CANTCREATEDC");
+  EXPECT_EQ(DirectXErrorName(DDERR_NODC), "DDERR_NODC");
+  EXPECT_EQ(DirectXErrorName(DDERR_DCALREADYCREATED), "DDERR_DCALREADYCREATED");
 }
 
 }  // namespace
