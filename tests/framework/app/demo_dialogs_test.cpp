@@ -17,8 +17,6 @@ using Frost::JumpToTimeDialog;
 using Frost::MarkerListDialog;
 
 constexpr const char* kUnreadable = "Enter a time as hh:mm:ss, mm:ss or seconds.";
-// The recorded run is between 1 and 2 seconds long.
-constexpr const char* kPastTheEnd = "The recording ends at 00:00:01.";
 
 TEST(PlaybackDialogText, ReadsTimesAndFormatsMarkerLines) {
   const struct {
@@ -145,10 +143,13 @@ class DemoDialogTest : public DemoRunTest {
   void SetUp() override {
     DemoRunTest::SetUp();
     recorded = Record();
-    // Long enough to jump to 00:00:01 from update 20, short enough to end at 00:00:01.
+    // Long enough to jump to 00:00:01 from update 20; how much longer depends on when the loading
+    // thread handed over.
     ASSERT_GT(recorded.updates, 110);
-    ASSERT_LT(recorded.updates, 200);
   }
+
+  // The refusal of a time past the recording's end.
+  std::string PastTheEnd() const { return "The recording ends at " + Frost::DemoTimeText(recorded.updates, 10) + "."; }
 
   Played Play(Script script) {
     Played p;
@@ -195,6 +196,11 @@ class DemoDialogTest : public DemoRunTest {
 };
 
 TEST_F(DemoDialogTest, ATypedOrOfferedTimeJumpsThereAndPlaybackGoesOn) {
+  // A stored value too long for a time is not offered.
+  {
+    TestApp settings;
+    ASSERT_TRUE(settings.WriteRegistryString("DemoJumpTime", std::string(40, '1')));
+  }
   // First a typed time and Enter; it is kept and offered the next time, and OK takes it.
   const struct {
     const char* name;
@@ -297,7 +303,7 @@ TEST_F(DemoDialogTest, RefusedTimesKeepTheDialogOpenWithTheReason) {
       {"1:60", kUnreadable},
       {"1:2:3:4", kUnreadable},
       {"12345678901", kUnreadable},
-      {"5", kPastTheEnd},
+      {"59:00", PastTheEnd()},
       {"0:00", "Playback cannot go back; it is at 00:00:00."},
   };
   const Played p = Play(Once(50, [&](DialogDemoApp& app) {
@@ -326,7 +332,7 @@ TEST_F(DemoDialogTest, RefusedTimesKeepTheDialogOpenWithTheReason) {
 
 TEST_F(DemoDialogTest, TheMarkerListShowsTheNamedPositionsAndChoosingOneJumps) {
   AddMarkers({{"Bridge", 100}, {"Start", 0}, {"After the end", 366100}});
-  const Played p = Play(Once(20, [](DialogDemoApp& app) {
+  const Played p = Play(Once(20, [this](DialogDemoApp& app) {
     app.Type("l");
     auto* dialog = app.Open<MarkerListDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -340,7 +346,7 @@ TEST_F(DemoDialogTest, TheMarkerListShowsTheNamedPositionsAndChoosingOneJumps) {
     EXPECT_EQ(dialog->Selected(), 2);
     app.Key(win::VK_RETURN);
     ASSERT_EQ(app.DemoDialog(), dialog);
-    EXPECT_EQ(dialog->Problem(), kPastTheEnd);
+    EXPECT_EQ(dialog->Problem(), PastTheEnd());
     app.Key(win::VK_UP);
     app.Click(dialog->OkButtonRect());
     ASSERT_EQ(app.DemoDialog(), dialog);
