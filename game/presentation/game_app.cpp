@@ -15,6 +15,7 @@
 #include "game/logic/shape_table.h"
 #include "game/presentation/board.h"
 #include "game/presentation/command_host.h"
+#include "game/presentation/piece_pictures.h"
 
 Frost::GameApp* GameAppInstance = nullptr;
 std::atomic<bool> MusicLoopReady{false};
@@ -65,6 +66,8 @@ GameApp::~GameApp() {
   if (workImage != committedBackground) delete workImage;
   delete committedBackground;
   workImage = committedBackground = splashImage = loadingBarImage = nullptr;
+  // The piece frames were cut from this application's strips and are registered with it.
+  ReleasePieceFrames();
   for (ImageTableEntry& entry : imageTable) {
     delete entry.image;
     entry.image = nullptr;

@@ -1,10 +1,7 @@
 // Application services that the game logic calls: sounds by id, text widths, image frame counts and
 // trace lines. They forward to the installed host (the application object) and do nothing while
-// none is installed; every call is recorded so that tests can observe it.
+// none is installed.
 #pragma once
-
-#include <string>
-#include <vector>
 
 // What the application object provides to the game logic.
 class GameServiceHost {
@@ -26,20 +23,5 @@ void PlayGameSound(int id, int loop = 0, int releaseWhenDone = 1);
 int StringWidth(int font, const char* text);
 // Number of cels of image `image`; 0 without a host.
 int GetFrameCount(int image);
-// A debugger trace line, printf-style.
+// A debugger trace line, printf-style; formatted only while a host is installed.
 void TraceLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Calls recorded since the last ClearGameServiceRecord.
-struct PlayedSound {
-  int id;
-  int loop;
-};
-struct GameServiceRecord {
-  std::vector<PlayedSound> sounds;
-  std::vector<std::string> widthTexts;  // texts measured by StringWidth
-  std::vector<std::string> traces;
-};
-const GameServiceRecord& GameServiceCalls();
-void ClearGameServiceRecord();
-// Number of times sound `id` was played since the last clear.
-int CountPlayedSound(int id);

@@ -2,8 +2,6 @@
 // help screen) and the game-state changes that come with drawing them.
 #pragma once
 
-#include <string>
-
 namespace Frost {
 class Board;
 class GameApp;
@@ -71,6 +69,3 @@ void DrawLocationPictures(Frost::Graphics* g);
 // White over the whole screen at alpha (0..1), as the fades draw it; then colourising off and white.
 void DrawWhiteOverlay(Frost::Graphics* g, float alpha);
 
-// The text with every '^' doubled, so that the text drawer shows it as a caret rather than taking it
-// for a colour code.
-std::string EscapeCarets(const char* text);

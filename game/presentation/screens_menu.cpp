@@ -22,25 +22,15 @@ Frost::GameApp* App() { return GameAppInstance; }
 constexpr int kCursorHotSpot = 32;
 }  // namespace
 
-std::string EscapeCarets(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    out += *p;
-    if (*p == '^') out += '^';
-  }
-  return out;
-}
-
 void DrawWelcomeLine(Frost::Graphics* g) {
   Frost::GameApp* app = App();
   app->SetFont(g, kFontVag14);
-  // The name is the player's own text: a caret in it is shown, never taken for a colour code.
+  // The name is the player's own text: drawn as it stands, so that a caret in it is shown rather
+  // than taken for a colour code (which would recolour the rest or, near the end, end the line).
   const char* stored = Profile.playerNames[WrapPlayerIndex(Profile.currentPlayer)];
-  const std::string name(stored, strnlen(stored, kNameSize));
-  const std::string plain = "Welcome to Kivra, " + name + "!";
+  const std::string line = "Welcome to Kivra, " + std::string(stored, strnlen(stored, kNameSize)) + "!";
   g->SetColor(Color::White);
-  g->DrawStringJustified("Welcome to Kivra, " + EscapeCarets(name.c_str()) + "!",
-                         400 - app->StringWidth(kFontVag14, plain.c_str()) / 2, 30, 0, Frost::kJustifyLeft);
+  g->DrawString(line, 400 - app->StringWidth(kFontVag14, line.c_str()) / 2, 30);
   const char* change = "Click to change player.";
   g->SetColor(Color(255, 255, 0));
   g->DrawStringJustified(change, 400 - app->StringWidth(kFontVag14, change) / 2, 50, 0, Frost::kJustifyLeft);

@@ -5,7 +5,8 @@
 #include <set>
 #include <string>
 
-#include "game/presentation/game_services.h"
+#include "support/recording_service_host.h"
+
 
 namespace {
 

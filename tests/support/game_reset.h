@@ -1,6 +1,7 @@
 // Puts every piece of process-wide game state back to its start: the block, score file, dialogs,
-// menus, commands, tutorial and tips, presentation stand-ins, pools, oscillators, bonuses, shape
-// table and tuning registry.
+// menus, commands, tutorial and tips, presentation stand-ins, the service record (recorded unless
+// an application's own services are installed), pools, oscillators, bonuses, shape table and
+// tuning registry.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,13 @@
 #include "game/presentation/commands.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
-#include "game/presentation/game_services.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/presentation_hooks.h"
 #include "support/fake_app_hooks.h"
 #include "game/presentation/sprites.h"
 #include "game/presentation/tips.h"
 #include "game/presentation/tutorial_script.h"
+#include "support/recording_service_host.h"
 
 // Afterwards the random seed is `seed` and the current player is named `player`; the tuning
 // registry is empty until the game data is initialised.
@@ -36,7 +37,7 @@ inline void ResetWholeGame(uint32_t seed, const char* player) {
   ResetCommandState();
   ResetTutorialState();
   TipIndex = 0;
-  ClearGameServiceRecord();
+  RecordGameServices();
   ClearSprites();
   ClearFlyingTexts();
   ClearOscillators();

@@ -15,6 +15,7 @@
 #include "game/presentation/piece_pictures.h"
 #include "game/presentation/resource_tables.h"
 #include "game/presentation/screens.h"
+#include "support/recording_service_host.h"
 
 namespace {
 
@@ -49,12 +50,14 @@ PlayingScreen::PlayingScreen(const std::function<Frost::AppDisplay*(Frost::AppBa
     : app_(std::make_unique<Frost::GameApp>()) {
   app_->display = newDisplay ? newDisplay(*app_) : new FakeDisplay(app_.get());
   board_ = new Frost::Board(app_.get());
+  appServices_ = GetGameServiceHost();
 }
 
 PlayingScreen::~PlayingScreen() {
   player_.reset();
   if (hooks_ != nullptr && GetAppHooks() == hooks_.get()) SetAppHooks(nullptr);
   hooks_.reset();
+  InstallRecordingServiceHost(nullptr);
   delete board_;
   ReleasePieceFrames();
   // The themes moved their images' draw offsets.
@@ -106,6 +109,9 @@ void PlayingScreen::PrepareGame() {
   // One move right after the intro (a piece selected), then none for the rest of the run.
   options.clickMinMs = options.clickMaxMs = 1000000;
   Autoplayer::PrepareFreshGame(kSeed);
+  // The fake hooks answer IsSoundPlaying from the record, so the flow's calls are recorded on their
+  // way to the application's services.
+  InstallRecordingServiceHost(appServices_);
   hooks_ = std::make_unique<PlayingScreenHooks>(*app_, GetAppHooks());
   SetAppHooks(hooks_.get());
   player_ = std::make_unique<Autoplayer>(options);

@@ -19,6 +19,7 @@ class Board;
 class GameApp;
 class Graphics;
 }  // namespace Frost
+class GameServiceHost;
 
 class PlayingScreenHooks;
 
@@ -44,6 +45,7 @@ class PlayingScreen {
 
  private:
   std::unique_ptr<Frost::GameApp> app_;
+  GameServiceHost* appServices_ = nullptr;  // the application's own, behind the recording host
   Frost::Board* board_ = nullptr;  // owned
   std::unique_ptr<Autoplayer> player_;
   std::unique_ptr<PlayingScreenHooks> hooks_;

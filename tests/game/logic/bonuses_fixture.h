@@ -14,8 +14,8 @@
 #include "game/logic/shape_table.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
-#include "game/presentation/game_services.h"
 #include "game/presentation/sprites.h"
+#include "support/recording_service_host.h"
 
 class OneFrameHost : public GameServiceHost {
  public:
@@ -32,7 +32,7 @@ class BonusFixture : public ::testing::Test {
     std::memset(&Game, 0, sizeof(Game));
     Profile = ProfileData{};
     FocusedDialog = nullptr;
-    SetGameServiceHost(&host);
+    InstallRecordingServiceHost(&host);
     ClearSprites();
     ClearFlyingTexts();
     ClearOscillators();
@@ -58,7 +58,7 @@ class BonusFixture : public ::testing::Test {
   void TearDown() override {
     ClearFlyingTexts();
     ClearSprites();
-    SetGameServiceHost(nullptr);
+    InstallRecordingServiceHost(nullptr);
   }
 
   Plane& plane() { return Game.Planes[0]; }

@@ -13,9 +13,9 @@
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"
 #include "game/presentation/flying_texts.h"
-#include "game/presentation/game_services.h"
 #include "game/presentation/sprites.h"
 #include "platform/win/keys.h"
+#include "support/recording_service_host.h"
 
 namespace rules_test {
 
@@ -45,8 +45,8 @@ class RulesTest : public ::testing::Test {
     std::memset(&Profile, 0, sizeof Profile);
     std::memset(SpritePool, 0, sizeof SpritePool);
     std::memset(FlyingTextPool, 0, sizeof FlyingTextPool);
+    InstallRecordingServiceHost(&host);
     ClearGameServiceRecord();
-    SetGameServiceHost(&host);
     win::ReleaseAllAsyncKeys();
     SetRandomSeed(1234);
 
@@ -88,7 +88,7 @@ class RulesTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    SetGameServiceHost(nullptr);
+    InstallRecordingServiceHost(nullptr);
     win::ReleaseAllAsyncKeys();
   }
 

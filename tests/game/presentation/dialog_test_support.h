@@ -15,12 +15,12 @@
 #include "game/presentation/commands.h"
 #include "game/presentation/dialog_skin.h"
 #include "game/presentation/dialogs.h"
-#include "game/presentation/game_services.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/name_field.h"
 #include "platform/win/clock.h"
 #include "platform/win/shell.h"
 #include "support/temp_dir.h"
+#include "support/recording_service_host.h"
 
 // Every character is 8 pixels wide, except 'W' (20) and 'i' (3).
 class FixedFontHost : public GameServiceHost {
@@ -46,7 +46,7 @@ class DialogTest : public ::testing::Test {
     ResetMenuPages();
     EndNameEntry();
     SetImageCelSizeSource(nullptr);
-    SetGameServiceHost(&font_);
+    InstallRecordingServiceHost(&font_);
     ClearGameServiceRecord();
     std::memset(PlayerNameBuffer, 0, sizeof(PlayerNameBuffer));
     Game.GameOverTime = 0;
@@ -60,7 +60,7 @@ class DialogTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCommandListener(nullptr);
-    SetGameServiceHost(nullptr);
+    InstallRecordingServiceHost(nullptr);
     ResetDialogs();
     ResetMenuPages();
     EndNameEntry();

@@ -1,6 +1,7 @@
 // Screen drawing into an 800x600 memory image with solid-colour test images: the splash fade, the
-// loading bar, the level wipes, the planes' visibility, the map points, the input routing, the
-// resource-table rules and the application's failure texts.
+// loading bar, the level wipes, the planes' visibility, the map points and their hover text, the
+// welcome line, the input routing, the resource-table rules, the application's failure texts and
+// what it frees when it goes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,8 +19,10 @@
 #include "game/presentation/board.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/menus.h"
+#include "game/presentation/piece_pictures.h"
 #include "game/presentation/playfield.h"
 #include "game/presentation/screens.h"
+#include "draw_test_support.h"
 #include "support/fake_app_hooks.h"
 
 namespace {
@@ -84,6 +87,13 @@ class ScreensTest : public AppTest {
     Frost::GameApp::CentreOffset(n, image->GetWidth() / record.columns, image->GetHeight() / record.rows,
                                  &entry.centreX, &entry.centreY);
   }
+  // Recording fonts in every font table entry; the texts drawn go to `texts`.
+  void RecordTexts() {
+    for (Frost::ImageFont*& font : app->fontTable) {
+      delete font;
+      font = new RecordingFont(&texts);
+    }
+  }
   uint32_t At(int x, int y) { return screen->GetBits()[y * 800 + x] | 0xFF000000u; }
   // The cel of a Strip drawn at (x, y).
   int CelOf(int x, int y) { return static_cast<int>((((At(x, y) >> 16) & 0xFF) + 20) / 40) - 1; }
@@ -96,6 +106,7 @@ class ScreensTest : public AppTest {
     return true;
   }
 
+  std::vector<RecordingFont::Text> texts;
   std::unique_ptr<Frost::GameApp> app;
   std::unique_ptr<Frost::Board> board;
   std::unique_ptr<Frost::MemoryImage> screen;
@@ -149,11 +160,6 @@ TEST(ScreenRules, CentreOffsetsTruncateAndSkipBackgroundsAndHighIndexes) {
     EXPECT_EQ(x, c.x) << c.index;
     EXPECT_EQ(y, c.y) << c.index;
   }
-}
-
-TEST(ScreenRules, EscapedCarets) {
-  EXPECT_EQ(EscapeCarets("Ann^FF0000^"), "Ann^^FF0000^^");
-  EXPECT_EQ(EscapeCarets("plain"), "plain");
 }
 
 TEST_F(ScreensTest, SplashDrawsTheWhiteFade) {
@@ -253,6 +259,70 @@ TEST_F(ScreensTest, MapPointCels) {
   Profile.highestLevel[0] = 10;
   DrawLevelMapScreen(g.get());
   EXPECT_EQ(celAt(6), 5);  // the last stage, reached
+}
+
+TEST_F(ScreensTest, MapHoverTextNamesTheLevelUnderThePointerOrSaysItIsLocked) {
+  RecordTexts();
+  ResetPresentationHooks();  // the pointer comes from the fake
+  Profile.currentPlayer = 0;
+  struct Case {
+    int reached, point;
+    const char* text;  // null: no hover text
+  };
+  // Seven stages per location; the first point is never locked.
+  const Case cases[] = {{0, 0, "Level 1-1"},  {3, 2, "Level 1-3"},     {3, 3, "Level locked"},
+                        {20, 9, "Level 2-3"}, {9, 20, "Level locked"}, {3, -1, nullptr}};
+  for (const Case& c : cases) {
+    Profile.highestLevel[0] = c.reached;
+    if (c.point >= 0) {
+      SetAppPointer(LevelMapPoints[c.point].x, LevelMapPoints[c.point].y);
+    } else {
+      SetAppPointer(400, 100);  // far from every point
+    }
+    texts.clear();
+    DrawLevelMapScreen(g.get());
+    ASSERT_EQ(texts.size(), c.text ? 3u : 2u) << c.point;
+    if (c.text) {
+      EXPECT_EQ(texts[0].text, c.text);
+      EXPECT_EQ(texts[0].x, LevelMapPoints[c.point].x + 10);
+      EXPECT_EQ(texts[0].y, LevelMapPoints[c.point].y + 25);
+      EXPECT_EQ(texts[0].color, Color::White);
+    }
+    EXPECT_EQ(texts[texts.size() - 2].text, "Choose starting level for your Quest");
+    EXPECT_EQ(texts.back().text, "and then press the START button");
+  }
+}
+
+TEST_F(ScreensTest, WelcomeLineShowsCaretsOfTheNameAsTheyAre) {
+  RecordTexts();
+  Profile.currentPlayer = 2;
+  // Unescaped, the first would turn the rest red and the second would end the line early.
+  for (const char* name : {"Ann^FF0000^", "Bo^"}) {
+    CopyName(Profile.playerNames[2], name);
+    texts.clear();
+    DrawWelcomeLine(g.get());
+    const std::string line = std::string("Welcome to Kivra, ") + name + "!";
+    ASSERT_EQ(texts.size(), 2u) << name;
+    EXPECT_EQ(texts[0].text, line);  // one piece, carets shown
+    EXPECT_EQ(texts[0].color, Color::White);
+    EXPECT_EQ(texts[0].x, 400 - 10 * static_cast<int>(line.size()) / 2);
+    EXPECT_EQ(texts[0].y, 30);
+    EXPECT_EQ(texts[1].text, "Click to change player.");
+    EXPECT_STREQ(Profile.playerNames[2], name);
+  }
+}
+
+TEST_F(ScreensTest, DestroyingTheApplicationReleasesThePieceFrames) {
+  app->display = new FakeDisplay(app.get());  // makes the frames; the application deletes it
+  Put(kImageFigures5, Strip(12, 12, kPentominoFrames));
+  CutPentominoFrames();
+  ASSERT_NE(PentominoFrameTable.frames[0], nullptr);
+  // The frames are registered with the application and must go before it does.
+  g.reset();
+  screen.reset();
+  board.reset();
+  app.reset();
+  for (Frost::MemoryImage* frame : PentominoFrameTable.frames) EXPECT_EQ(frame, nullptr);
 }
 
 TEST_F(ScreensTest, InputRoutingTable) {
