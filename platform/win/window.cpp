@@ -61,6 +61,17 @@ RECT DisplayBounds(bool usable) {
   return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+// Sizes and places the window over the whole of its display. The full-screen request alone is a
+// request to the window manager; without one, nothing acts on it and the window keeps its size
+// while SDL renders for the desktop's.
+void CoverDisplay(SDL_Window* sdl) {
+  SDL_Rect bounds{0, 0, 0, 0};
+  const int display = SDL_GetWindowDisplayIndex(sdl);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+  SDL_SetWindowSize(sdl, bounds.w, bounds.h);
+  SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
+}
+
 // Frees the records of destroyed windows when no procedure runs.
 void CollectDestroyed() {
   if (sendDepth == 0) destroyed.clear();
@@ -177,7 +188,19 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     }
     int sx = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
     int sy = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
-    SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(window->title).c_str(), sx, sy, std::max(width, 1), std::max(height, 1), flags);
+    int sw = std::max(width, 1), sh = std::max(height, 1);
+    if (window->fullScreen) {
+      // Made over the whole desktop, it covers it also where no window manager acts on the
+      // full-screen request.
+      const RECT desktop = DisplayBounds(false);
+      if (desktop.right > desktop.left && desktop.bottom > desktop.top) {
+        sx = desktop.left;
+        sy = desktop.top;
+        sw = desktop.right - desktop.left;
+        sh = desktop.bottom - desktop.top;
+      }
+    }
+    SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(window->title).c_str(), sx, sy, sw, sh, flags);
     if (sdl == nullptr) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
@@ -436,6 +459,7 @@ BOOL SetWindowFullScreen(HWND hwnd, bool fullScreen) {
   if (w == nullptr) return 0;
   SDL_Window* sdl = SdlOf(w);
   if (sdl == nullptr || w->fullScreen == fullScreen) return sdl != nullptr ? 1 : 0;
+  if (fullScreen) CoverDisplay(sdl);
   if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return 0;
   w->fullScreen = fullScreen;
   if (fullScreen) {
