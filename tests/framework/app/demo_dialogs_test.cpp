@@ -1,15 +1,19 @@
 // The playback dialogs: J opens "Jump To Time" and L the "Marker List" during playback; while one
 // is open the played run waits and the player's own keys and clicks go to it; OK jumps (the run goes
 // fast to the target, then on as recorded), Cancel and Escape close without a jump; a refused time
-// or marker keeps the dialog open with the reason; the last time entered is kept in the settings.
+// or marker keeps the dialog open with the reason; the last time entered is kept in the settings;
+// on the real display the texts show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
 #include "demo_test_support.h"
+#include "framework/app/dd_app_display.h"
 #include "framework/app/demo_dialogs.h"
 #include "framework/app/demo_file.h"
+#include "framework/display/dd_image.h"
+#include "framework/graphics/graphics.h"
 
 namespace {
 
@@ -41,6 +45,38 @@ TEST(PlaybackDialogText, ReadsTimesAndFormatsMarkerLines) {
   EXPECT_EQ(Frost::MarkerLineText({"Bridge", 100}, 10), "Bridge (00:00:01)");
   EXPECT_EQ(Frost::MarkerLineText({"Late", 366100}, 10), "Late (01:01:01)");
   EXPECT_EQ(Frost::MarkerLineText({"%s%n", -5}, 10), "%s%n (00:00:00)");
+}
+
+// Pixels of the colour inside the rectangle.
+int CountPixels(Frost::MemoryImage* image, const Rect& r, uint32_t rgb) {
+  const uint32_t* bits = image->GetBits();
+  int count = 0;
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    for (int x = r.x; x < r.x + r.width; ++x) count += (bits[y * image->GetWidth() + x] & 0xFFFFFFu) == rgb;
+  }
+  return count;
+}
+
+TEST_F(AppTest, TheDialogsTextsShowOnTheRealDisplay) {
+  TestApp app;
+  app.seams.newDisplay = [](Frost::AppBase& owner) { return Frost::NewDefaultAppDisplay(owner); };
+  app.Init();
+  ASSERT_TRUE(app.initialized);
+  auto* screen = dynamic_cast<Frost::DDImage*>(app.display->ScreenImage());
+  ASSERT_NE(screen, nullptr);
+  Frost::MarkerListDialog dialog(&app, {20, 130, 10}, {{"Bridge", 100}, {"Start", 0}});
+  dialog.CentreOn(800, 600);
+  Frost::Graphics g(screen);
+  g.Translate(dialog.X(), dialog.Y());
+  g.ClipToRect(0, 0, dialog.Width(), dialog.Height());
+  dialog.Draw(&g);
+  // White title on the title bar, white on the chosen line, black on the other line and on the
+  // buttons.
+  EXPECT_GT(CountPixels(screen, Rect(dialog.X() + 1, dialog.Y() + 1, 120, 18), 0xFFFFFF), 15);
+  EXPECT_GT(CountPixels(screen, dialog.RowRect(0), 0xFFFFFF), 15);
+  EXPECT_GT(CountPixels(screen, dialog.RowRect(1), 0x000000), 15);
+  EXPECT_GT(CountPixels(screen, dialog.OkButtonRect(), 0x000000), 5);
+  EXPECT_GT(CountPixels(screen, dialog.CancelButtonRect(), 0x000000), 5);
 }
 
 // Playback with a script run before every scheduler step; the player's input is delivered at once.
