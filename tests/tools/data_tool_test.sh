@@ -34,6 +34,18 @@ printf 'escape' > deep/escape.txt
 grep -q 'Unsafe name' bad.log
 test ! -e escape.txt
 
+# show-save and show-scores print what a file holds and refuse what is not such a file.
+head -c 1100672 /dev/zero > zero.sav
+"$tool" show-save zero.sav > show.log
+grep -q '^score 0$' show.log
+grep -q '^offered no$' show.log
+head -c 100 /dev/zero > short.sav
+if "$tool" show-save short.sav 2> show.log; then exit 1; fi
+grep -q 'is not 1100672 bytes long' show.log
+head -c 96164 /dev/zero > zero.sco
+if "$tool" show-scores zero.sco 2> show.log; then exit 1; fi
+grep -q 'is not a score file' show.log
+
 # Wrong use is refused with the usage text.
 if "$tool" bogus 2> usage.log; then exit 1; fi
 grep -q 'usage:' usage.log

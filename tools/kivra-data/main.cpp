@@ -22,6 +22,7 @@
 #include "game/logic/shape_table.h"
 #include "game/logic/tuning.h"
 #include "game/logic/tuning_file.h"
+#include "tools/kivra-data/show_files.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ int Usage() {
                "  kivra-data dump-block BLOCKFILE         print a level block as text\n"
                "  kivra-data generate [--seed N] [--tuning FILE] [--blocks N] PLANEFILE... FOLDER\n"
                "                                          generate the level blocks of plane files into a\n"
-               "                                          folder: one special block and N plain ones each\n");
+               "                                          folder: one special block and N plain ones each\n"
+               "  kivra-data show-save SAVEFILE           print a saved game's mode, level and score\n"
+               "  kivra-data show-scores SCOREFILE        print a score file's players and high scores\n");
   return 2;
 }
 
@@ -253,6 +256,8 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   if (command == "pack" && argc == 4) return BuildPackFile(argv[2], argv[3]) ? 0 : 1;
   if (command == "extract" && argc == 4) return ExtractPackFile(argv[2], argv[3]) ? 0 : 1;
+  if (command == "show-save" && argc == 3) return ShowSavedGame(argv[2]);
+  if (command == "show-scores" && argc == 3) return ShowScoreFile(argv[2]);
   if (command == "cdata" && (argc == 5 || argc == 6)) {
     int32_t key = 0;
     if (!ParseKey(argv[4], &key)) return Usage();
