@@ -1,39 +1,33 @@
 #!/usr/bin/env perl
 # Finds the game's hint marks (the yellow cross-hairs it draws over a matching pair of pieces) in a
-# raw 8-bit RGB screenshot, and prints the centre of each as "x y".
-# Usage: find_hint_marks.pl SHOT.rgb WIDTH HEIGHT
+# mask of a screenshot, and prints the centre of each as "x y". The mask has one byte per pixel,
+# 255 where the screenshot has the marks' colour (play_smoke.sh makes it with ImageMagick).
+# Usage: find_hint_marks.pl MASK WIDTH HEIGHT
 use strict;
 use warnings;
 
 my ($file, $w, $h) = @ARGV;
-die "usage: find_hint_marks.pl SHOT.rgb WIDTH HEIGHT\n" unless defined $h;
+die "usage: find_hint_marks.pl MASK WIDTH HEIGHT\n" unless defined $h;
 open(my $f, '<:raw', $file) or die "can't read $file\n";
-my $data = do { local $/; <$f> };
+my $mask = do { local $/; <$f> };
 close $f;
-die "$file is not ${w}x$h RGB\n" unless length($data) == $w * $h * 3;
+die "$file is not a ${w}x$h mask\n" unless length($mask) == $w * $h;
 
-# The mark's yellow, with room for a 16-bit display's rounding.
-sub mark_colour {
-  my ($x, $y) = @_;
-  return 0 if $x < 0 || $y < 0 || $x >= $w || $y >= $h;
-  my ($r, $g, $b) = unpack('C3', substr($data, ($y * $w + $x) * 3, 3));
-  return abs($r - 255) <= 24 && abs($g - 230) <= 28 && abs($b - 90) <= 45;
-}
-
-# Runs of the mark's colour along a line, as [first, last].
+# Runs of the marks' colour in a line of the mask, as [first, last].
 sub runs {
-  my ($on, $from, $to) = @_;
-  my (@out, $start);
-  for my $i ($from .. $to + 1) {
-    my $hit = $i <= $to && $on->($i);
-    if ($hit && !defined $start) {
-      $start = $i;
-    } elsif (!$hit && defined $start) {
-      push @out, [$start, $i - 1];
-      undef $start;
-    }
-  }
+  my ($line) = @_;
+  my @out;
+  push @out, [$-[0], $+[0] - 1] while $line =~ /\xff+/g;
   return @out;
+}
+sub row { return substr($mask, $_[0] * $w, $w); }
+# The column x from row `from` to row `to` (within the mask); the runs found are offset by `from`.
+sub column_runs {
+  my ($x, $from, $to) = @_;
+  $from = 0 if $from < 0;
+  $to = $h - 1 if $to > $h - 1;
+  my $line = join('', map { substr($mask, $_ * $w + $x, 1) } $from .. $to);
+  return map { [$_->[0] + $from, $_->[1] + $from] } runs($line);
 }
 
 # Two runs of 5..longest pixels facing each other across a gap of 12..28 pixels: the cross-hair's
@@ -54,9 +48,11 @@ sub pair_centres {
 # mark above).
 my @found;
 for my $y (0 .. $h - 1) {
-  for my $cx (pair_centres(15, runs(sub { mark_colour($_[0], $y) }, 0, $w - 1))) {
+  my $line = row($y);
+  next unless $line =~ /\xff/;
+  for my $cx (pair_centres(15, runs($line))) {
     my $x = int($cx + 0.5);
-    my @vertical = pair_centres(99, runs(sub { mark_colour($x, $_[0]) }, $y - 32, $y + 32));
+    my @vertical = pair_centres(99, column_runs($x, $y - 32, $y + 32));
     push @found, [$cx, $y] if grep { abs($_ - $y) <= 3 } @vertical;
   }
 }

@@ -26,13 +26,18 @@ say() { echo "play_smoke: [$(($(date +%s) - started)) s] $*"; }
 fail() {
   say "FAILED: $*"
   [ -s "$work/now.png" ] && cp "$work/now.png" "$out/failed.png"
-  tail -n 20 "$work/game.log" 2> /dev/null
+  cp "$work/game.log" "$out/game.log" 2> /dev/null
+  tail -n 40 "$work/game.log" 2> /dev/null
   exit 1
 }
 
 xvfb_session play_smoke xdotool import convert compare perl || fail "no X server"
 # A settings store of its own, so the first run starts as a first start does.
 export KIVRA_REGISTRY="$work/registry"
+# In a sanitizer build the leak check runs at the game's exit: the system's D-Bus library (which
+# SDL opens under X) keeps a buffer of its own to the end, which is not the game's to free.
+printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
 
 # The game works in its program's folder: a copy of the program beside the data set, so the score
 # file and the saved games of this run are its own.
@@ -42,14 +47,19 @@ cp "$program" "$game_dir/kivra"
 ln -s "$(dirname "$program")/KIVRA.DAT" "$game_dir/KIVRA.DAT"
 ln -s "$(dirname "$program")/waves" "$game_dir/waves"
 
-start_game() {
-  (cd "$game_dir" && exec ./kivra) >> "$work/game.log" 2>&1 &
-  game_pid=$!
-}
+start_game() { start_game_alone "$game_dir" ./kivra || fail "the game ended at its start"; }
 
+# The game ends by itself after QUIT, with status 0 (a sanitizer's report at exit is a failure).
 wait_for_exit() {
+  local status
   for _ in $(seq 100); do
-    kill -0 "$game_pid" 2> /dev/null || { wait "$game_pid" 2> /dev/null; game_pid=; return 0; }
+    if ! kill -0 "$game_pid" 2> /dev/null; then
+      wait "$game_pid" 2> /dev/null
+      status=$?
+      game_pid=
+      [ "$status" -eq 0 ] || fail "the game ended with status $status after QUIT"
+      return 0
+    fi
     sleep 0.1
   done
   fail "the game did not end after QUIT"
@@ -85,9 +95,9 @@ dialog_title() { share 160x16+320+194 'r>0.8&&g>0.7&&b<0.6'; }   # of NEW PLAYER
 is_new_player() { [ "$(name_field)" -gt 60 ] && [ "$(welcome_line)" -lt 20 ]; }
 is_continue() { [ "$(dialog_title)" -gt 80 ] && [ "$(name_field)" -lt 20 ] && [ "$(welcome_line)" -lt 20 ]; }
 
-# The game allows one instance per user, on any display: a second one ends at once.
+# A game that ended by itself: the reason, when another instance of the game took its place.
 ended() {
-  if command -v pgrep > /dev/null && pgrep -u "$(id -u)" -x kivra > /dev/null; then
+  if other_game_running; then
     fail "the game ended $1 (another instance of the game runs for this user, and only one may)"
   fi
   fail "the game ended $1"
@@ -137,28 +147,43 @@ score_digits() { share 160x34+118+6 "$WHITE"; }   # the white digits after "SCOR
 score_mask() { convert "$work/now.png" -crop 160x34+118+6 +repage -fx "$WHITE" "$1"; }
 mask_difference() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
 
+# A place on the playing screen away from the ice, the panels and the pages: a click there clears
+# the selection.
+EMPTY_PLACE=(620 300)
+# The marks' yellow (255, 230, 90) as a mask for find_hint_marks.pl.
+hint_mask() {
+  convert "$work/now.png" -fuzz 10% -fill '#0000FE' -opaque '#FFE65A' -fuzz 0 -fill black +opaque '#0000FE' \
+    -fill white -opaque '#0000FE' -colorspace gray -depth 8 "gray:$work/now.mask" 2> /dev/null
+}
+
 # Waits for the hint marks of a pair and clicks the two pieces; true when the score changed.
+# While a piece stays selected the game marks only its partner: a click beside the ice clears it.
 destroy_hinted_pair() {
-  local before marks deadline=$(($(date +%s) + $1))
+  local before marks unmarked=0 deadline=$(($(date +%s) + $1))
   while [ "$(date +%s)" -lt "$deadline" ]; do
     kill -0 "$game_pid" 2> /dev/null || ended "while playing"
-    snap || continue
-    before=$(score_digits)
-    convert "$work/now.png" -depth 8 "rgb:$work/now.rgb" 2> /dev/null || continue
-    mapfile -t marks < <(perl "$here/find_hint_marks.pl" "$work/now.rgb" 800 600)
+    snap && hint_mask || continue
+    mapfile -t marks < <(perl "$here/find_hint_marks.pl" "$work/now.mask" 800 600)
     if [ "${#marks[@]}" -eq 2 ]; then
+      before=$(score_digits)
       # shellcheck disable=SC2086
       click ${marks[0]}
       # shellcheck disable=SC2086
       click ${marks[1]}
       say "clicked the hinted pair at ${marks[0]} and ${marks[1]}"
-      for _ in $(seq 15); do
+      for _ in $(seq 40); do
         sleep 0.2
         snap && [ "$(score_digits)" != "$before" ] && return 0
       done
+      click "${EMPTY_PLACE[@]}"
       return 1
     fi
-    sleep 0.25
+    unmarked=$((unmarked + 1))
+    if [ "$unmarked" -ge 15 ]; then
+      click "${EMPTY_PLACE[@]}"
+      unmarked=0
+    fi
+    sleep 0.2
   done
   return 1
 }

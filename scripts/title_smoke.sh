@@ -14,9 +14,7 @@ xvfb_session title_smoke import convert || exit 1
 export KIVRA_REGISTRY="$work/registry"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-cd "$(dirname "$program")"
-"$program" > "$work/game.log" 2>&1 &
-game_pid=$!
+start_game_alone "$(dirname "$program")" "$program" || { echo "title_smoke: the game ended at its start"; cat "$work/game.log"; exit 1; }
 
 for _ in $(seq "$limit"); do
   sleep 1

@@ -39,3 +39,24 @@ loading_bar_full() {
   read -r r g b <<< "$rgb"
   [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 30)) ]
 }
+
+# The game runs once per user, on any display: a second instance ends at once, without a word.
+other_game_running() { command -v pgrep > /dev/null && pgrep -u "$(id -u)" -x kivra > /dev/null; }
+
+# start_game_alone FOLDER PROGRAM: starts PROGRAM in FOLDER as $game_pid, its output appended to
+# $work/game.log. When it ends within two seconds (another instance of the game ran for this user,
+# as another developer's test may), it waits for the others to end, at most 150 s, and starts it
+# again; returns 1 when the third start ends as early.
+start_game_alone() {
+  for _ in 1 2 3; do
+    (cd "$1" && exec "$2") >> "$work/game.log" 2>&1 &
+    game_pid=$!
+    sleep 2
+    kill -0 "$game_pid" 2> /dev/null && return 0
+    wait "$game_pid" 2> /dev/null
+    game_pid=
+    other_game_running && echo "another instance of the game runs for this user: waiting for it to end"
+    for _ in $(seq 150); do other_game_running || break; sleep 1; done
+  done
+  return 1
+}
