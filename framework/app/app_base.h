@@ -267,6 +267,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool HandleDemoKey(int character);
   // The playback dialog that is open ("Jump To Time" or "Marker List"), or null.
   PlaybackDialog* DemoDialog() const { return demo.dialog.get(); }
+  // Whether updates and draws alternate now (see demoDrawsEachUpdate).
+  bool DemoDrawsEachUpdate() const { return demoDrawsEachUpdate && (demoRecording || demoPlayback); }
 
   // ---- State ---------------------------------------------------------------------------
   AppSeams seams;
@@ -445,6 +447,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool frameRateOverlay = false;
   bool screenSaverMode = false;
   std::string demoFileName;
+  // Set by an application whose draw changes its state (the game steps in its draw): while a
+  // recording runs or plays, each update is drawn at once and nothing else draws, so both runs
+  // draw at the same updates.
+  bool demoDrawsEachUpdate = false;
   int32_t overlayMode = kOverlayFrameRate;
   DemoState demo;
   OverlayState overlay;

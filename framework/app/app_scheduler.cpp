@@ -91,9 +91,13 @@ bool AppBase::RunSchedulerStep(bool allowSleeping) {
     AccumulateElapsedTime();
 
     ++stepsSinceDraw;
-    const bool forcedDraw = stepsSinceDraw >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
+    const bool drawsEachUpdate = DemoDrawsEachUpdate();
+    const bool forcedDraw =
+        !drawsEachUpdate && stepsSinceDraw >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
     if (!forcedDraw && accumulator >= updateLength) {
+      bool updated = false;
       if (TryUpdate()) {
+        updated = true;
         partialFraction += fractionStep - 1.0;
         DeleteQueuedWidgets();
         while (partialFraction >= 1.0) {
@@ -108,9 +112,13 @@ bool AppBase::RunSchedulerStep(bool allowSleeping) {
       accumulator -= updateLength;
       if (catchUpDiscard > 0) accumulator = 0;
       updatedSinceDraw = true;
+      if (drawsEachUpdate) {
+        updatedSinceDraw = false;
+        if (updated) DrawIfNeeded();
+      }
     } else {
       stepsSinceDraw = 0;
-      if (updatedSinceDraw) {
+      if (updatedSinceDraw && !drawsEachUpdate) {
         DrawIfNeeded();
       } else {
         const int rest = static_cast<int>(updateLength - accumulator);

@@ -272,9 +272,11 @@ bool AppBase::RunFastDemoStep() {
     demo.singleStep = false;
     FeedDemoEvents();
     ResetUpdateClock(false);
-    if (TryUpdate()) DeleteQueuedWidgets();
+    const bool drawsEachUpdate = DemoDrawsEachUpdate();
+    const bool updated = TryUpdate();
+    if (updated) DeleteQueuedWidgets();
     updatedSinceDraw = true;
-    DrawIfNeeded();
+    if (updated || !drawsEachUpdate) DrawIfNeeded();
     return true;
   }
   if (!fast()) {
@@ -298,6 +300,8 @@ bool AppBase::RunFastDemoStep() {
     if (!TryUpdate()) break;
     DeleteQueuedWidgets();
     updatedSinceDraw = true;
+    // An application that steps in its draw is drawn after every update here too.
+    if (DemoDrawsEachUpdate()) DrawIfNeeded();
     if (win::timeGetTime() - start >= 50) break;
   }
   const uint32_t now = win::timeGetTime();

@@ -17,6 +17,8 @@ constexpr long double kInv32767 = 1.0L / 32767.0L;
 bool clockProbed = false;
 bool counterUsable = false;
 int64_t counterFrequency = 0;
+// Negative while the clock reads the counter.
+double fixedClockMs = -1.0;
 
 std::string numberText;
 
@@ -24,8 +26,10 @@ uint32_t shiftRegisters[4];
 
 }  // namespace
 
-uint32_t SeedRandomFromClock() {
-  randomSeed = win::GetTickCount() + 0x7955432u;
+uint32_t SeedRandomFromClock() { return SeedRandomFromTick(win::GetTickCount()); }
+
+uint32_t SeedRandomFromTick(uint32_t tick) {
+  randomSeed = tick + 0x7955432u;
   return randomSeed;
 }
 
@@ -60,7 +64,10 @@ void SeedShiftRegisters() {
   }
 }
 
+void SetFixedGameClockMs(double ms) { fixedClockMs = ms; }
+
 double GameClockMs() {
+  if (fixedClockMs >= 0.0) return fixedClockMs;
   if (!clockProbed) {
     clockProbed = true;
     int64_t frequency = 0;

@@ -7,6 +7,8 @@
 
 // The game's linear congruential generator: seed = seed * 214013 + 2531011.
 uint32_t SeedRandomFromClock();
+// Seeds the generator from a start tick as SeedRandomFromClock does from the clock's.
+uint32_t SeedRandomFromTick(uint32_t tick);
 uint32_t GetRandomSeed();
 void SetRandomSeed(uint32_t seed);
 int NextRandom();                 // 0..32767
@@ -19,6 +21,9 @@ void SeedShiftRegisters();
 
 // Milliseconds from the high-resolution counter (or the multimedia timer when there is none).
 double GameClockMs();
+// A fixed reading for GameClockMs in ms; a negative value gives the counter back. A recorded or
+// played-back run of the application steps the game on the time of its updates.
+void SetFixedGameClockMs(double ms);
 // Forgets the counter probe, so the next GameClockMs asks for the frequency again.
 void ResetGameClockProbe();
 

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "game/data/game_state.h"
+#include "game/data/game_utils.h"
 #include "game/logic/frame_step.h"
 #include "game/logic/input_handlers.h"
 #include "game/presentation/dialogs.h"
@@ -38,6 +39,10 @@ void Board::Update() {
 }
 
 void Board::Draw(Graphics* g) {
+  // A recorded or played-back run draws once after each update (demoDrawsEachUpdate), and its game
+  // steps on the time of the updates, so that both runs step alike.
+  const bool recorded = app->demoRecording || app->demoPlayback;
+  SetFixedGameClockMs(recorded ? static_cast<double>(app->updateCount) * app->updatePeriod : -1.0);
   const bool windowActive = app->active;
   ScreenConditions conditions;
   conditions.windowActive = windowActive;

@@ -11,6 +11,7 @@
 #include "framework/graphics/memory_image.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/data/game_state.h"
+#include "game/data/game_utils.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/shape_table.h"
 #include "game/presentation/board.h"
@@ -47,6 +48,8 @@ GameApp::GameApp() {
   run3DTest = true;
   // The title screen starts the loading thread.
   autoStartLoadingThread = false;
+  // The board runs the game's step in its draw.
+  demoDrawsEachUpdate = true;
   SetAppHooks(&hooks_);
   SetGameServiceHost(&services_);
 }
@@ -94,6 +97,8 @@ void GameApp::Init() {
   windowedRequested = false;
   AppBase::Init();
   if (exitCalled || widgetManager == nullptr) return;
+  // A recorded run's seed is the recording's: its playback draws the same random numbers.
+  if (demoRecording || demoPlayback) SeedRandomFromTick(startTick);
   SetCommandHost(&commandHost_);
 
   board = new Board(this);

@@ -8,7 +8,12 @@
 
 namespace Frost {
 
-bool GameAppHooks::LoadingDone() { return app_.loadingDoneFlag.load() != 0; }
+bool GameAppHooks::LoadingDone() {
+  // The loading thread runs in real time; a recorded or played-back run counts loading as done from
+  // the hand-over, which the recording holds.
+  if ((app_.demoRecording || app_.demoPlayback) && !app_.loadingHandedOver) return false;
+  return app_.loadingDoneFlag.load() != 0;
+}
 void GameAppHooks::LaunchLoadingThread() { app_.LaunchLoadingThread(); }
 void GameAppHooks::ResetUpdateClock(bool keepDrawTimer) { app_.ResetUpdateClock(keepDrawTimer); }
 bool GameAppHooks::QuitRequested() { return app_.exitRequest || app_.shutDown.load(); }
@@ -45,6 +50,13 @@ void GameAppHooks::StopAllSounds() {
 }
 
 void GameAppHooks::GetPointerInClient(int* x, int* y) {
+  // A recorded or played-back run sees the pointer where the last mouse input of the recording put
+  // it: the system's pointer is not part of the recording.
+  if (app_.demoRecording || app_.demoPlayback) {
+    *x = app_.demo.mouseX.load();
+    *y = app_.demo.mouseY.load();
+    return;
+  }
   win::POINT point{};
   win::GetCursorPos(&point);
   if (app_.mainWindow != nullptr) win::ScreenToClient(app_.mainWindow, &point);

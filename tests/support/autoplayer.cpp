@@ -197,9 +197,9 @@ bool Autoplayer::LevelInPlay() {
          Game.LevelIntroTime == 0 && Game.LevelEndTime == 0 && Game.CurrentLevel.planeCount > 0;
 }
 
-// Clicks a cell of the piece where it is drawn: the anchor when it is part of the piece, else
+// A point on a cell of the piece where it is drawn: the anchor when it is part of the piece, else
 // another of its cells, whichever the playfield's hit test resolves to this piece.
-bool Autoplayer::ClickPiece(PieceKey key) {
+bool Autoplayer::PieceClickPoint(PieceKey key, int* x, int* y) {
   DecodedKey k{};
   if (LivePiece(key) == nullptr || !DecodePieceKey(key, &k)) return false;
   const Plane& plane = Game.Planes[k.plane];
@@ -209,17 +209,27 @@ bool Autoplayer::ClickPiece(PieceKey key) {
         if (std::abs(r - k.row) != ring && std::abs(c - k.column) != ring) continue;
         if (!PlaneIsInside(plane, c, r)) continue;
         if (plane.cells[r][c].kind == kCellEmpty || plane.cells[r][c].key != key) continue;
-        const int x = static_cast<int>(std::lround(PlaneCellX(plane, c)));
-        const int y = static_cast<int>(std::lround(PlaneCellY(plane, c, r)));
-        if (y < plane.top || y > plane.bottom) continue;
+        *x = static_cast<int>(std::lround(PlaneCellX(plane, c)));
+        *y = static_cast<int>(std::lround(PlaneCellY(plane, c, r)));
+        if (*y < plane.top || *y > plane.bottom) continue;
         int hitColumn = -1, hitRow = -1;
-        if (!CellUnderPoint(plane, x, y, &hitColumn, &hitRow) || plane.cells[hitRow][hitColumn].key != key) continue;
-        ClickAt(x, y);
+        if (!CellUnderPoint(plane, *x, *y, &hitColumn, &hitRow) || plane.cells[hitRow][hitColumn].key != key) continue;
         return true;
       }
     }
   }
   return false;
+}
+
+bool Autoplayer::FindPairToClick(PieceKey* keyA, PieceKey* keyB) {
+  return (FindAnyPair(keyA, keyB) && Matchable(*keyA, *keyB)) || FindVisiblePair(keyA, keyB);
+}
+
+bool Autoplayer::ClickPiece(PieceKey key) {
+  int x = 0, y = 0;
+  if (!PieceClickPoint(key, &x, &y)) return false;
+  ClickAt(x, y);
+  return true;
 }
 
 // One move of the player: select a piece of a pair, or click the partner of the selected piece.

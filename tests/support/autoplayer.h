@@ -89,6 +89,11 @@ class Autoplayer {
 
   // True while the level is in play: built, past its intro and fades, nothing in front of it.
   static bool LevelInPlay();
+  // A pair that can be matched now, the one the game's pair search offers or else one the player
+  // sees on screen; false when there is none.
+  static bool FindPairToClick(PieceKey* keyA, PieceKey* keyB);
+  // A screen point whose press reaches the piece; false when none of its cells can be pressed.
+  static bool PieceClickPoint(PieceKey key, int* x, int* y);
   int64_t frames() const { return frames_; }
   int32_t clicks() const { return clicks_; }
   int32_t searchMisses() const { return searchMisses_; }
