@@ -81,6 +81,8 @@ void AppBase::RunMessageLoop(int dialogId) {
 
 bool AppBase::RunSchedulerStep(bool allowSleeping) {
   if (exitRequest) Shutdown();
+  // Nothing updates or draws once the application has shut down.
+  if (shutDown) return true;
   if (demoPlayback && RunFastDemoStep()) return true;
   const double updateLength = updatePeriod / speed;
   const double fractionStep = 1.0;

@@ -293,19 +293,22 @@ bool AppBase::RunFastDemoStep() {
     demo.fastMuted = true;
     Mute(true);
   }
+  const bool drawsEachUpdate = DemoDrawsEachUpdate();
   const uint32_t start = win::timeGetTime();
   for (int i = 0; i < 1000 && fast() && !shutDown; ++i) {
     FeedDemoEvents();
+    // The events may have ended playback (or the run): nothing is updated past the recording.
+    if (!fast() || shutDown) break;
     ResetUpdateClock(false);
     if (!TryUpdate()) break;
     DeleteQueuedWidgets();
     updatedSinceDraw = true;
     // An application that steps in its draw is drawn after every update here too.
-    if (DemoDrawsEachUpdate()) DrawIfNeeded();
+    if (drawsEachUpdate) DrawIfNeeded();
     if (win::timeGetTime() - start >= 50) break;
   }
   const uint32_t now = win::timeGetTime();
-  if (now - demo.lastFastDraw >= 1000) {
+  if (!drawsEachUpdate && now - demo.lastFastDraw >= 1000) {
     demo.lastFastDraw = now;
     DrawIfNeeded();
   }

@@ -22,7 +22,8 @@ constexpr int kMiddleClick = 3;
 
 Board::Board(GameApp* owner) : app(owner) { GameAppInstance = owner; }
 
-Board::~Board() = default;
+// A recorded run's fixed clock does not outlive its board.
+Board::~Board() { SetFixedGameClockMs(-1.0); }
 
 void Board::AttachedToManager(WidgetManager* manager) { Widget::AttachedToManager(manager); }
 

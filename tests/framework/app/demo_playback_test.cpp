@@ -14,6 +14,7 @@ class DemoPlaybackTest : public DemoRunTest {
     RunResult r;
     win::SetFakeClockMs(700000);  // another start tick: the seed must come from the file
     DemoApp app;
+    app.demoDrawsEachUpdate = drawsEachUpdate_;
     app.widget.scripting = false;
     app.widget.stopAt = 2000;  // a backstop; the end of playback stops the run
     app.StartDemoPlayback(path);
@@ -34,6 +35,7 @@ class DemoPlaybackTest : public DemoRunTest {
     r.ended = app.DemoPlaybackEnded();
     r.failed = app.DemoPlaybackFailed();
     r.message = app.DemoPlaybackMessage();
+    r.events = app.events;
     return r;
   }
 
@@ -151,6 +153,29 @@ TEST_F(DemoPlaybackTest, TruncatedAndBitFlippedRecordingsEndPlaybackCleanly) {
   // Cutting the stream short leaves the registry read at update 90 unanswered.
   EXPECT_GT(failures, 0);
   (void)recorded;
+}
+
+// An application whose draw changes its state is drawn once after every update, and at no other
+// time, while it records and while it plays back (fast-forward included), so both runs draw alike.
+TEST_F(DemoPlaybackTest, AnApplicationThatStepsInItsDrawIsDrawnAfterEveryUpdate) {
+  drawsEachUpdate_ = true;
+  auto alternates = [](const std::string& events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+      if (events[i] != (i % 2 == 0 ? 'U' : 'D')) return false;
+    }
+    return events.size() % 2 == 0;
+  };
+  const RunResult recorded = Record();
+  EXPECT_TRUE(alternates(recorded.events)) << recorded.events;
+  EXPECT_EQ(recorded.events.size(), 2u * static_cast<size_t>(recorded.updates));
+  for (const std::string keys : {"", "m"}) {
+    SCOPED_TRACE(keys);
+    const RunResult played = Play(DemoPath(), keys);
+    EXPECT_TRUE(played.ended);
+    EXPECT_FALSE(played.failed) << played.message;
+    EXPECT_EQ(played.log, recorded.log);
+    EXPECT_EQ(played.events, recorded.events);
+  }
 }
 
 }  // namespace

@@ -113,15 +113,20 @@ struct RunResult {
   std::vector<int> exits;
   int muteCount = 0;
   std::string version;  // the running version the recording holds
+  std::string events;   // the application's updates (U) and draw attempts (D), in order
 };
 
 class DemoRunTest : public AppTest {
  protected:
+  // Whether the application asks for a draw after each update while recording or playing.
+  bool drawsEachUpdate_ = false;
+
   std::string DemoPath() const { return (dir_.path() / "run.dmo").string(); }
 
   RunResult Record() {
     RunResult r;
     DemoApp app;
+    app.demoDrawsEachUpdate = drawsEachUpdate_;
     app.StartDemoRecording(DemoPath());
     app.Init();
     r.seed = app.startTick;
@@ -132,6 +137,7 @@ class DemoRunTest : public AppTest {
     r.updates = app.updateCount;
     r.handOverAt = app.handOverAt;
     r.version = app.version;
+    r.events = app.events;
     return r;
   }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "game/presentation/game_app.h"
 #include "game/presentation/menus.h"
 #include "game/presentation/piece_pictures.h"
+#include "game/presentation/presentation_hooks.h"
 #include "game/presentation/screens.h"
 #include "support/autoplayer.h"
 #include "support/game_reset.h"
@@ -160,10 +162,11 @@ class PlayerScript {
         wait_ = 20;
         return;
       case kScreenTitle:
-        // The loading thread runs in real time, while the updates here run as fast as they can.
-        if (!app_.loadingHandedOver) return void(stepUpdates_ = 0);
+        // An impatient player clicks until the title gives way, which it does once loading is
+        // done. The loading thread runs in real time, the updates here as fast as they can.
+        if (!app_.loadingHandedOver) stepUpdates_ = 0;
         Click(400, 300);
-        wait_ = 10;
+        wait_ = 20;
         return;
       case kScreenIntro:
         if (++stage_ < 3) return void(wait_ = 10);
@@ -273,6 +276,10 @@ class PlayerScript {
     const int y = OptionsDialog.y + slider->y + SkinCelSize(kSkinSliderTrack).height / 2;
     auto at = [trackX](int percent) { return trackX + 26 + 265 * percent / 100; };
     constexpr int kStops[] = {60, 52, 44, 37, kMusicPercentDragged};
+    // The music follows the knob while it is dragged.
+    if (stage_ > 0 && std::lround(app_.musicVolume * 100) != kStops[stage_ - 1]) {
+      return Fail("the music volume is " + std::to_string(app_.musicVolume) + " while dragged");
+    }
     if (stage_ == 0) {
       MoveTo(at(kStops[0]), y);
       Press(at(kStops[0]), y);
@@ -387,6 +394,8 @@ class ReplayTest : public AppTest {
     ASSERT_NE(MountPackFile(KIVRA_DATA_ARCHIVE), 0) << KIVRA_DATA_ARCHIVE;
   }
   void TearDown() override {
+    AppShutdownHook = nullptr;
+    AppActivationHook = nullptr;
     UnmountPackFile(KIVRA_DATA_ARCHIVE);
     DataSetValue = -1;
     SetDataSetNames("__QUEST.SCC", "__ARCADE.SCC", "__KIVRA.DAC", "__KIVRA.DAC");
@@ -403,8 +412,9 @@ class ReplayTest : public AppTest {
     fs::create_directories(folder / "data");
     fs::current_path(folder);
     setenv("KIVRA_REGISTRY", (folder / "registry").c_str(), 1);
-    // Every run starts from the state of a fresh process.
+    // Every run starts from the state of a fresh process, seeded from the clock as the program is.
     ResetWholeGame(0, "");
+    SeedRandomFromClock();
     ResetScreenDrawState();
     ResetGameClockProbe();
     AppShutdownHook = nullptr;
@@ -460,8 +470,8 @@ TEST_F(ReplayTest, PlaybackOfARecordedSessionLeavesTheSameScoreFileAndSavedGame)
   EXPECT_EQ(recorded.pairs, kPairsToDestroy);
   GameStateBlock saved;
   std::memcpy(&saved, recorded.savedGame.data(), sizeof saved);
-  EXPECT_GT(saved.Score, 0);
-  EXPECT_EQ(saved.Score, recorded.scoreAtPause);
+  EXPECT_GT(recorded.scoreAtPause, 0);
+  EXPECT_GE(saved.Score, recorded.scoreAtPause);  // points still flying at the pause are paid later
   EXPECT_EQ(saved.GameMode, kModeQuest);
   EXPECT_DOUBLE_EQ(recorded.musicVolume, kMusicPercentDragged / 100.0);
   {
@@ -483,6 +493,30 @@ TEST_F(ReplayTest, PlaybackOfARecordedSessionLeavesTheSameScoreFileAndSavedGame)
     EXPECT_EQ(FirstDifference(played.savedGame, recorded.savedGame), "") << "saved game";
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   }
+}
+
+// The pointer and the end of loading that the game reads come from the recording while one runs or
+// plays: the system's pointer and the loading thread are not part of it.
+TEST_F(ReplayTest, RecordedRunsReadThePointerAndTheEndOfLoadingFromTheRecording) {
+  Frost::GameApp app;
+  app.loadingDoneFlag.store(1);
+  EXPECT_TRUE(AppLoadingDone());  // a live run: as soon as the loading thread is done
+  for (const bool playback : {false, true}) {
+    SCOPED_TRACE(playback ? "playback" : "recording");
+    app.demoRecording = !playback;
+    app.demoPlayback = playback;
+    app.loadingHandedOver = false;
+    EXPECT_FALSE(AppLoadingDone());
+    app.loadingHandedOver = true;
+    EXPECT_TRUE(AppLoadingDone());
+    app.demo.mouseX = 321;
+    app.demo.mouseY = 123;
+    int x = -1, y = -1;
+    AppGetPointerInClient(&x, &y);
+    EXPECT_EQ(x, 321);
+    EXPECT_EQ(y, 123);
+  }
+  app.demoRecording = app.demoPlayback = false;
 }
 
 }  // namespace
