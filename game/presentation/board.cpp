@@ -40,29 +40,36 @@ void Board::Update() {
 }
 
 void Board::Draw(Graphics* g) {
-  // A recorded or played-back run draws once after each update (demoDrawsEachUpdate), and its game
-  // steps on the time of the updates, so that both runs step alike.
+  // A recorded or played-back run draws after each update (demoDrawsEachUpdate) and its game steps
+  // once per update, on the time of the updates, so that both runs step alike; a draw in between
+  // (a playback dialog, a redraw) only draws.
   const bool recorded = app->demoRecording || app->demoPlayback;
   SetFixedGameClockMs(recorded ? static_cast<double>(app->updateCount) * app->updatePeriod : -1.0);
+  const bool step = !recorded || app->updateCount != steppedUpdate;
+  steppedUpdate = app->updateCount;
   const bool windowActive = app->active;
   ScreenConditions conditions;
   conditions.windowActive = windowActive;
   conditions.hasBackground = app->committedBackground != nullptr;
 
   if (HelpDialog.open) {
-    if (windowActive) UpdateTutorialFrame();
-    ApplyScreenDrawRules(conditions);
+    if (step) {
+      if (windowActive) UpdateTutorialFrame();
+      ApplyScreenDrawRules(conditions);
+    }
     DrawHelpScreen(g);
     if (CreditsDialog.open) DrawDialog(g, &CreditsDialog);
     return;
   }
-  if (windowActive) {
-    FrameHookBegin();
-    UpdateGameFrame();
-    FrameHookEnd();
-    FrameHookPost();
+  if (step) {
+    if (windowActive) {
+      FrameHookBegin();
+      UpdateGameFrame();
+      FrameHookEnd();
+      FrameHookPost();
+    }
+    ApplyScreenDrawRules(conditions);
   }
-  ApplyScreenDrawRules(conditions);
 
   switch (Game.GameScreen) {
     case kScreenSplash0:

@@ -50,6 +50,7 @@ class Board : public Widget, public ButtonListener {
   bool leftHeld = false;
   bool rightHeld = false;
   bool middleHeld = false;
+  int steppedUpdate = -1;  // the update count of the last game step (recorded runs step once per update)
 };
 
 }  // namespace Frost
