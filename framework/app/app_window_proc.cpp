@@ -154,7 +154,7 @@ void AppBase::ApplyQueuedMessages() {
   for (const QueuedMessage& record : queue) {
     if (demoRecording) RecordQueuedMessage(record);
     if (demoPlayback && !record.fromDemo && record.message != win::WM_CLOSE) {
-      // The played run gets only recorded input; the player's own controls playback.
+      // The played run gets only recorded input; the player's own input controls playback.
       HandleLivePlaybackInput(record);
       continue;
     }
