@@ -25,9 +25,9 @@ constexpr int kStartQuestCommand = 1002;
 
 }  // namespace
 
-// The application's own services for the images the flow loads and the background it builds; the
-// headless run's clock-free services (loading flag, quit request, pointer, sounds, installed hooks)
-// stay with the fakes installed before.
+// The application's own services for the images the flow loads and the background it builds; what
+// a headless run fakes (loading flag, quit request, pointer, sounds, installed hooks) stays with the
+// fakes installed before.
 class PlayingScreenHooks : public Frost::GameAppHooks {
  public:
   PlayingScreenHooks(Frost::GameApp& app, AppHooks* fakes) : GameAppHooks(app), fakes_(fakes) {}
