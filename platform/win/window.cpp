@@ -460,7 +460,14 @@ BOOL SetWindowFullScreen(HWND hwnd, bool fullScreen) {
   SDL_Window* sdl = SdlOf(w);
   if (sdl == nullptr || w->fullScreen == fullScreen) return sdl != nullptr ? 1 : 0;
   if (fullScreen) CoverDisplay(sdl);
-  if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return 0;
+  if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (fullScreen) {
+      // Still a window: back to its own size and place.
+      SDL_SetWindowSize(sdl, std::max(w->width, 1), std::max(w->height, 1));
+      SDL_SetWindowPosition(sdl, w->x, w->y);
+    }
+    return 0;
+  }
   w->fullScreen = fullScreen;
   if (fullScreen) {
     w->x = 0;
