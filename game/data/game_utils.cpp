@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win/clock.h"
+#include "platform/win/keys.h"
 #include "platform/win/shell.h"
 
 namespace {
@@ -19,6 +20,7 @@ bool counterUsable = false;
 int64_t counterFrequency = 0;
 // Negative while the clock reads the counter.
 double fixedClockMs = -1.0;
+bool (*keySource)(int) = nullptr;
 
 std::string numberText;
 
@@ -65,6 +67,13 @@ void SeedShiftRegisters() {
 }
 
 void SetFixedGameClockMs(double ms) { fixedClockMs = ms; }
+
+bool GameKeyHeld(int vk) {
+  if (keySource != nullptr) return keySource(vk);
+  return (win::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+void SetGameKeySource(bool (*source)(int vk)) { keySource = source; }
 
 double GameClockMs() {
   if (fixedClockMs >= 0.0) return fixedClockMs;

@@ -364,7 +364,7 @@ void FrameHookEnd() {}
 void FrameHookPost() {}
 void GameStepHook() {}
 
-bool IsShiftKeyDown() { return (win::GetAsyncKeyState(win::VK_SHIFT) & 0x8000) != 0; }
-bool IsControlKeyDown() { return (win::GetAsyncKeyState(win::VK_CONTROL) & 0x8000) != 0; }
+bool IsShiftKeyDown() { return GameKeyHeld(win::VK_SHIFT); }
+bool IsControlKeyDown() { return GameKeyHeld(win::VK_CONTROL); }
 
 int CanStartGame() { return 1; }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/data/game_state.h"
+#include "game/data/game_utils.h"
 #include "game/data/profile.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/decorations.h"
@@ -157,7 +158,7 @@ void MovePlane(Plane& plane) {
   bool superFast;
   float target = TargetFactor(plane, front, firstGap, &superFast);
 
-  const bool spaceHeld = (win::GetAsyncKeyState(win::VK_SPACE) & 0x8000) != 0;
+  const bool spaceHeld = GameKeyHeld(win::VK_SPACE);
   if (spaceHeld) {
     Game.SoftDropHeld = 0;
     plane.softDrop = 0;

@@ -17,6 +17,7 @@
 #include "game/presentation/board.h"
 #include "game/presentation/command_host.h"
 #include "game/presentation/piece_pictures.h"
+#include "platform/win/keys.h"
 
 Frost::GameApp* GameAppInstance = nullptr;
 std::atomic<bool> MusicLoopReady{false};
@@ -32,6 +33,16 @@ constexpr int kBackgroundFirst = 10, kBackgroundLast = 19;
 // Whether an image of this index is drawn about its cel's centre.
 bool IsCentred(unsigned index) {
   return index < kFirstUncentred && !(index >= kBackgroundFirst && index <= kBackgroundLast);
+}
+
+// The keys held for the game's rules: while a recording runs or plays, those of the input the
+// application applied (the recording's), else the keyboard's.
+bool KeyHeldInRun(int vk) {
+  const GameApp* app = GameAppInstance;
+  if (app != nullptr && (app->demoRecording || app->demoPlayback) && app->widgetManager != nullptr) {
+    return app->widgetManager->IsKeyDown(vk);
+  }
+  return (win::GetAsyncKeyState(vk) & 0x8000) != 0;
 }
 
 }  // namespace
@@ -79,6 +90,7 @@ GameApp::~GameApp() {
     delete font;
     font = nullptr;
   }
+  if (demoRecording || demoPlayback) SetGameKeySource(nullptr);
   if (GetCommandHost() == &commandHost_) SetCommandHost(nullptr);
   if (GetAppHooks() == &hooks_) SetAppHooks(nullptr);
   if (GetGameServiceHost() == &services_) SetGameServiceHost(nullptr);
@@ -97,8 +109,12 @@ void GameApp::Init() {
   windowedRequested = false;
   AppBase::Init();
   if (exitCalled || widgetManager == nullptr) return;
-  // A recorded run's seed is the recording's: its playback draws the same random numbers.
-  if (demoRecording || demoPlayback) SeedRandomFromTick(startTick);
+  // A recorded run's seed is the recording's: its playback draws the same random numbers; and its
+  // rules read the keys of the recording.
+  if (demoRecording || demoPlayback) {
+    SeedRandomFromTick(startTick);
+    SetGameKeySource(&KeyHeldInRun);
+  }
   SetCommandHost(&commandHost_);
 
   board = new Board(this);

@@ -1,8 +1,8 @@
 // A whole session of the game recorded and played back headless: the game's application runs on
 // the real data set with recording on, fed by a player script of window messages (mouse moves,
 // presses and releases at screen positions, keys and characters) that creates a player, starts a
-// Quest game from the level map, destroys pairs, pauses, drags the music slider in the options and
-// quits from the main menu. The recording is then played back twice, each run in a folder of its
+// Quest game from the level map, closes the help screen of a first game, destroys pairs, holds
+// Space, pauses, drags the music slider in the options and quits from the main menu. The recording is then played back twice, each run in a folder of its
 // own; each ends cleanly and leaves the score file and the saved game byte for byte as the
 // recorded run left them.
 #include <gtest/gtest.h>
@@ -29,7 +29,6 @@
 #include "game/presentation/dialogs.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/menus.h"
-#include "game/presentation/piece_pictures.h"
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/screens.h"
 #include "support/autoplayer.h"
@@ -85,6 +84,7 @@ class PlayerScript {
       case kLevelMap: return LevelMap();
       case kLevelStart: return LevelStart();
       case kPairs: return Pairs();
+      case kSoftDrop: return SoftDrop();
       case kPause: return Pause();
       case kOptions: return Options();
       case kSlider: return Slider();
@@ -101,7 +101,10 @@ class PlayerScript {
   int32_t scoreAtPause() const { return scoreAtPause_; }
 
  private:
-  enum Step { kOpening, kName, kMainMenu, kLevelMap, kLevelStart, kPairs, kPause, kOptions, kSlider, kOptionsOk, kLeaveGame, kQuit, kDone };
+  enum Step {
+    kOpening, kName, kMainMenu, kLevelMap, kLevelStart, kPairs, kSoftDrop,
+    kPause, kOptions, kSlider, kOptionsOk, kLeaveGame, kQuit, kDone
+  };
 
   void Next(Step step, int wait = 10) {
     step_ = step;
@@ -246,7 +249,27 @@ class PlayerScript {
     ++pairsDestroyed_;
     stage_ = 0;
     wait_ = 40;
-    if (pairsDestroyed_ >= kPairsToDestroy) Next(kPause, 60);
+    if (pairsDestroyed_ >= kPairsToDestroy) Next(kSoftDrop, 60);
+  }
+
+  // Space held speeds the avalanche up: the rules see the key while it is down, and only then.
+  void SoftDrop() {
+    if (!Autoplayer::LevelInPlay()) return;
+    switch (stage_++) {
+      case 0:
+        Post(win::WM_KEYDOWN, win::VK_SPACE, 1);
+        Post(win::WM_CHAR, ' ', 1);
+        wait_ = 30;
+        return;
+      case 1:
+        if (!GameKeyHeld(win::VK_SPACE)) return Fail("the rules do not see Space held");
+        Post(win::WM_KEYUP, win::VK_SPACE, static_cast<win::LPARAM>(0xC0000001u));
+        wait_ = 5;
+        return;
+      default:
+        if (GameKeyHeld(win::VK_SPACE)) return Fail("the rules see Space held after its release");
+        return Next(kPause, 30);
+    }
   }
 
   void Pause() {
@@ -443,8 +466,6 @@ class ReplayTest : public AppTest {
       if (record && r.scriptError.empty() && !script.done()) r.scriptError = "the run ended before the script";
       r.pairs = script.pairsDestroyed();
       r.scoreAtPause = script.scoreAtPause();
-      // The cut piece frames live on the application's display.
-      ReleasePieceFrames();
     }  // the application goes: the game and the scores are saved, the recording is written
     r.scoreFile = ReadTestFile(folder / kScoreFile);
     r.savedGame = ReadTestFile(folder / kSavedGame);
