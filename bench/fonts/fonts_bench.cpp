@@ -1,5 +1,6 @@
-// Image decoding (PNG, JPEG, TGA and GIF of a 256 x 256 picture), reading a font descriptor, and
-// drawing a 40-character line with a two-layer image font onto an 800 x 600 memory image.
+// Image decoding (PNG, JPEG, TGA and GIF of a 256 x 256 picture), reading a font descriptor,
+// drawing a 40-character line with a two-layer image font onto an 800 x 600 memory image, and
+// measuring and drawing that line with the system font onto an 800 x 600 16-bit surface image.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -7,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/display/dd_image.h"
+#include "framework/display/dd_interface.h"
 #include "framework/fonts/font_data.h"
 #include "framework/fonts/image_font.h"
+#include "framework/fonts/sys_font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/imagelib/image_readers.h"
 #include "image_test_files.h"
+#include "platform/ddraw/driver.h"
 
 namespace {
 
@@ -133,6 +138,45 @@ void BM_DrawString(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }
 BENCHMARK(BM_DrawString);
+
+const char* const kSysFontLine = "The quick brown fox jumps over AVA To 123";
+
+void BM_SysFontStringWidth(benchmark::State& state) {
+  Frost::SysFont font(nullptr, "Tahoma", 8, 0, false, false, false);
+  for (auto _ : state) benchmark::DoNotOptimize(font.StringWidth(kSysFontLine));
+}
+BENCHMARK(BM_SysFontStringWidth);
+
+class SurfaceHost : public Frost::DisplayHost {
+ public:
+  Frost::ImageRegistry* GetImageRegistry() override { return nullptr; }
+};
+
+void BM_SysFontDrawString(benchmark::State& state) {
+  dd::DriverConfig config;
+  config.desktopWidth = 1024;
+  config.desktopHeight = 768;
+  config.desktopBits = 16;
+  dd::Driver driver(config);
+  SurfaceHost host;
+  Frost::DDInterface display(&host, &driver);
+  if (display.Init(nullptr, true) != Frost::RESULT_OK) {
+    state.SkipWithError("the display did not start");
+    return;
+  }
+  {
+    Frost::DDImage target(&display);
+    target.Create(800, 600);
+    target.SetBits(std::vector<uint32_t>(800 * 600, 0xFF000000u).data(), 800, 600);
+    target.CreateSurfaceAndFreeBits();
+    Frost::SysFont font(nullptr, "Tahoma", 8, 0, false, false, false);
+    Frost::Graphics g(&target);
+    const std::string line = kSysFontLine;
+    for (auto _ : state) font.DrawString(&g, 10, 300, line, Color(255, 220, 120, 255), g.GetClip());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(line.size()));
+  }
+}
+BENCHMARK(BM_SysFontDrawString);
 
 }  // namespace
 
