@@ -111,6 +111,25 @@ TEST_F(FontFolderTest, MissingOrDamagedFilesMeasureNothingOrFallBack) {
     DeletePixelDC(dc);
     EXPECT_NE(DeleteObject(font), 0);
   }
+  // Tables that read but glyph data overwritten: every character measures and draws without a fault.
+  std::string scrambled = real;
+  for (size_t i = scrambled.size() * 2 / 5; i < scrambled.size() * 3 / 5; ++i) scrambled[i] = static_cast<char>(i * 37);
+  WriteTestFile(dir_.path() / "scrambled/DejaVuSans.ttf", scrambled);
+  SetFontFolders({(dir_.path() / "scrambled").string()});
+  {
+    HFONT font = Font("DejaVu Sans", -40);
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_FALSE(GetFontFilePath(font).empty());  // the tables read
+    Measure(font, all);
+    std::vector<uint16_t> pixels(200 * 100);
+    HDC dc = CreatePixelDC(PixelBuffer{pixels.data(), 200, 100, 400, 16, 0xF800, 0x07E0, 0x001F});
+    HGDIOBJ previous = SelectObject(dc, font);
+    EXPECT_NE(TextOutA(dc, -50, 10, all.data(), static_cast<int>(all.size())), 0);
+    SelectObject(dc, previous);
+    DeletePixelDC(dc);
+    DeleteObject(font);
+  }
   // A readable DejaVu Sans beside the damaged Tahoma: the face falls back to it.
   WriteTestFile(dir_.path() / "good/DejaVuSans.ttf", real);
   WriteTestFile(dir_.path() / "good/Tahoma.ttf", std::string(100, '\0'));
