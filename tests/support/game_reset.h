@@ -1,7 +1,7 @@
-// Puts every piece of process-wide game state back to its start: the block, score file, dialogs,
-// menus, commands, tutorial and tips, presentation stand-ins, the service record (recorded unless
-// an application's own services are installed), pools, oscillators, bonuses, shape table and
-// tuning registry.
+// Puts every piece of process-wide game state back to its start: the block, score file, dialogs and
+// the name field, menus, commands, tutorial and tips, presentation stand-ins, the service record
+// (recorded unless an application's own services are installed), pools, oscillators, bonuses,
+// shape table and tuning registry.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
 #include "game/presentation/menus.h"
+#include "game/presentation/name_field.h"
 #include "game/presentation/presentation_hooks.h"
 #include "support/fake_app_hooks.h"
 #include "game/presentation/sprites.h"
@@ -32,6 +33,9 @@ inline void ResetWholeGame(uint32_t seed, const char* player) {
   std::memset(&Game, 0, sizeof(Game));
   ResetScoreFile();
   ResetDialogs();
+  // Unbound, as at program start: a field left bound shows the name yellow with a caret.
+  NameEntryField = NameEntryFieldState{};
+  EndNameEntry();
   ResetMenuPages();
   ResetPresentationHooks();
   ResetCommandState();
