@@ -1,8 +1,8 @@
 # Sourced by the scripts that run the game in a real window under Xvfb.
 # xvfb_session NAME TOOL...: exits with 77 (the test is then skipped) when Xvfb or one of the tools
-# is missing; makes the scratch folder $work, starts an 800x600 Xvfb and exports its DISPLAY.
-# Returns 1 when Xvfb did not start. On exit the game ($game_pid, when set) and Xvfb are ended and
-# $work is removed.
+# is missing; makes the scratch folder $work, starts an Xvfb screen of $screen_size (WIDTHxHEIGHT,
+# 800x600 when unset) and exports its DISPLAY. Returns 1 when Xvfb did not start. On exit the game
+# ($game_pid, when set) and Xvfb are ended and $work is removed.
 xvfb_session() {
   local name=$1 tool
   shift
@@ -13,8 +13,9 @@ xvfb_session() {
   xvfb_pid=
   game_pid=
   trap xvfb_session_end EXIT
-  # A screen of the game's own size: without a window manager, full screen is the window itself.
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  # By default a screen of the game's own size: without a window manager, full screen is then the
+  # window itself.
+  Xvfb -displayfd 3 -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   if [ ! -s "$work/display" ]; then
@@ -32,10 +33,26 @@ xvfb_session_end() {
   rm -rf "$work"
 }
 
-# The loading bar is only on the title screen; its right end turns green once the bar is full.
+# letterbox WIDTH HEIGHT: sets $picture (LEFT TOP WIDTH HEIGHT) to where the game's 800x600 picture
+# stands on a full screen of that size: scaled to fit with its aspect kept, centred.
+letterbox() {
+  picture=$(awk -v w="$1" -v h="$2" 'BEGIN {
+    s = w / 800 < h / 600 ? w / 800 : h / 600
+    pw = int(800 * s + 0.5); ph = int(600 * s + 0.5)
+    if (pw > w) pw = w
+    if (ph > h) ph = h
+    printf "%d %d %d %d", int((w - pw) / 2), int((h - ph) / 2), pw, ph
+  }')
+}
+
+# loading_bar_full SHOT: the loading bar is only on the title screen; its right end turns green once
+# the bar is full. Looked for in the picture at $picture, the screen's top-left 800x600 when unset.
 loading_bar_full() {
-  local rgb r g b
-  rgb=$(convert "$1" -format '%[fx:int(255*p{495,481}.r)] %[fx:int(255*p{495,481}.g)] %[fx:int(255*p{495,481}.b)]' info: 2> /dev/null) || return 1
+  local left top width height x y rgb r g b
+  read -r left top width height <<< "${picture:-0 0 800 600}"
+  x=$((left + 495 * width / 800))
+  y=$((top + 481 * height / 600))
+  rgb=$(timeout 20 convert "$1" -format "%[fx:int(255*p{$x,$y}.r)] %[fx:int(255*p{$x,$y}.g)] %[fx:int(255*p{$x,$y}.b)]" info: 2> /dev/null) || return 1
   read -r r g b <<< "$rgb"
   [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 30)) ]
 }
