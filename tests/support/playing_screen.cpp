@@ -63,6 +63,11 @@ PlayingScreen::~PlayingScreen() {
   // The themes moved their images' draw offsets.
   ResetImageRecords();
   GameAppInstance = nullptr;
+  app_.reset();
+  // Loading installed the game's shutdown and activation hooks: left set, the next application a
+  // test destroys would save the score file into whatever folder is current then.
+  AppShutdownHook = nullptr;
+  AppActivationHook = nullptr;
 }
 
 bool PlayingScreen::Load(std::string* error) {
