@@ -255,3 +255,14 @@ class InitializedAppTest : public AppTest {
   }
   std::unique_ptr<App> app;
 };
+
+// Pixels of the colour (0xRRGGBB) inside the rectangle of the image; -1 when the image has no bits.
+inline int CountPixels(Frost::MemoryImage* image, const Rect& r, uint32_t rgb) {
+  const uint32_t* bits = image->GetBits();
+  if (bits == nullptr) return -1;
+  int count = 0;
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    for (int x = r.x; x < r.x + r.width; ++x) count += (bits[y * image->GetWidth() + x] & 0xFFFFFFu) == rgb;
+  }
+  return count;
+}

@@ -47,16 +47,6 @@ TEST(PlaybackDialogText, ReadsTimesAndFormatsMarkerLines) {
   EXPECT_EQ(Frost::MarkerLineText({"%s%n", -5}, 10), "%s%n (00:00:00)");
 }
 
-// Pixels of the colour inside the rectangle.
-int CountPixels(Frost::MemoryImage* image, const Rect& r, uint32_t rgb) {
-  const uint32_t* bits = image->GetBits();
-  int count = 0;
-  for (int y = r.y; y < r.y + r.height; ++y) {
-    for (int x = r.x; x < r.x + r.width; ++x) count += (bits[y * image->GetWidth() + x] & 0xFFFFFFu) == rgb;
-  }
-  return count;
-}
-
 TEST_F(AppTest, TheDialogsTextsShowOnTheRealDisplay) {
   TestApp app;
   app.seams.newDisplay = [](Frost::AppBase& owner) { return Frost::NewDefaultAppDisplay(owner); };

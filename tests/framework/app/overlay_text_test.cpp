@@ -10,17 +10,6 @@ namespace {
 
 class OverlayTextTest : public AppTest {};
 
-// White pixels of the image inside (x, y, w, h).
-int WhitePixels(Frost::MemoryImage* image, int x, int y, int w, int h) {
-  const uint32_t* bits = image->GetBits();
-  if (bits == nullptr) return -1;
-  int white = 0;
-  for (int row = y; row < y + h; ++row) {
-    for (int col = x; col < x + w; ++col) white += (bits[row * image->GetWidth() + col] & 0xFFFFFFu) == 0xFFFFFFu;
-  }
-  return white;
-}
-
 TEST_F(OverlayTextTest, TheFrameRateTextShowsOnTheScreen) {
   TestApp app;
   app.seams.newDisplay = [](Frost::AppBase& owner) { return Frost::NewDefaultAppDisplay(owner); };
@@ -34,11 +23,11 @@ TEST_F(OverlayTextTest, TheFrameRateTextShowsOnTheScreen) {
   ASSERT_NE(image, nullptr);
   const int w = image->GetWidth();
   const int h = image->GetHeight();
-  EXPECT_GT(WhitePixels(image, 0, 0, w, h), 15);
+  EXPECT_GT(CountPixels(image, Rect(0, 0, w, h), 0xFFFFFF), 15);
   auto* screen = dynamic_cast<Frost::DDImage*>(app.display->ScreenImage());
   ASSERT_NE(screen, nullptr);
   const Point at = app.overlay.main.position;
-  EXPECT_GT(WhitePixels(screen, at.x, at.y, w, h), 15);
+  EXPECT_GT(CountPixels(screen, Rect(at.x, at.y, w, h), 0xFFFFFF), 15);
 }
 
 }  // namespace
