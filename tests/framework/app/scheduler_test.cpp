@@ -11,18 +11,12 @@
 
 namespace {
 
-class SchedulerTest : public AppTest {
+class SchedulerTest : public InitializedAppTest<TestApp> {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    app = std::make_unique<TestApp>();
-    app->Init();
-    ASSERT_TRUE(app->initialized);
+    InitializedAppTest::SetUp();
+    if (HasFatalFailure()) return;
     app->ResetUpdateClock(false);
-  }
-  void TearDown() override {
-    app.reset();
-    AppTest::TearDown();
   }
   // Runs steps that may not sleep until one wants to; returns the events they made.
   std::string StepsWithoutSleeping(int limit = 2000) {
@@ -31,7 +25,6 @@ class SchedulerTest : public AppTest {
     }
     return app->events;
   }
-  std::unique_ptr<TestApp> app;
 };
 
 TEST_F(SchedulerTest, StallCatchesUpAtMostOneSecond) {

@@ -26,25 +26,21 @@ class RecordingWidget : public Frost::Widget {
   std::vector<int> wheel, presses, releases, keys;
 };
 
-class WindowProcTest : public AppTest {
+class WindowProcTest : public InitializedAppTest<TestApp> {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    app = std::make_unique<TestApp>();
-    app->Init();
-    ASSERT_TRUE(app->initialized);
+    InitializedAppTest::SetUp();
+    if (HasFatalFailure()) return;
     app->widgetManager->AddWidget(&widget);
     app->widgetManager->SetFocus(&widget);
   }
   void TearDown() override {
     app->widgetManager->RemoveWidget(&widget);
-    app.reset();
-    AppTest::TearDown();
+    InitializedAppTest::TearDown();
   }
   win::LRESULT Send(win::UINT message, win::WPARAM wParam = 0, win::LPARAM lParam = 0) {
     return Frost::AppBase::WindowProc(app->mainWindow, message, wParam, lParam);
   }
-  std::unique_ptr<TestApp> app;
   RecordingWidget widget;
 };
 
