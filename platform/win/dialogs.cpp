@@ -48,6 +48,23 @@ bool CanShowBoxes() {
   return (x != nullptr && x[0] != 0) || (wayland != nullptr && wayland[0] != 0);
 }
 
+// Shows an SDL box of the given buttons; false when SDL could not show it, else the button id
+// chosen in *answer (-1 for a box closed without a button).
+bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::string& body,
+                const std::vector<SDL_MessageBoxButtonData>& buttons, int* answer) {
+  const std::string utf8Body = Cp1252ToUtf8(body);
+  const std::string utf8Title = Cp1252ToUtf8(title);
+  SDL_MessageBoxData data{};
+  data.flags = icon | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  data.window = static_cast<SDL_Window*>(GetSdlWindow(owner));
+  data.title = utf8Title.c_str();
+  data.message = utf8Body.c_str();
+  data.numbuttons = static_cast<int>(buttons.size());
+  data.buttons = buttons.data();
+  *answer = -1;
+  return SDL_ShowMessageBox(&data, answer) == 0;
+}
+
 }  // namespace
 
 int DefaultMessageBoxAnswer(UINT type) {
@@ -63,8 +80,6 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const ButtonSet set = ButtonsOf(type);
   const size_t defaultIndex = DefaultIndex(type, set.ids.size());
   if (CanShowBoxes()) {
-    const std::string utf8Body = Cp1252ToUtf8(body);
-    const std::string utf8Title = Cp1252ToUtf8(title);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < set.ids.size(); ++i) {
       Uint32 flags = 0;
@@ -78,16 +93,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
       case MB_ICONWARNING: icon = SDL_MESSAGEBOX_WARNING; break;
       default: break;
     }
-    SDL_MessageBoxData data{};
-    data.flags = icon | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = static_cast<SDL_Window*>(GetSdlWindow(owner));
-    data.title = utf8Title.c_str();
-    data.message = utf8Body.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
     int answer = -1;
     // A box closed without a button answers like Escape.
-    if (SDL_ShowMessageBox(&data, &answer) == 0) return answer > 0 ? answer : set.escape;
+    if (ShowSdlBox(owner, icon, title, body, buttons, &answer)) return answer > 0 ? answer : set.escape;
   }
   std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
   return set.ids[defaultIndex];
@@ -97,8 +105,6 @@ int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, con
   const std::string body = text == nullptr ? "" : text;
   const std::string title = caption == nullptr ? "Error" : caption;
   if (!labels.empty() && CanShowBoxes()) {
-    const std::string utf8Body = Cp1252ToUtf8(body);
-    const std::string utf8Title = Cp1252ToUtf8(title);
     std::vector<std::string> utf8Labels;
     for (const std::string& label : labels) utf8Labels.push_back(Cp1252ToUtf8(label));
     std::vector<SDL_MessageBoxButtonData> buttons;
@@ -108,15 +114,8 @@ int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, con
       if (i + 1 == labels.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       buttons.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), utf8Labels[i].c_str()});
     }
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = static_cast<SDL_Window*>(GetSdlWindow(owner));
-    data.title = utf8Title.c_str();
-    data.message = utf8Body.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
     int answer = -1;
-    if (SDL_ShowMessageBox(&data, &answer) == 0) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
+    if (ShowSdlBox(owner, SDL_MESSAGEBOX_ERROR, title, body, buttons, &answer)) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
   }
   std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
   return 0;
