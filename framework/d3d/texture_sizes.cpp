@@ -2,7 +2,6 @@
 // device's limits.
 #include <algorithm>
 #include <array>
-#include <mutex>
 
 #include "framework/d3d/d3d_state.h"
 #include "framework/d3d/texture_tile_set.h"
