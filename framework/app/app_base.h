@@ -494,13 +494,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void ReleaseOverlays();
 
  private:
-  void ApplyVolumes();
   // The services themselves, without recording or playback.
   bool ReadRegistryValueLive(const std::string& name, win::DWORD* type, uint8_t* buffer, win::DWORD* length);
   bool WriteRegistryValueLive(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length);
   bool ReadFileIntoBufferLive(const std::string& path, Buffer* buffer);
-  void HandleDisplayFailure(int32_t result);
-  bool ReinitDisplay();
   // The text of an uncorrectable display failure, the fatal box, and exit code 1.
   void FailDisplay(int32_t result);
   void RunIdleBlankingCheck(uint32_t now);
@@ -509,7 +506,6 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   win::HCURSOR CursorForNumber(int number);
   // Registry addressing: the key path and value name for a name that may hold "sub\value".
   bool SplitRegistryName(const std::string& name, std::string* keyPath, std::string* valueName) const;
-  void ShowMainWindowAfterModeChange();
 };
 
 }  // namespace Frost
