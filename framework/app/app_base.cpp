@@ -288,9 +288,14 @@ void AppBase::CreateMainWindow() {
     minimized = false;
     SyncFocusState();
   }
+  HandScreenImageToWidgets();
+  if (mainWindow != nullptr) win::SetTimer(mainWindow, kUpdateTimerId, static_cast<win::UINT>(updatePeriod), nullptr);
+}
+
+void AppBase::HandScreenImageToWidgets() {
+  if (widgetManager == nullptr) return;
   widgetManager->SetScreenImage(display->ScreenImage());
   widgetManager->InvalidateAll();
-  if (mainWindow != nullptr) win::SetTimer(mainWindow, kUpdateTimerId, static_cast<win::UINT>(updatePeriod), nullptr);
 }
 
 void AppBase::FailDisplay(int32_t result) {
@@ -328,10 +333,7 @@ void AppBase::SetVideoMemoryDrawing(bool on) {
   drawToBackBuffer = on;
   if (display == nullptr) return;
   display->SetDrawToBackBuffer(on);
-  if (widgetManager != nullptr) {
-    widgetManager->SetScreenImage(display->ScreenImage());
-    widgetManager->InvalidateAll();
-  }
+  HandScreenImageToWidgets();
 }
 
 void AppBase::SetHardwareAcceleration(bool on, bool reinitialise) {
@@ -354,10 +356,7 @@ void AppBase::SetHardwareAcceleration(bool on, bool reinitialise) {
     FailDisplay(result);
     return;
   }
-  if (widgetManager != nullptr) {
-    widgetManager->SetScreenImage(display->ScreenImage());
-    widgetManager->InvalidateAll();
-  }
+  HandScreenImageToWidgets();
 }
 
 bool AppBase::IsHardwareAccelerationOn() { return display != nullptr && display->Is3D(); }

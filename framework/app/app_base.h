@@ -498,6 +498,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool ReadRegistryValueLive(const std::string& name, win::DWORD* type, uint8_t* buffer, win::DWORD* length);
   bool WriteRegistryValueLive(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length);
   bool ReadFileIntoBufferLive(const std::string& path, Buffer* buffer);
+  // Gives the widget manager the display's current screen image and redraws everything.
+  void HandScreenImageToWidgets();
   // The text of an uncorrectable display failure, the fatal box, and exit code 1.
   void FailDisplay(int32_t result);
   void RunIdleBlankingCheck(uint32_t now);

@@ -288,10 +288,7 @@ void AppBase::PresentFrame(const Rect* rect) {
     }
     if (result != kDisplayOk) return;
     DropImageDisplayCaches();
-    if (widgetManager != nullptr) {
-      widgetManager->SetScreenImage(display->ScreenImage());
-      widgetManager->InvalidateAll();
-    }
+    HandScreenImageToWidgets();
     lastDisplayChangeTime = now;
   }
   ++presentCount;
