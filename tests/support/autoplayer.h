@@ -10,8 +10,7 @@
 // volcano's timer), so it plays by the rules of a window.
 //
 // The caller mounts the data set and works in a folder of its own (the score file and the saved
-// games land there). The command handler is not built yet: the player installs a command listener
-// that does what the handler does for the commands its games send.
+// games land there). The buttons it presses send their commands to the game's own handler.
 #pragma once
 
 #include <cstdint>
