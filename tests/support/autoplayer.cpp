@@ -279,16 +279,10 @@ void Autoplayer::Act() {
 void Autoplayer::Step() {
   win::AdvanceFakeClockMs(options_.frameMs);
   nowMs_ += options_.frameMs;
-  int32_t stages[kActiveBonusCount];
-  for (int i = 0; i < kActiveBonusCount; ++i) stages[i] = Game.ActiveBonuses[i].stage;
   Act();
   UpdateGameFrame();
   // What drawing the screen changes in the game, as the board does after its game step.
   ApplyScreenDrawRules(ScreenConditions{});
-  for (int i = 0; i < kActiveBonusCount; ++i) {
-    const ActiveBonus& entry = Game.ActiveBonuses[i];
-    if (stages[i] == 0 && entry.stage != 0 && IsValidBonusKind(entry.kind)) ++bonusesFreed_;
-  }
   ++frames_;
 }
 
@@ -349,7 +343,7 @@ AutoplayResult Autoplayer::PlayLevels(int32_t mode, int first, int last) {
     const int32_t housesAtStart = Game.HousesLeft;
     const int32_t clicksAtStart = clicks_;
     const int32_t missesAtStart = searchMisses_;
-    const int32_t bonusesAtStart = bonusesFreed_;
+    const int32_t bonusesAtStart = Profile.bonusesFreed;
     const int64_t framesAtStart = frames_;
     ClearGameServiceRecord();
 
@@ -362,7 +356,7 @@ AutoplayResult Autoplayer::PlayLevels(int32_t mode, int first, int last) {
     outcome.housesLost = housesAtStart - Game.HousesLeft;
     outcome.clicks = clicks_ - clicksAtStart;
     outcome.searchMisses = searchMisses_ - missesAtStart;
-    outcome.bonusesFreed = bonusesFreed_ - bonusesAtStart;
+    outcome.bonusesFreed = Profile.bonusesFreed - bonusesAtStart;
     outcome.scoreAtEnd = Game.Score;
     outcome.levelPoints = Game.LevelPoints;
     outcome.levelTime = Game.LevelTime;

@@ -96,7 +96,6 @@ class Autoplayer {
   int64_t frames() const { return frames_; }
   int32_t clicks() const { return clicks_; }
   int32_t searchMisses() const { return searchMisses_; }
-  int32_t bonusesFreed() const { return bonusesFreed_; }
 
  private:
   void Act();
@@ -118,5 +117,4 @@ class Autoplayer {
   int64_t frames_ = 0;
   int32_t clicks_ = 0;
   int32_t searchMisses_ = 0;
-  int32_t bonusesFreed_ = 0;
 };
