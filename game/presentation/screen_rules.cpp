@@ -67,6 +67,12 @@ void SpawnRing(int image, int radiusSpread, float speedBase, int animation) {
   }
 }
 
+// The map's sparkle and glitter rings, spawned together wherever the map is shown.
+void SpawnMapEffects() {
+  SpawnMapSparkles();
+  SpawnMapGlitter();
+}
+
 void ApplyPlanesDrawn() {
   for (int i = 0; i < kMaxPlanes; ++i) {
     if (Game.Planes[i].active) ApplyPlaneDrawRules(i);
@@ -113,15 +119,13 @@ void ApplyScreenDrawRules(const ScreenConditions& conditions) {
   }
   switch (Game.GameScreen) {
     case kScreenIntro: {
-      SpawnMapSparkles();
-      SpawnMapGlitter();
+      SpawnMapEffects();
       const int q = IntroLinePosition(IntroTime);
       if (q > 0 && q < 600) SpawnIntroSnow(q);
       break;
     }
     case kScreenLevelMap:
-      SpawnMapSparkles();
-      SpawnMapGlitter();
+      SpawnMapEffects();
       break;
     case kScreenPlaying: {
       if (!conditions.hasBackground) break;
@@ -135,16 +139,11 @@ void ApplyScreenDrawRules(const ScreenConditions& conditions) {
       }
       if (PlanesShown(conditions.windowActive)) ApplyPlanesDrawn();
       AdvanceVolcanoTimer();
-      if (Game.GameOverTime == 0 && (Game.LevelStartDelay > 0.0f || Game.LevelFadeTime > 0.0f)) {
-        if (Game.LevelMapTime > 0.0f) {
-          SpawnMapSparkles();
-          SpawnMapGlitter();
-        }
-        break;
-      }
-      if (Game.GameMode == kModeArcade && Game.WinScreenTime > 0) {
-        SpawnMapSparkles();
-        SpawnMapGlitter();
+      // The map's effects: under a level's start or fade while the map still shows, else under the arcade win.
+      const bool levelChanging =
+          Game.GameOverTime == 0 && (Game.LevelStartDelay > 0.0f || Game.LevelFadeTime > 0.0f);
+      if (levelChanging ? Game.LevelMapTime > 0.0f : (Game.GameMode == kModeArcade && Game.WinScreenTime > 0)) {
+        SpawnMapEffects();
       }
       break;
     }
