@@ -44,10 +44,7 @@ void HTTPTransfer::PrepareAddress(const std::string& address) {
   Reset();
   transferId_ = TakeTransferId();
   address_ = address;
-  stop_ = false;
-  aborted_ = false;
   result_ = kRunning;
-  content_.clear();
 
   ParseAddress(address, &scheme_, &host_, &port_, &path_);
 }
