@@ -15,6 +15,7 @@
 
 #include "platform/win/atomic_file.h"
 #include "platform/win/registry_file.h"
+#include "platform/win/user_folders.h"
 
 namespace win {
 namespace {
@@ -43,16 +44,6 @@ std::string ReadFileBounded(const std::string& path) {
   return bytes;
 }
 
-// Creates every missing folder of `folder` with mode 0700.
-bool MakeFolders(const std::string& folder) {
-  if (folder.empty()) return true;
-  struct stat info;
-  if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  const size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
-  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // Loads the store when its file changed since the last call.
 void Sync() {
   const std::string path = RegistryFilePath();
@@ -64,7 +55,7 @@ void Sync() {
 
 bool Save(const std::vector<RegistryKeyRecord>& keys) {
   const size_t slash = loadedPath.find_last_of('/');
-  if (slash != std::string::npos && !MakeFolders(loadedPath.substr(0, slash))) return false;
+  if (slash != std::string::npos && !MakeFolders(loadedPath.substr(0, slash), 0700)) return false;
   const std::string text = FormatRegistryFile(keys);
   if (!WriteFileAtomically(loadedPath.c_str(), text.data(), text.size())) return false;
   // The folder is the user's alone already; the file is made private too.

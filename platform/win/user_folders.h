@@ -1,0 +1,24 @@
+// Where the program keeps the files it writes: the user's data folder, $KIVRA_USER_DATA when set,
+// else $XDG_DATA_HOME/kivra, else ~/.local/share/kivra. The program's own folder (its data set,
+// sounds and help) may be read-only; nothing is written there.
+#pragma once
+
+#include <string>
+
+namespace win {
+
+// The folder, without a trailing '/'; "." when $KIVRA_USER_DATA is "." (the working directory).
+std::string UserDataFolder();
+
+// `name` (a relative path such as "KIVRA.SCO" or "data/quest0.sav") inside the user's data folder;
+// the name unchanged when the folder is the working directory.
+std::string UserDataPath(const std::string& name);
+
+// Creates the user's data folder and any missing folder above it, each 0700. True when it is a
+// folder afterwards.
+bool EnsureUserDataFolder();
+
+// Creates every missing folder of `path` with `mode`. True when `path` is a folder afterwards.
+bool MakeFolders(const std::string& path, unsigned mode);
+
+}  // namespace win
