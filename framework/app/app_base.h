@@ -353,6 +353,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // RestoreDisplayAndExit ran (a test's exit returns; start-up then stops), with its code.
   bool exitCalled = false;
   int exitCode = 0;
+  // A fatal error was shown (the run then ends with exit code 1).
+  bool fatalErrorShown = false;
   // The built-in libraries (null when missing) and whether the last-input query exists.
   win::HMODULE versionModule = nullptr;
   win::HMODULE ddrawModule = nullptr;

@@ -138,12 +138,14 @@ int AppBase::ShowMessageBox(const std::string& text, const std::string& caption,
 }
 
 void AppBase::ShowFatalErrorBox(const std::string& text) {
+  fatalErrorShown = true;
   if (screenSaverMode) {
     AppendErrorLog(text);
     return;
   }
   PrepareForSystemDialog();
-  if (!shutDown) win::MessageBox(mainWindow, text.c_str(), "FATAL ERROR", win::MB_OK | win::MB_ICONERROR);
+  // On stderr too, so a player who started the game from a terminal or a launcher's log sees it.
+  if (!shutDown) win::TellUser(mainWindow, text.c_str(), "FATAL ERROR", win::MB_OK | win::MB_ICONERROR);
   ReturnFromSystemDialog();
 }
 

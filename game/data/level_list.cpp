@@ -217,6 +217,8 @@ int LoadLevelList() {
   if (Game.GameMode != kModeQuest && Game.GameMode != kModeArcade) Game.GameMode = kModeQuest;
   const char* name = Game.GameMode == kModeArcade ? ArcadeListName() : QuestListName();
   LineTokenizer tokenizer;
+  // No list read means no level: a list that cannot be opened leaves none of an earlier one.
+  LevelCount = 0;
   if (!TokenizerOpen(&tokenizer, name)) return 0;
   ReadLevelList(&tokenizer);
   TokenizerClose(&tokenizer);

@@ -253,7 +253,7 @@ void StepGameScreens() {
       Game.LevelStartDelay = 0.0f;
       if (Game.GameMode == kModeQuest) PrepareLevelMapInterlude();
       StartLevel();
-      if (Game.WinScreenTime < 1) Game.LevelFadeTime = 0.5f;
+      if (Game.WinScreenTime < 1 && Game.GameScreen == kScreenPlaying) Game.LevelFadeTime = 0.5f;
     }
     EndFrameClock();
     return;

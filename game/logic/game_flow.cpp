@@ -31,6 +31,7 @@
 #include "game/presentation/playfield.h"
 #include "game/presentation/presentation_hooks.h"
 #include "game/presentation/sprites.h"
+#include "platform/win/dialogs.h"
 
 int32_t DataSetValue = -1;
 
@@ -51,6 +52,28 @@ std::atomic<bool> dataSetChosen{false};
 bool IsQuest() { return Game.GameMode == kModeQuest; }
 
 bool PlaneDescribed(const PlaneDescription& d) { return d.width > 0 && d.height > 0; }
+
+// A level that the data set cannot build (its level list unreadable, or a plane whose level blocks
+// are all missing or damaged) is refused: the player is told which files, and the main menu comes
+// back, instead of an empty playfield taken for a won game.
+void RefuseDamagedLevel(const char* files) {
+  char level[24];
+  if (IsQuest()) {
+    std::snprintf(level, sizeof(level), "%d-%d", Game.LocationNumber, Game.StageNumber);
+  } else {
+    std::snprintf(level, sizeof(level), "%d", Game.StageNumber);
+  }
+  char text[448];
+  std::snprintf(text, sizeof(text),
+                "Level %s cannot be played: %s missing from the data set or damaged.\n\nReinstall the game.", level,
+                files);
+  win::TellUser(nullptr, text, "Damaged data set", win::MB_OK | win::MB_ICONERROR);
+  Game.BuildingLevel = 0;
+  Game.LevelMapTime = 0.0f;
+  Game.CurrentLevel.planeCount = 0;
+  for (Plane& plane : Game.Planes) plane.active = 0;
+  ShowMainMenu();
+}
 
 // The x origin of plane `index` of `count` planes side by side; false when no layout row applies.
 bool PlaneLayoutX(int count, int index, float width, float* x) {
@@ -226,6 +249,12 @@ void StartLevel() {
 
   // Past the end of the level list (Arcade), or past the last level of Quest: the game is won.
   // In Quest a running map interlude opens the win screen at its half; without one it opens now.
+  if (count == 0 && LevelCount == 0) {
+    char files[96];
+    std::snprintf(files, sizeof(files), "its level list \"%s\" is", IsQuest() ? QuestListName() : ArcadeListName());
+    RefuseDamagedLevel(files);
+    return;
+  }
   if (count == 0 || (IsQuest() && Game.LevelIndex > kQuestLevels)) {
     Game.CurrentLevel.planeCount = 0;
     if (!IsQuest() || !(Game.LevelMapTime > 0.0f)) StartWinScreen();
@@ -272,9 +301,12 @@ void StartLevel() {
     if (!plane.active) continue;
     const PlaneDescription& d = Game.CurrentLevel.planes[i];
     if (!BuildPlaneFromBlocks(d, plane, true)) {
-      // A plane its blocks cannot fill ends the game as won.
-      Game.BuildingLevel = 0;
-      StartWinScreen();
+      char files[256];
+      char first[96];
+      LevelBlockName(d.fileName, 0, false, first, sizeof(first));
+      std::snprintf(files, sizeof(files), "the level blocks of \"%s\" (\"%s\" and the others) are", d.fileName,
+                    first);
+      RefuseDamagedLevel(files);
       return;
     }
     if (AppQuitRequested()) {
@@ -372,11 +404,13 @@ void StartGame(bool quest) {
   Game.Score = 0;
   Game.LocationNumber = 1;
   Game.StageNumber = 0;
-  // Cleared before the level is built, so a win screen that the level start opens (an empty list,
-  // blocks that cannot fill a plane) stands.
+  // Cleared before the level is built, so a win screen that the level start opens (past the end of
+  // the list) stands.
   Game.GameOverTime = 0;
   Game.WinScreenTime = 0;
   StartLevel();
+  // A level the data set cannot build was refused, and the main menu stands.
+  if (Game.GameScreen != kScreenPlaying) return;
   AppStopAllSounds();
   StartGameSounds();
 }

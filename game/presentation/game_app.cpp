@@ -3,6 +3,7 @@
 #include "game/presentation/game_app.h"
 
 #include <cstring>
+#include <string>
 
 #include "framework/audio/music_interface.h"
 #include "framework/audio/sound_manager.h"
@@ -43,6 +44,12 @@ bool KeyHeldInRun(int vk) {
     return app->widgetManager->IsKeyDown(vk);
   }
   return (win::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+// The loading failure's own text, then the file that failed, so the player knows what is missing.
+std::string LoadingErrorText(const char* text, const char* fileName) {
+  return std::string(text) + "\n\n\"" + fileName +
+         "\" could not be read: it is missing from the data set or damaged. Reinstall the game.";
 }
 
 }  // namespace
@@ -127,7 +134,9 @@ void GameApp::Init() {
     splashImage = LoadImageFile(kSplashNames[step]);
   }
   if (splashImage == nullptr) {
+    // Without a splash or title image nothing can be shown: the player is told before the end.
     exitRequest = true;
+    ShowFatalErrorBox(LoadingErrorText("There was an error loading images", kSplashNames[3]));
     return;
   }
 
@@ -184,7 +193,7 @@ bool GameApp::LoadTableFonts() {
       // Font 0 is every missing font's fallback, so the game cannot run without it.
       if (i == 0) {
         exitRequest = true;
-        ShowFatalErrorBox("There was an error loading fonts");
+        ShowFatalErrorBox(LoadingErrorText("There was an error loading fonts", FontNames[i]));
         return false;
       }
     }
@@ -208,7 +217,7 @@ bool GameApp::LoadTableImages() {
     if (ImageRecords[i].fileName[0] == '\0') continue;
     if (!LoadTableImage(i)) {
       exitRequest = true;
-      ShowFatalErrorBox("There was an error loading images");
+      ShowFatalErrorBox(LoadingErrorText("There was an error loading images", ImageRecords[i].fileName));
       return false;
     }
   }

@@ -13,5 +13,6 @@ struct ProgramSeams {
   std::function<Frost::GameApp*()> newApp;
 };
 
-// Runs the program; always 0, as the program's exit code.
+// Runs the program: its exit code, 1 when the data set could not be mounted (the player is told
+// which folders were tried), else 0.
 int GameMain(const ProgramSeams& seams = ProgramSeams());

@@ -72,7 +72,9 @@ int DefaultMessageBoxAnswer(UINT type) {
   return set.ids[DefaultIndex(type, set.ids.size())];
 }
 
-int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+namespace {
+
+int ShowBox(HWND owner, const char* text, const char* caption, UINT type, bool toStderr) {
   const std::string body = text == nullptr ? "" : text;
   const std::string title = caption == nullptr ? "Error" : caption;
   if (handler) return handler(body, title, type);
@@ -97,8 +99,21 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     // A box closed without a button answers like Escape.
     if (ShowSdlBox(owner, icon, title, body, buttons, &answer)) return answer > 0 ? answer : set.escape;
   }
-  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  if (toStderr) std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
   return set.ids[defaultIndex];
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  return ShowBox(owner, text, caption, type, true);
+}
+
+int TellUser(HWND owner, const char* text, const char* caption, UINT type) {
+  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(caption == nullptr ? "Error" : caption).c_str(),
+               Cp1252ToUtf8(text == nullptr ? "" : text).c_str());
+  std::fflush(stderr);
+  return ShowBox(owner, text, caption, type, false);
 }
 
 int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, const std::vector<std::string>& labels) {

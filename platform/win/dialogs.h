@@ -17,6 +17,10 @@ namespace win {
 // default button's.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
+// A failure the user must hear of: "caption: text" goes to stderr at once, then the box shows as
+// MessageBox does (without writing it to stderr a second time). Returns the answer.
+int TellUser(HWND owner, const char* text, const char* caption, UINT type);
+
 // A box with buttons of the caller's own labels, the first on Enter, the last on Escape. Returns
 // the index of the button chosen; where no box can be shown (as for MessageBox) the caption and
 // text go to stderr and the answer is 0.

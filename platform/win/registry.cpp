@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/atomic_file.h"
+#include "platform/win/module.h"
 #include "platform/win/registry_file.h"
 #include "platform/win/user_folders.h"
 
@@ -145,6 +146,30 @@ LONG CopyOut(const RegistryValue& value, DWORD* type, void* data, DWORD* dataSiz
   return ERROR_SUCCESS;
 }
 
+// What an installer leaves on the machine: the install folder under the product's version key.
+// The program is installed wherever it stands, so the folder is the program's own (symbolic links
+// resolved); a value stored in the settings file comes first.
+constexpr const char* kInstallerKey = "HKLM\\Software\\Orvane\\Kivra\\1.0";
+constexpr const char* kInstallPathValue = "Install Path";
+
+bool IsInstallerKey(const std::string& path) { return SameText(path, kInstallerKey); }
+
+// The install folder as a string value with its terminator; false when the program's path is
+// unknown.
+bool InstallerValue(const std::string& path, const char* valueName, RegistryValue* value) {
+  if (!IsInstallerKey(path) || valueName == nullptr || strcasecmp(valueName, kInstallPathValue) != 0) return false;
+  char program[4096];
+  const DWORD length = GetModuleFileName(nullptr, program, sizeof program);
+  if (length == 0 || length >= sizeof program) return false;
+  std::string folder(program, length);
+  const size_t slash = folder.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  folder.resize(slash == 0 ? 1 : slash);
+  *value = RegistryValue{kInstallPathValue, REG_SZ, std::vector<uint8_t>(folder.begin(), folder.end())};
+  value->data.push_back(0);
+  return true;
+}
+
 // Applies `change` to a copy of the store, saves the copy, and keeps it only when saved.
 template <typename Change>
 LONG Commit(Change&& change) {
@@ -178,7 +203,7 @@ LONG RegOpenKeyEx(HKEY root, const char* subKey, DWORD, DWORD, HKEY* result) {
   Sync();
   std::string path;
   if (!ResolvePath(root, subKey, &path)) return ERROR_INVALID_HANDLE;
-  if (!KeyExists(path)) return ERROR_FILE_NOT_FOUND;
+  if (!KeyExists(path) && !IsInstallerKey(path)) return ERROR_FILE_NOT_FOUND;
   *result = NewHandle(path);
   return ERROR_SUCCESS;
 }
@@ -212,6 +237,8 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
   std::string path;
   if (!ResolvePath(key, nullptr, &path)) return ERROR_INVALID_HANDLE;
   const RegistryValue* value = FindValue(path, valueName);
+  RegistryValue installed;
+  if (value == nullptr && InstallerValue(path, valueName, &installed)) value = &installed;
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
   return CopyOut(*value, type, data, dataSize);
 }
@@ -223,6 +250,8 @@ LONG RegGetValue(HKEY key, const char* subKey, const char* valueName, DWORD type
   std::string path;
   if (!ResolvePath(key, subKey, &path)) return ERROR_INVALID_HANDLE;
   const RegistryValue* value = FindValue(path, valueName);
+  RegistryValue installed;
+  if (value == nullptr && InstallerValue(path, valueName, &installed)) value = &installed;
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
   DWORD passes = 0;
   switch (value->type) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "flow_fixture.h"
 #include "game/data/high_scores.h"
 #include "game/logic/level_map.h"
 #include "game/logic/themes.h"
+#include "platform/win/dialogs.h"
 
 namespace {
 
@@ -299,12 +302,38 @@ TEST_F(GameFlowTest, ALevelWithoutActivePlanesNeverCompletes) {
   EXPECT_EQ(Game.LevelEndTime, 0);
 }
 
-TEST_F(GameFlowTest, BlocksThatCannotFillAPlaneEndTheGameAsWon) {
-  std::remove("AL.E00");
-  Game.GameMode = kModeArcade;
-  StartArcadeGame();
-  EXPECT_GE(Game.WinScreenTime, 1);
-  EXPECT_EQ(Game.BuildingLevel, 0);
+// A level whose files are missing or damaged is refused with a message naming them, and the main
+// menu comes back: no empty playfield taken for a won game.
+TEST_F(GameFlowTest, ALevelTheDataSetCannotBuildIsRefusedWithAMessage) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* told;
+  } cases[] = {
+      {"blocks", [] { std::remove("AL.E00"); },
+       "Level 1 cannot be played: the level blocks of \"L.PLN\" (\"AL.P00\" and the others) are missing"},
+      {"level list", [] { std::remove("ARCADE_2.SCC"); },
+       "Level 1 cannot be played: its level list \"ARCADE_2.SCC\" is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> told;
+    win::SetMessageBoxHandler([&told](const std::string& text, const std::string& caption, win::UINT) {
+      told.push_back(caption + ": " + text);
+      return win::IDOK;
+    });
+    c.damage();
+    Game.GameMode = kModeArcade;
+    StartArcadeGame();
+    win::SetMessageBoxHandler(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(std::string("Damaged data set: ") + c.told, 0), 0u) << told[0];
+    EXPECT_EQ(Game.GameScreen, kScreenMainMenu);
+    EXPECT_EQ(CurrentMenuPage, &MainMenuPage);
+    EXPECT_EQ(Game.WinScreenTime, 0);
+    EXPECT_EQ(Game.BuildingLevel, 0);
+    EXPECT_EQ(CountPlayedSound(250), 0);  // no game started its music
+  }
 }
 
 TEST_F(GameFlowTest, LevelResultsKeepBestsAndShowTheEarlierOne) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "framework/app/app_test_support.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/program_start.h"
+#include "platform/win/module.h"
 #include "platform/win/registry.h"
 
 namespace {
@@ -26,7 +28,13 @@ class ProgramStartTest : public AppTest {
 
 TEST_F(ProgramStartTest, InstallPathEndsWithinTheStoredSizeAndIsShorterThan260Bytes) {
   std::string path;
-  EXPECT_FALSE(ReadInstallPath(&path));  // no key
+  // Nothing stored: the installer's value, the program's own folder.
+  char program[4096];
+  const win::DWORD length = win::GetModuleFileName(nullptr, program, sizeof program);
+  ASSERT_GT(length, 0u);
+  const std::string programPath(program, length);
+  EXPECT_TRUE(ReadInstallPath(&path));
+  EXPECT_EQ(path, programPath.substr(0, programPath.find_last_of('/')));
   PutInstallPath(std::string("/opt/kivra\0", 11));
   EXPECT_TRUE(ReadInstallPath(&path));
   EXPECT_EQ(path, "/opt/kivra");
@@ -45,8 +53,16 @@ TEST_F(ProgramStartTest, WithoutAPackFileTheProgramEndsBeforeMakingItsApplicatio
     ++made;
     return nullptr;
   };
-  EXPECT_EQ(GameMain(seams), 0);  // the working folder is empty, and no install folder is stored
+  // The working folder is empty, and so is the install folder stored.
+  const std::string empty = std::filesystem::current_path().string() + "/empty";
+  std::filesystem::create_directory(empty);
+  PutInstallPath(empty);
+  EXPECT_EQ(GameMain(seams), 1);
   EXPECT_EQ(made, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "FATAL ERROR");
+  EXPECT_NE(boxes[0].text.find("The game's data set KIVRA.DAT could not be loaded."), std::string::npos);
+  EXPECT_NE(boxes[0].text.find(empty + ": not there"), std::string::npos) << boxes[0].text;
 }
 
 }  // namespace

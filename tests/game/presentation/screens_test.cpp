@@ -389,15 +389,20 @@ TEST_F(ScreensTest, MissingImageAndFontTexts) {
   // No display: the first table image does not load.
   EXPECT_FALSE(app->LoadTableImages());
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "There was an error loading images");
+  // The system's text, then the file that failed.
+  EXPECT_EQ(boxes[0].text,
+            "There was an error loading images\n\n\"images/figures1\" could not be read: it is missing from the "
+            "data set or damaged. Reinstall the game.");
   EXPECT_EQ(boxes[0].caption, "FATAL ERROR");
+  EXPECT_TRUE(app->fatalErrorShown);
   EXPECT_TRUE(app->exitRequest);
   // Rows below 1 became 1 on the way.
   EXPECT_EQ(ImageRecords[0].frameCount, 5);
 
   EXPECT_FALSE(app->LoadTableFonts());
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, "There was an error loading fonts");
+  EXPECT_EQ(boxes[1].text.substr(0, boxes[1].text.find('\n')), "There was an error loading fonts");
+  EXPECT_NE(boxes[1].text.find("\"fonts/BabyC28.txt\" could not be read"), std::string::npos);
   EXPECT_EQ(app->fontTable[0], nullptr);
   EXPECT_EQ(app->loadingDoneFlag.load(), 0);
 }
