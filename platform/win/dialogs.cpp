@@ -48,6 +48,12 @@ bool CanShowBoxes() {
   return (x != nullptr && x[0] != 0) || (wayland != nullptr && wayland[0] != 0);
 }
 
+// A box's caption and text as one line of stderr.
+void PrintBox(const std::string& title, const std::string& body) {
+  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  std::fflush(stderr);
+}
+
 // Shows an SDL box of the given buttons; false when SDL could not show it, else the button id
 // chosen in *answer (-1 for a box closed without a button).
 bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::string& body,
@@ -79,6 +85,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
   const ButtonSet set = ButtonsOf(type);
   const size_t defaultIndex = DefaultIndex(type, set.ids.size());
+  // An error is told on stderr as well, where it outlives the box.
+  const bool error = (type & MB_ICONMASK) == MB_ICONERROR;
+  if (error) PrintBox(title, body);
   if (CanShowBoxes()) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < set.ids.size(); ++i) {
@@ -97,7 +106,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     // A box closed without a button answers like Escape.
     if (ShowSdlBox(owner, icon, title, body, buttons, &answer)) return answer > 0 ? answer : set.escape;
   }
-  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  if (!error) PrintBox(title, body);
   return set.ids[defaultIndex];
 }
 
@@ -117,7 +126,7 @@ int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, con
     int answer = -1;
     if (ShowSdlBox(owner, SDL_MESSAGEBOX_ERROR, title, body, buttons, &answer)) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
   }
-  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  PrintBox(title, body);
   return 0;
 }
 
