@@ -1,8 +1,10 @@
 # Sourced by the scripts that run the game in a real window under Xvfb.
 # xvfb_session NAME TOOL...: exits with 77 (the test is then skipped) when Xvfb or one of the tools
 # is missing; makes the scratch folder $work, starts an Xvfb screen of $screen_size (WIDTHxHEIGHT,
-# 800x600 when unset) and exports its DISPLAY. Returns 1 when Xvfb did not start. On exit the game
-# ($game_pid, when set) and Xvfb are ended and $work is removed.
+# 800x600 when unset) and exports its DISPLAY, and exports $work as XDG_RUNTIME_DIR, where the
+# game keeps its single-instance lock: a copy of the game started by another session does not stop
+# this one. Returns 1 when Xvfb did not start. On exit the game ($game_pid, when set) and Xvfb are
+# ended and $work is removed.
 xvfb_session() {
   local name=$1 tool
   shift
@@ -24,6 +26,7 @@ xvfb_session() {
     return 1
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
+  export XDG_RUNTIME_DIR="$work"
 }
 
 xvfb_session_end() {
@@ -57,7 +60,8 @@ loading_bar_full() {
   [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 30)) ]
 }
 
-# The game runs once per user, on any display: a second instance ends at once, without a word.
+# The game runs once per user (once per XDG_RUNTIME_DIR), on any display: a second instance ends
+# at once, saying so on stderr.
 other_game_running() { command -v pgrep > /dev/null && pgrep -u "$(id -u)" -x kivra > /dev/null; }
 
 # start_game_alone FOLDER PROGRAM: starts PROGRAM in FOLDER as $game_pid, its output appended to

@@ -49,9 +49,6 @@ constexpr const char* kQuestion3DTroubled =
     "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
     "Would you like to keep Hardware Acceleration switched on?";
 
-// Where the display stands in for the display and sound libraries: video must come up.
-bool VideoPresent() { return win::GetSystemMetrics(win::SM_CXSCREEN) > 0; }
-
 void EndProcess(int code) {
   std::fflush(nullptr);
   std::_Exit(code);
@@ -95,7 +92,9 @@ AppBase::AppBase() {
     return new DSoundManager(window, songLibrary);
   };
   seams.exitProcess = EndProcess;
-  seams.videoAvailable = VideoPresent;
+  seams.newMainWindow = [this](win::DWORD exStyle, win::DWORD style, int x, int y, int w, int h) {
+    return win::CreateWindowEx(exStyle, kMainWindowClass, windowTitle.c_str(), style, x, y, w, h, nullptr, nullptr);
+  };
 
   versionModule = win::LoadLibrary("version.dll");
   ddrawModule = win::LoadLibrary("ddraw.dll");
@@ -125,10 +124,10 @@ void AppBase::Init() {
   primaryThreadId = win::GetCurrentThreadId();
   if (shutDown) return;
 
-  if (ddrawModule == nullptr || dsoundModule == nullptr || !seams.videoAvailable()) {
+  if (ddrawModule == nullptr || dsoundModule == nullptr) {
     win::MessageBox(nullptr,
-                    "This application requires DirectX to run. Start it from a desktop session "
-                    "that has a working display.",
+                    "This application requires DirectX to run. Reinstall the game to restore the "
+                    "display and sound libraries it comes with.",
                     "You need DirectX", win::MB_OK | win::MB_ICONERROR);
     RestoreDisplayAndExit(0);
     return;
@@ -141,9 +140,14 @@ void AppBase::Init() {
     notifyMessage = win::RegisterWindowMessage(("Notify" + productName).c_str());
     instanceMutex = win::CreateMutex(nullptr, 1, (productName + "Mutex").c_str());
     if (win::GetLastError() == static_cast<win::DWORD>(win::ERROR_ALREADY_EXISTS)) {
-      if (notifyMessage != 0) win::PostMessage(win::HWND_BROADCAST, notifyMessage, 0, 0);
+      const bool told = notifyMessage != 0 && win::PostMessage(win::HWND_BROADCAST, notifyMessage, 0, 0) != 0;
+      ReportRunningInstance(win::GetMutexHolderProcessId(instanceMutex), told);
       RestoreDisplayAndExit(0);
       return;
+    }
+    if (instanceMutex == nullptr) {
+      std::fprintf(stderr, "%s: the single-instance lock could not be taken; starting without it.\n",
+                   productName.c_str());
     }
   }
 
@@ -217,25 +221,28 @@ void AppBase::CreateMainWindow() {
   }
 
   if (!(windowedRequested && !changeDesktopDisplayMode)) {
-    mainWindow = win::CreateWindowEx(win::WS_EX_TOPMOST, kMainWindowClass, windowTitle.c_str(),
-                                     win::WS_POPUP | win::WS_VISIBLE | win::WS_SYSMENU, 0, 0, width, height,
-                                     nullptr, nullptr);
+    mainWindow = seams.newMainWindow(win::WS_EX_TOPMOST, win::WS_POPUP | win::WS_VISIBLE | win::WS_SYSMENU, 0, 0,
+                                     width, height);
     windowedActual = false;
   } else {
     win::RECT outer{0, 0, width, height};
     win::AdjustWindowRect(&outer, kWindowedStyle, 0);
     win::RECT work{0, 0, 0, 0};
     win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
-    mainWindow = win::CreateWindowEx(0, kMainWindowClass, windowTitle.c_str(), kWindowedStyle, 64, 64, width,
-                                     height, nullptr, nullptr);
+    mainWindow = seams.newMainWindow(0, kWindowedStyle, 64, 64, width, height);
     const win::POINT place =
         PlaceMainWindow(work, outer.right - outer.left, outer.bottom - outer.top, preferredX, preferredY);
     if (mainWindow != nullptr) win::MoveWindow(mainWindow, place.x, place.y, width, height, 0);
     windowedActual = true;
   }
-  if (mainWindow != nullptr) {
-    win::SetWindowLongPtr(mainWindow, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+  if (mainWindow == nullptr) {
+    // Nothing could be seen: a display start-up failure with no fall-back.
+    const std::string reason = win::GetWindowErrorText();
+    ShowFatalErrorBox("Failed to create the game window: " + (reason.empty() ? std::string("unknown error") : reason));
+    RestoreDisplayAndExit(1);
+    return;
   }
+  win::SetWindowLongPtr(mainWindow, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
 
   if (display == nullptr) {
     display = seams.newDisplay(*this);
@@ -290,6 +297,17 @@ void AppBase::CreateMainWindow() {
   }
   HandScreenImageToWidgets();
   if (mainWindow != nullptr) win::SetTimer(mainWindow, kUpdateTimerId, static_cast<win::UINT>(updatePeriod), nullptr);
+}
+
+void AppBase::ReportRunningInstance(win::DWORD holder, bool told) {
+  const std::string who = holder != 0 ? " (process " + std::to_string(holder) + ")" : std::string();
+  if (told) {
+    std::fprintf(stderr, "%s is already running%s: its window is brought to the front, and this start ends.\n",
+                 productName.c_str(), who.c_str());
+  } else {
+    std::fprintf(stderr, "%s is already running%s, but it could not be asked to show its window; this start ends.\n",
+                 productName.c_str(), who.c_str());
+  }
 }
 
 void AppBase::HandScreenImageToWidgets() {

@@ -46,15 +46,16 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-// What a test replaces: the display device, the sound manager, how the process ends, and whether
-// the display exists at all. The constructor fills in the real ones.
+// What a test replaces: the display device, the sound manager, how the process ends, and the
+// making of the main window. The constructor fills in the real ones.
 struct AppSeams {
   std::function<AppDisplay*(AppBase& app)> newDisplay;
   std::function<SoundManager*(win::HWND window, bool songLibraryMode)> newSoundManager;
   // Ends the process with the code, without destructors. A test's version returns.
   std::function<void(int code)> exitProcess;
-  // Whether video (standing in for the display and sound libraries) is present.
-  std::function<bool()> videoAvailable;
+  // Makes the main window (class "MainWindow", the window title) with these styles, place and
+  // client size; null when it cannot be made.
+  std::function<win::HWND(win::DWORD exStyle, win::DWORD style, int x, int y, int width, int height)> newMainWindow;
 };
 
 // The display device of this build for the application: the DirectDraw one (DDAppDisplay).
@@ -504,6 +505,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void HandScreenImageToWidgets();
   // The text of an uncorrectable display failure, the fatal box, and exit code 1.
   void FailDisplay(int32_t result);
+  // Tells on stderr that this start ends because another copy (process `holder`, 0 when not
+  // known) runs, and whether that copy was asked to show its window.
+  void ReportRunningInstance(win::DWORD holder, bool told);
   void RunIdleBlankingCheck(uint32_t now);
   void HandleTimerMessage();
   void ApplyMouseMessage(const QueuedMessage& record);

@@ -145,7 +145,7 @@ void AppBase::ShowFatalErrorBox(const std::string& text) {
   }
   PrepareForSystemDialog();
   // On stderr too, so a player who started the game from a terminal or a launcher's log sees it.
-  if (!shutDown) win::TellUser(mainWindow, text.c_str(), "FATAL ERROR", win::MB_OK | win::MB_ICONERROR);
+  if (!shutDown) win::MessageBox(mainWindow, text.c_str(), "FATAL ERROR", win::MB_OK | win::MB_ICONERROR);
   ReturnFromSystemDialog();
 }
 

@@ -67,7 +67,7 @@ void RefuseDamagedLevel(const char* files) {
   std::snprintf(text, sizeof(text),
                 "Level %s cannot be played: %s missing from the data set or damaged.\n\nReinstall the game.", level,
                 files);
-  win::TellUser(nullptr, text, "Damaged data set", win::MB_OK | win::MB_ICONERROR);
+  win::MessageBox(nullptr, text, "Damaged data set", win::MB_OK | win::MB_ICONERROR);
   Game.BuildingLevel = 0;
   Game.LevelMapTime = 0.0f;
   Game.CurrentLevel.planeCount = 0;

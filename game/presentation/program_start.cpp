@@ -92,7 +92,7 @@ int GameMain(const ProgramSeams& seams) {
     std::string text = std::string("The game's data set ") + kPackName + " could not be loaded.\n\nFolders tried:\n";
     for (const std::string& line : problems) text += line + "\n";
     text += "\nReinstall the game, or start it from the folder that holds its data set.";
-    win::TellUser(nullptr, text.c_str(), "FATAL ERROR", win::MB_OK | win::MB_ICONERROR);
+    win::MessageBox(nullptr, text.c_str(), "FATAL ERROR", win::MB_OK | win::MB_ICONERROR);
     return 1;
   }
   if (CanStartGame() == 0) return 0;

@@ -48,6 +48,12 @@ bool CanShowBoxes() {
   return (x != nullptr && x[0] != 0) || (wayland != nullptr && wayland[0] != 0);
 }
 
+// A box's caption and text as one line of stderr.
+void PrintBox(const std::string& title, const std::string& body) {
+  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  std::fflush(stderr);
+}
+
 // Shows an SDL box of the given buttons; false when SDL could not show it, else the button id
 // chosen in *answer (-1 for a box closed without a button).
 bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::string& body,
@@ -72,15 +78,16 @@ int DefaultMessageBoxAnswer(UINT type) {
   return set.ids[DefaultIndex(type, set.ids.size())];
 }
 
-namespace {
-
-int ShowBox(HWND owner, const char* text, const char* caption, UINT type, bool toStderr) {
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const std::string body = text == nullptr ? "" : text;
   const std::string title = caption == nullptr ? "Error" : caption;
   if (handler) return handler(body, title, type);
 
   const ButtonSet set = ButtonsOf(type);
   const size_t defaultIndex = DefaultIndex(type, set.ids.size());
+  // An error is told on stderr as well, where it outlives the box.
+  const bool error = (type & MB_ICONMASK) == MB_ICONERROR;
+  if (error) PrintBox(title, body);
   if (CanShowBoxes()) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < set.ids.size(); ++i) {
@@ -99,21 +106,8 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type, bool t
     // A box closed without a button answers like Escape.
     if (ShowSdlBox(owner, icon, title, body, buttons, &answer)) return answer > 0 ? answer : set.escape;
   }
-  if (toStderr) std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  if (!error) PrintBox(title, body);
   return set.ids[defaultIndex];
-}
-
-}  // namespace
-
-int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  return ShowBox(owner, text, caption, type, true);
-}
-
-int TellUser(HWND owner, const char* text, const char* caption, UINT type) {
-  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(caption == nullptr ? "Error" : caption).c_str(),
-               Cp1252ToUtf8(text == nullptr ? "" : text).c_str());
-  std::fflush(stderr);
-  return ShowBox(owner, text, caption, type, false);
 }
 
 int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, const std::vector<std::string>& labels) {
@@ -132,7 +126,7 @@ int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, con
     int answer = -1;
     if (ShowSdlBox(owner, SDL_MESSAGEBOX_ERROR, title, body, buttons, &answer)) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
   }
-  std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(body).c_str());
+  PrintBox(title, body);
   return 0;
 }
 

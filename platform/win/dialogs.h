@@ -14,12 +14,8 @@ namespace win {
 // MB_DEFBUTTONn names (the first unless told) and Escape on Cancel or No; text and caption are
 // CP-1252. Returns the answer (IDOK, IDYES, ...). Where no box can be shown (no display, the
 // dummy video driver of the tests), the caption and text go to stderr and the answer is the
-// default button's.
+// default button's; a box with MB_ICONERROR goes to stderr also when it is shown.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
-
-// A failure the user must hear of: "caption: text" goes to stderr at once, then the box shows as
-// MessageBox does (without writing it to stderr a second time). Returns the answer.
-int TellUser(HWND owner, const char* text, const char* caption, UINT type);
 
 // A box with buttons of the caller's own labels, the first on Enter, the last on Escape. Returns
 // the index of the button chosen; where no box can be shown (as for MessageBox) the caption and

@@ -9,6 +9,7 @@
 
 #include "platform/win/clock.h"
 #include "platform/win/cursor.h"
+#include "platform/win/last_error.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
 
@@ -159,7 +160,11 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (w->sdlWindow != nullptr) detail::Enqueue(w, message, wParam, lParam);
     }
     if (message >= WM_REGISTERED_FIRST) {
-      if (const char* name = GetRegisteredMessageName(message)) detail::NotifyRunningInstances(name);
+      const char* name = GetRegisteredMessageName(message);
+      if (name != nullptr && !detail::NotifyRunningInstances(name)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+      }
     }
     return 1;
   }

@@ -186,15 +186,7 @@ std::string RegistryFilePath() {
   if (const char* overridden = std::getenv("KIVRA_REGISTRY"); overridden != nullptr && overridden[0] != 0) {
     return overridden;
   }
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-    config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
-    config = std::string(home) + "/.config";
-  } else {
-    config = ".";
-  }
-  return config + "/kivra/registry";
+  return SettingsFolder() + "/registry";
 }
 
 LONG RegOpenKeyEx(HKEY root, const char* subKey, DWORD, DWORD, HKEY* result) {

@@ -24,6 +24,17 @@ std::string UserDataFolder() {
   return ".";
 }
 
+std::string SettingsFolder() {
+  // As for the data folder, a relative XDG_CONFIG_HOME is ignored.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    return std::string(xdg) + "/kivra";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
+    return std::string(home) + "/.config/kivra";
+  }
+  return "./kivra";
+}
+
 std::string UserDataPath(const std::string& name) {
   const std::string folder = UserDataFolder();
   if (folder == ".") return name;

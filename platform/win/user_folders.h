@@ -14,6 +14,9 @@ std::string UserDataFolder();
 // the name unchanged when the folder is the working directory.
 std::string UserDataPath(const std::string& name);
 
+// The settings folder: $XDG_CONFIG_HOME/kivra, else ~/.config/kivra, else ./kivra.
+std::string SettingsFolder();
+
 // Creates the user's data folder and any missing folder above it, each 0700. True when it is a
 // folder afterwards.
 bool EnsureUserDataFolder();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -72,6 +73,22 @@ void CoverDisplay(SDL_Window* sdl) {
   SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
 }
 
+std::string videoError;  // why video or the last window could not be made (main thread)
+
+// What a player is told when no display can be had.
+std::string NoDisplayText() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX = x != nullptr && x[0] != 0;
+  const bool hasWayland = wayland != nullptr && wayland[0] != 0;
+  if (!hasX && !hasWayland) return "there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  std::string text = "the display could not be opened (";
+  if (hasX) text += std::string("DISPLAY=") + x;
+  if (hasX && hasWayland) text += ", ";
+  if (hasWayland) text += std::string("WAYLAND_DISPLAY=") + wayland;
+  return text + ")";
+}
+
 // Frees the records of destroyed windows when no procedure runs.
 void CollectDestroyed() {
   if (sendDepth == 0) destroyed.clear();
@@ -81,11 +98,24 @@ void CollectDestroyed() {
 
 namespace detail {
 
-// Brings SDL video up once; false when there is no video at all.
+// Brings SDL video up once; false when there is no video at all, or only one that shows
+// nothing: SDL falls back to its offscreen driver when no display answers, and a window there
+// is never seen. Such a driver serves only when SDL_VIDEODRIVER asks for it (the tests do).
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    videoError = std::string("the video system could not start: ") + SDL_GetError();
+    return false;
+  }
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((asked == nullptr || asked[0] == 0) && driver != nullptr &&
+      (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoError = NoDisplayText();
+    return false;
+  }
   // Typed characters arrive as text input.
   SDL_StartTextInput();
   return true;
@@ -202,6 +232,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     }
     SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(window->title).c_str(), sx, sy, sw, sh, flags);
     if (sdl == nullptr) {
+      videoError = std::string("the window system refused it: ") + SDL_GetError();
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
@@ -595,6 +626,8 @@ void EnableScreenSaver(bool enable) {
     SDL_DisableScreenSaver();
   }
 }
+
+std::string GetWindowErrorText() { return videoError; }
 
 void* GetSdlWindow(HWND hwnd) {
   Window* w = Live(hwnd);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win/win_defs.h"
 
@@ -34,9 +35,14 @@ BOOL UnregisterClass(const char* className);
 // Creates a window of a registered class and sends it WM_CREATE (lParam: the CREATESTRUCT).
 // width and height are the client size. Full screen is asked for by WS_POPUP without WS_CAPTION
 // together with WS_EX_TOPMOST; WS_VISIBLE shows the window at once. Null when the class is
-// unknown or the SDL window cannot be made (GetLastError tells which).
+// unknown or the SDL window cannot be made (GetLastError tells which). A window is never made
+// on a video driver that shows nothing (offscreen, dummy) unless SDL_VIDEODRIVER names it: with
+// no display to be seen on, the window cannot be made.
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
                     int y, int width, int height, HWND parent, void* param);
+// Why the last window that CreateWindowEx could not make failed, for the player: no display, or
+// the video system's own text. Empty when none failed.
+std::string GetWindowErrorText();
 
 struct CREATESTRUCT {
   void* lpCreateParams;
@@ -137,7 +143,8 @@ LRESULT DispatchMessage(const MSG* msg);
 // Calls the window procedure at once (re-entrant: a procedure may send while it is being sent to).
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message (any thread). HWND_BROADCAST queues it for every top-level window and, for a
-// registered message, tells the running first instance (instance.h). False for an unknown window.
+// registered message, tells the running first instance (instance.h). False for an unknown window,
+// and for a broadcast that could not reach the first instance.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Makes the next PeekMessage/GetMessage return WM_QUIT once nothing else waits.
 void PostQuitMessage(int exitCode);

@@ -79,9 +79,10 @@ void PublishCursor(LONG screenX, LONG screenY);
 UINT RegisteredMessageExactly(const std::string& name);
 
 // Single-instance channel (instance.cpp): reads notifies from later instances and posts them;
-// sends a registered message's name to the running first instance.
+// sends a registered message's name to the running first instance, false when a holder that
+// this process found could not be sent to.
 void PollInstanceChannel();
-void NotifyRunningInstances(const char* messageName);
+bool NotifyRunningInstances(const char* messageName);
 
 }  // namespace detail
 }  // namespace win

@@ -169,7 +169,6 @@ class TestApp : public Frost::AppBase {
       return fakeSound;
     };
     seams.exitProcess = [this](int code) { exitCodes.push_back(code); };
-    seams.videoAvailable = [] { return true; };
   }
   ~TestApp() override { Shutdown(); }
 

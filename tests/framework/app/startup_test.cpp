@@ -1,14 +1,18 @@
 // Start-up and shutdown: window placement, the display's fall-back chain with scripted results,
-// the single instance, the missing display, the hardware-acceleration question at exit, and the
-// destructor waiting for the loading thread.
+// the single instance, the missing display library, the main window that cannot be made, the
+// hardware-acceleration question at exit, and the destructor waiting for the loading thread.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 
 #include "app_test_support.h"
 #include "platform/win/instance.h"
 #include "platform/win/last_error.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -172,9 +176,9 @@ TEST_F(StartupTest, NewTestResultsEraseTheStoredChoice) {
   EXPECT_FALSE(app.ReadRegistryBool("Is3D", &stored));
 }
 
-TEST_F(StartupTest, MissingDisplayShowsTheDirectXBoxAndExitsWithZero) {
+TEST_F(StartupTest, MissingDisplayLibraryShowsTheDirectXBoxAndExitsWithZero) {
   TestApp app;
-  app.seams.videoAvailable = [] { return false; };
+  app.ddrawModule = nullptr;
   app.Init();
   EXPECT_EQ(app.exitCodes, std::vector<int>{0});
   ASSERT_EQ(boxes.size(), 1u);
@@ -183,7 +187,42 @@ TEST_F(StartupTest, MissingDisplayShowsTheDirectXBoxAndExitsWithZero) {
   EXPECT_EQ(app.mainWindow, nullptr);
 }
 
-TEST_F(StartupTest, SecondInstanceNotifiesTheFirstAndExitsWithZero) {
+// A main window that cannot be made (no display) is fatal at start and at a switch of mode: the
+// box, exit code 1, and no display device is started without a window.
+TEST_F(StartupTest, MainWindowThatCannotBeMadeIsFatal) {
+  for (const bool atSwitch : {false, true}) {
+    boxes.clear();
+    TestApp app;
+    app.windowedRequested = true;
+    auto real = app.seams.newMainWindow;
+    bool fail = !atSwitch;
+    app.seams.newMainWindow = [&](win::DWORD exStyle, win::DWORD style, int x, int y, int w, int h) {
+      return fail ? nullptr : real(exStyle, style, x, y, w, h);
+    };
+    app.Init();
+    if (atSwitch) {
+      ASSERT_TRUE(app.initialized);
+      fail = true;
+      app.SetWindowedMode(false);  // Alt+Enter
+    } else {
+      EXPECT_FALSE(app.initialized);
+      EXPECT_EQ(app.fakeDisplay, nullptr);
+    }
+    EXPECT_EQ(app.exitCodes, std::vector<int>{1}) << atSwitch;
+    ASSERT_EQ(boxes.size(), 1u) << atSwitch;
+    EXPECT_EQ(boxes[0].caption, "FATAL ERROR");
+    EXPECT_EQ(boxes[0].text.rfind("Failed to create the game window: ", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(app.mainWindow, nullptr);
+  }
+}
+
+// The lock files of these tests go to a folder of their own.
+class InstanceStartupTest : public StartupTest {
+ protected:
+  ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.path().string()};
+};
+
+TEST_F(InstanceStartupTest, SecondInstanceNotifiesTheFirstSaysSoAndExitsWithZero) {
   const std::string product = "KivraTest" + std::to_string(getpid());
   win::HANDLE first = win::CreateMutex(nullptr, 1, (product + "Mutex").c_str());
   ASSERT_NE(first, nullptr);
@@ -192,10 +231,16 @@ TEST_F(StartupTest, SecondInstanceNotifiesTheFirstAndExitsWithZero) {
   TestApp app;
   app.productName = product;
   app.singleInstanceCheck = true;
+  testing::internal::CaptureStderr();
   app.Init();
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(app.exitCodes, std::vector<int>{0});
   EXPECT_NE(app.notifyMessage, 0u);
   EXPECT_EQ(app.mainWindow, nullptr);
+  EXPECT_NE(said.find(product + " is already running (process " + std::to_string(getpid()) +
+                      "): its window is brought to the front"),
+            std::string::npos)
+      << said;
   win::CloseHandle(first);
 
   // With the first one gone the same product starts.

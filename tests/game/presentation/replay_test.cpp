@@ -369,7 +369,6 @@ class ReplayApp : public Frost::GameApp {
     seams.newDisplay = [](Frost::AppBase& app) { return new OnePixelDisplay(&app); };
     seams.newSoundManager = [](win::HWND, bool) { return new FakeSoundManager(); };
     seams.exitProcess = [this](int code) { exitCodes.push_back(code); };
-    seams.videoAvailable = [] { return true; };
   }
   bool OverrideWorkingDirectory(const std::string&) override { return true; }
   bool DrawIfNeeded() override {

@@ -8,7 +8,8 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export KIVRA_REGISTRY="$work/registry" XDG_DATA_HOME="$work/data-home"
+# A settings store, data folder and instance lock of its own.
+export KIVRA_REGISTRY="$work/registry" XDG_DATA_HOME="$work/data-home" XDG_RUNTIME_DIR="$work"
 unset KIVRA_USER_DATA
 failures=0
 

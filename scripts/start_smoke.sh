@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The program's start where it cannot go on. Usage: start_smoke.sh CASE PROGRAM
+#   no-display: with neither DISPLAY nor WAYLAND_DISPLAY nor SDL_VIDEODRIVER set, the game ends
+#     within 30 s with exit code 1 and says why on stderr ("FATAL ERROR: ...").
+#   second-start: under Xvfb, while one copy runs, a second start ends within 30 s with exit code
+#     0 and says on stderr that the first copy (its process id) runs and is asked to show its
+#     window; the first copy runs on.
+# Exit 0 when the case holds, 77 when Xvfb or xdotool is missing (second-start; the test is then
+# skipped), 1 otherwise.
+set -u
+case=$1
+program=$(realpath "$2")
+folder=$(dirname "$program")
+fail() { echo "start_smoke ($case): $*"; exit 1; }
+
+case $case in
+  no-display)
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    # Folders of its own, so that no other copy of the game and no settings meet this one.
+    (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" \
+      XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" KIVRA_REGISTRY="$work/registry" \
+      SDL_AUDIODRIVER=dummy timeout 30 "$program") > "$work/out.log" 2>&1
+    code=$?
+    [ "$code" = 124 ] && fail "still running after 30 s with no display"
+    [ "$code" = 1 ] || { cat "$work/out.log"; fail "exit code $code, not 1"; }
+    grep -q '^FATAL ERROR: Failed to create the game window: there is no display' "$work/out.log" ||
+      { cat "$work/out.log"; fail "no FATAL ERROR line on stderr"; }
+    echo "start_smoke ($case): $(grep '^FATAL ERROR' "$work/out.log")"
+    ;;
+  second-start)
+    # shellcheck source=xvfb_session.sh
+    source "$(dirname "$(realpath "$0")")/xvfb_session.sh"
+    xvfb_session start_smoke xdotool || exit 1
+    export KIVRA_REGISTRY="$work/registry"
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    start_game_alone "$folder" "$program" || { cat "$work/game.log"; fail "the first copy ended at its start"; }
+    for _ in $(seq 30); do
+      [ -n "$(timeout 10 xdotool search --onlyvisible --pid "$game_pid" 2> /dev/null)" ] && break
+      sleep 1
+    done
+    (cd "$folder" && exec timeout 30 "$program") > "$work/second.log" 2>&1
+    code=$?
+    [ "$code" = 0 ] || { cat "$work/second.log"; fail "the second start's exit code is $code, not 0"; }
+    grep -q "is already running (process $game_pid): its window is brought to the front" "$work/second.log" ||
+      { cat "$work/second.log"; fail "the second start did not say that the first copy runs"; }
+    kill -0 "$game_pid" 2> /dev/null || { cat "$work/game.log"; fail "the first copy ended"; }
+    echo "start_smoke ($case): $(grep 'already running' "$work/second.log")"
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+exit 0
