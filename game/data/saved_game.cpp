@@ -102,11 +102,6 @@ bool ValidActiveBonus(const ActiveBonus& bonus) {
 
 const char* ModeFileStem(int32_t mode) { return mode == kModeArcade ? "arcade" : "quest"; }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // Why a saved game read into `block` is no game the program wrote, or null when it is one (which
 // may still be a game that ended and is not offered). `whole`: all its bytes were read.
 const char* SavedGameDamage(const GameStateBlock& block, bool whole) {
@@ -125,7 +120,7 @@ const char* SavedGameDamage(const GameStateBlock& block, bool whole) {
 }  // namespace
 
 std::string SavedGameName(int32_t mode, int32_t player) {
-  return std::string("data/") + ModeFileStem(mode) + std::to_string(WrapPlayerIndex(player)) + ".sav";
+  return std::string(kSavedGameFolder) + "/" + ModeFileStem(mode) + std::to_string(WrapPlayerIndex(player)) + ".sav";
 }
 
 std::string SavedGamePath(int32_t mode, int32_t player) { return win::UserDataPath(SavedGameName(mode, player)); }
@@ -138,15 +133,17 @@ int SaveGame() {
   Game.BlockVersion = kGameStateVersion;
   Game.CrcA = Crc32(&Game, kCrcAOffset);
   Game.CrcB = Crc32(&Game, kCrcBOffset);
-  if (win::MakeFolders(FolderOf(path), 0700) && win::WriteFileAtomically(path.c_str(), &Game, sizeof(Game))) {
+  if (win::MakeFolders(win::UserDataPath(kSavedGameFolder), 0700) &&
+      win::WriteFileAtomically(path.c_str(), &Game, sizeof(Game))) {
     NoteFileWritten(path);
     return 1;
   }
   const int error = errno;
   // A game that ended is saved so that it is no longer offered: the older save stands instead.
+  const bool ended = Game.GameOverTime > 0 || Game.WinScreenTime > 0;
   TellFailedWrite(path, error, "your game",
-                  CheckSavedGameBlock(Game) ? "It cannot be continued later."
-                                            : "An older saved game of this player may be offered again.");
+                  ended ? "An older saved game of this player may be offered again."
+                        : "It cannot be continued later.");
   return 0;
 }
 

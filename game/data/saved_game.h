@@ -10,6 +10,9 @@
 // Receives a saved game while it is checked; holds a copy of the live block otherwise.
 extern GameStateBlock SpareGame;
 
+// The saved games' folder in the user's data folder.
+constexpr const char* kSavedGameFolder = "data";
+
 // "data/quest%d.sav" (Quest) or "data/arcade%d.sav" (Arcade) for the wrapped player slot.
 std::string SavedGameName(int32_t mode, int32_t player);
 // That name in the user's data folder.

@@ -8,10 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "game/data/player_notices.h"
+#include "game/data/profile.h"
 #include "game/data/saved_game.h"
 #include "game/data/score_file.h"
 #include "platform/win/atomic_file.h"
@@ -65,8 +64,8 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// Copies `name` of the working directory to the user's data folder; true when it is there
-// afterwards (copied now or earlier), false with errno set.
+// Copies `name` of the working directory to `target` in the user's data folder; false with errno
+// set when it could not.
 bool CopyIntoUserFolder(const std::string& name, const std::string& target) {
   std::string bytes;
   if (!ReadWholeFile(name, &bytes)) return false;
@@ -102,7 +101,7 @@ std::string KeepAsideFailure(int error) {
 std::vector<std::string> PlayerFileNames() {
   std::vector<std::string> names = {kScoreFileName};
   for (int32_t mode : {kModeQuest, kModeArcade}) {
-    for (int player = 0; player < 8; ++player) names.push_back(SavedGameName(mode, player));
+    for (int player = 0; player < kPlayerCount; ++player) names.push_back(SavedGameName(mode, player));
   }
   return names;
 }
