@@ -172,8 +172,8 @@ void ResetHighScores() {
   ResetHighScoresDialog.open = 0;
 }
 
-// The current player's name as the name field left it, into their slot.
-// A new player in an empty slot is never offered the saved games an earlier player left there.
+// The current player's name as the name field left it, into their slot. A new player in an empty
+// slot is never offered the saved games an earlier player left there.
 void StoreName() {
   if (CountNameLetters(PlayerNameBuffer) < 1) CopyName(PlayerNameBuffer, "Anonymous");
   Profile.currentPlayer = WrapPlayerIndex(Profile.currentPlayer);
