@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,13 @@
 
 namespace fuzz {
 
-// Makes a fresh temporary folder the working directory, once per process; stdout is silenced, since
-// the tools' readers report every entry they skip.
+// Makes a fresh temporary folder the working directory, once per process, and the folder of the files
+// the game writes for its players; stdout is silenced, since the tools' readers report every entry
+// they skip.
 inline void EnterWorkFolder() {
+  static bool here = setenv("KIVRA_USER_DATA", ".", 1) == 0;
   static TempWorkDir folder;
+  (void)here;
   static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
   (void)folder;
   (void)quiet;

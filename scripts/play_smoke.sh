@@ -6,7 +6,9 @@
 #      opens OPTIONS, drags the music slider, OK, leaves for the main menu (the game is saved), QUIT;
 #   2. starts again, continues the saved game from the continue dialog, pauses, leaves and quits.
 # Checks: the score file holds the player; the saved game keeps its score through the second start;
-# the music volume chosen is stored; the first run's sound (SDL's disk audio driver) is not silent.
+# both are written to the user's data folder ($XDG_DATA_HOME/kivra, in the work folder) and nothing
+# to the program's folder; the music volume chosen is stored; the first run's sound (SDL's disk
+# audio driver) is not silent.
 # Screenshots of each screen go to OUTPUT: new_player, menu, level_map, help, playing, pause,
 # options, continue, continued (.png).
 # Usage: play_smoke.sh PROGRAM DATA_TOOL OUTPUT
@@ -32,15 +34,18 @@ fail() {
 }
 
 xvfb_session play_smoke xdotool import convert compare perl || fail "no X server"
-# A settings store of its own, so the first run starts as a first start does.
+# A settings store and a data folder of its own, so the first run starts as a first start does.
 export KIVRA_REGISTRY="$work/registry"
+export XDG_DATA_HOME="$work/share"
+unset KIVRA_USER_DATA
+user_data="$XDG_DATA_HOME/kivra"
 # In a sanitizer build the leak check runs at the game's exit: the system's D-Bus library (which
 # SDL opens under X) keeps a buffer of its own to the end, which is not the game's to free.
 printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
 
-# The game works in its program's folder: a copy of the program beside the data set, so the score
-# file and the saved games of this run are its own.
+# The game works in its program's folder: a copy of the program beside the data set, where nothing
+# is written.
 game_dir="$work/game"
 mkdir -p "$game_dir"
 cp "$program" "$game_dir/kivra"
@@ -188,9 +193,15 @@ destroy_hinted_pair() {
   return 1
 }
 
-saved_game="$game_dir/data/quest0.sav"
+saved_game="$user_data/data/quest0.sav"
 show_save() { "$data_tool" show-save "$saved_game" 2> /dev/null | sed -n "s/^$1 //p"; }
-show_scores() { "$data_tool" show-scores "$game_dir/KIVRA.SCO" 2> /dev/null | sed -n "s/^$1 //p"; }
+show_scores() { "$data_tool" show-scores "$user_data/KIVRA.SCO" 2> /dev/null | sed -n "s/^$1 //p"; }
+# The program's folder holds only what was put there: the program, the data set and the sounds.
+program_folder_untouched() {
+  local written
+  written=$(cd "$game_dir" && ls -A | grep -vxE 'kivra|KIVRA.DAT|waves')
+  [ -z "$written" ] || fail "the game wrote into its program's folder: $written"
+}
 
 # --- First start: a new player plays, changes the music volume and quits ---------------------------
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
@@ -204,7 +215,7 @@ keep new_player
 click "${NAME_OK[@]}"
 wait_for "main menu" 10 is_menu
 keep menu
-[ "$(show_scores player)" = "0 Tester 7" ] || fail "the score file does not hold the new player"
+[ "$(show_scores player)" = "0 Tester 7" ] || fail "the score file in $user_data does not hold the new player"
 
 click "${MENU_START_QUEST[@]}"
 wait_for "level map" 10 is_map
@@ -255,7 +266,8 @@ wait_for "main menu after the game" 10 is_menu
 [ "$(show_save offered)" = yes ] || fail "no saved game to offer after MAIN MENU"
 score=$(show_save score)
 [ "${score:-0}" -gt 0 ] || fail "the saved game's score is ${score:-missing}"
-say "saved game: level $(show_save stage), score $score"
+say "saved game in $user_data: level $(show_save stage), score $score"
+program_folder_untouched
 click "${MENU_QUIT[@]}"
 wait_for_exit
 
@@ -302,5 +314,6 @@ again=$(show_save score)
 click "${MENU_QUIT[@]}"
 wait_for_exit
 [ "$(show_scores games-continued)" = 1 ] || fail "the score file does not count the continued game"
+program_folder_untouched
 say "the continued game kept its score $score (saved, and drawn within $difference pixels); all checks passed in $(($(date +%s) - started)) s"
 exit 0

@@ -25,8 +25,11 @@ if [ -n "$screen" ]; then
 else
   xvfb_session title_smoke import convert || exit 1
 fi
-# A settings store of its own, so the run starts as a first start does.
+# A settings store and a data folder of its own, so the run starts as a first start does and writes
+# nothing outside the work folder.
 export KIVRA_REGISTRY="$work/registry"
+export XDG_DATA_HOME="$work/share"
+unset KIVRA_USER_DATA
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Prints where the game's visible window stands, as "X,Y WIDTHxHEIGHT"; nothing without one.

@@ -11,6 +11,7 @@
 #include "framework/app/app_http_host.h"
 #include "framework/app/app_resource_host.h"
 #include "framework/app/builtin_cursors.h"
+#include "framework/app/demo_file.h"
 #include "framework/audio/dsound_manager.h"
 #include "framework/audio/music_interface.h"
 #include "framework/resources/resource_manager.h"
@@ -24,6 +25,7 @@
 #include "platform/win/last_error.h"
 #include "platform/win/module.h"
 #include "platform/win/threads.h"
+#include "platform/win/user_folders.h"
 #include "platform/win/window.h"
 
 Frost::AppBase* AppInstance = nullptr;
@@ -117,7 +119,7 @@ AppBase::AppBase() {
   stringProperties["NEW_VERSION_TITLE"] = "New Version";
   stringProperties["NEW_VERSION_BODY"] =
       "There is an update available for this product.  Would you like to visit the web site to download it?";
-  demoFileName = "frostapp.dmo";
+  demoFileName = win::UserDataPath(kDemoFileName);
 }
 
 void AppBase::Init() {

@@ -12,6 +12,8 @@
 
 namespace Frost {
 
+// The recording a run writes and plays back when no other is named: in the user's data folder.
+inline constexpr const char* kDemoFileName = "frostapp.dmo";
 inline constexpr uint32_t kDemoMagic = 0x42BEEF78;
 inline constexpr uint32_t kDemoVersion = 2;
 // Longest version text that a recording stores.

@@ -6,6 +6,7 @@
 
 #include "framework/app/app_base.h"
 #include "platform/win/atomic_file.h"
+#include "platform/win/user_folders.h"
 #include "platform/win/window.h"
 
 namespace Frost {
@@ -129,6 +130,9 @@ bool AppBase::SaveDemoFile() {
   demo.header.finalUpdateCount = static_cast<uint32_t>(std::max(updateCount, 0));
   Buffer file;
   WriteDemoFile(demo.header, demo.stream, &file);
+  // The default recording lies in the user's data folder, which need not exist yet.
+  const size_t slash = demoFileName.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !win::MakeFolders(demoFileName.substr(0, slash), 0700)) return false;
   return win::WriteFileAtomically(demoFileName.c_str(), file.Data(), static_cast<size_t>(file.ByteLength()));
 }
 

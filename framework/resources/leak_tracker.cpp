@@ -7,6 +7,7 @@
 
 #include "framework/util/string_utils.h"
 #include "platform/win/module.h"
+#include "platform/win/user_folders.h"
 
 namespace Frost {
 
@@ -50,7 +51,9 @@ std::string LeakTracker::ReportText(const std::string& timeText) {
 bool LeakTracker::WriteLeakReport() {
   if (!active_) return false;
   CriticalSectionGuard guard(lock_);
-  std::FILE* file = std::fopen("mem_leaks.txt", "w");
+  const std::string path = win::UserDataPath(kLeakReportName);
+  if (!win::EnsureUserDataFolder()) return false;
+  std::FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) return false;
   const std::time_t now = std::time(nullptr);
   std::tm local{};

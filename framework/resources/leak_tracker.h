@@ -11,6 +11,8 @@
 
 namespace Frost {
 
+inline constexpr const char* kLeakReportName = "mem_leaks.txt";
+
 struct AllocationRecord {
   int32_t size;     // bytes
   char file[64];    // source file name, cut to fit and terminated
@@ -27,7 +29,7 @@ class LeakTracker {
 
   void AddAllocation(const void* address, int32_t size, const char* file, int32_t line);
   void RemoveAllocation(const void* address);
-  // The report to "mem_leaks.txt" in the working directory and the debugger output; nothing while
+  // The report to "mem_leaks.txt" in the user's data folder and the debugger output; nothing while
   // the tracker is not active. False when the file could not be written.
   bool WriteLeakReport();
   // The report's text with the time as asctime gives it: what goes to the file.

@@ -18,6 +18,7 @@
 #include "game/data/crc32.h"
 #include "game/data/game_state.h"
 #include "game/data/pack_file.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"
 #include "game/logic/game_flow.h"
@@ -45,9 +46,7 @@ const std::string& BaseFile() {
     for (int i = 0; i < 150; ++i) Player().Step();
     if (Game.Score < 1) Game.Score = 1;
     if (SaveGame() != 1) std::abort();
-    char path[kSavedGamePathSize];
-    SavedGamePath(Game.GameMode, Profile.currentPlayer, path);
-    return ReadTestFile(path);
+    return ReadTestFile(SavedGamePath(Game.GameMode, Profile.currentPlayer));
   }();
   return base;
 }
@@ -86,13 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Autoplayer::PrepareFreshGame(1);
   Game.GameMode = kModeQuest;
-  char path[kSavedGamePathSize];
-  SavedGamePath(kModeQuest, Profile.currentPlayer, path);
+  const std::string path = SavedGamePath(kModeQuest, Profile.currentPlayer);
   WriteTestFile(path, file);
   if (ReadSavedGameIntoSpare()) {
     ContinueSavedGame();
     for (int i = 0; i < kPlayedFrames; ++i) Player().Step();
   }
-  std::remove(path);
+  // A damaged file was kept aside and told.
+  std::remove(path.c_str());
+  std::remove((path + ".bad").c_str());
+  TakePlayerNotices();
   return 0;
 }

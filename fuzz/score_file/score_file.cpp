@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "game/data/high_scores.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/score_file.h"
 
@@ -29,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     if (entry.path().filename().string().rfind(kScoreFileName, 0) == 0) std::filesystem::remove(entry.path());
   }
+  TakePlayerNotices();
   return 0;
 }

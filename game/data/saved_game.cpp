@@ -1,6 +1,7 @@
 // Writing, reading and checking saved games.
 #include "game/data/saved_game.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -9,8 +10,11 @@
 
 #include "game/data/crc32.h"
 #include "game/data/game_utils.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
+#include "game/data/user_files.h"
 #include "platform/win/atomic_file.h"
+#include "platform/win/user_folders.h"
 
 GameStateBlock SpareGame{};
 
@@ -98,23 +102,73 @@ bool ValidActiveBonus(const ActiveBonus& bonus) {
 
 const char* ModeFileStem(int32_t mode) { return mode == kModeArcade ? "arcade" : "quest"; }
 
+// Why a saved game read into `block` is no game the program wrote, or null when it is one (which
+// may still be a game that ended and is not offered). `whole`: all its bytes were read.
+const char* SavedGameDamage(const GameStateBlock& block, bool whole) {
+  if (!whole) return "it is cut short";
+  if (block.BlockSize != kGameStateBlockSize) return "its size is wrong";
+  if (block.CrcA != Crc32(&block, kCrcAOffset) || block.CrcB != Crc32(&block, kCrcBOffset)) {
+    return "its checksum does not match";
+  }
+  if (block.BlockVersion != kGameStateVersion) return "it was written by another version";
+  // A game that ended, or was left before it scored, is no damage; only a running one is checked.
+  if (!CheckSavedGameBlock(block)) return nullptr;
+  if (!ValidateGameStateBlock(block)) return "it holds a value out of range";
+  return nullptr;
+}
+
 }  // namespace
 
-void SavedGamePath(int32_t mode, int32_t player, char (&path)[kSavedGamePathSize]) {
-  std::snprintf(path, sizeof(path), "%s/%s%d.sav", kSavedGameFolder, ModeFileStem(mode), WrapPlayerIndex(player));
+std::string SavedGameName(int32_t mode, int32_t player) {
+  return std::string(kSavedGameFolder) + "/" + ModeFileStem(mode) + std::to_string(WrapPlayerIndex(player)) + ".sav";
 }
+
+std::string SavedGamePath(int32_t mode, int32_t player) { return win::UserDataPath(SavedGameName(mode, player)); }
 
 int SaveGame() {
   Profile.currentPlayer = WrapPlayerIndex(Profile.currentPlayer);
-  char path[kSavedGamePathSize];
-  SavedGamePath(Game.GameMode, Profile.currentPlayer, path);
+  const std::string path = SavedGamePath(Game.GameMode, Profile.currentPlayer);
 
   Game.BlockSize = kGameStateBlockSize;
   Game.BlockVersion = kGameStateVersion;
   Game.CrcA = Crc32(&Game, kCrcAOffset);
   Game.CrcB = Crc32(&Game, kCrcBOffset);
-  if (!win::EnsureFolder(kSavedGameFolder)) return 0;
-  return win::WriteFileAtomically(path, &Game, sizeof(Game)) ? 1 : 0;
+  if (win::MakeFolders(win::UserDataPath(kSavedGameFolder), 0700) &&
+      win::WriteFileAtomically(path.c_str(), &Game, sizeof(Game))) {
+    NoteFileWritten(path);
+    return 1;
+  }
+  const int error = errno;
+  // A game that ended is saved so that it is no longer offered: the older save stands instead.
+  const bool ended = Game.GameOverTime > 0 || Game.WinScreenTime > 0;
+  TellFailedWrite(path, error, "your game",
+                  ended ? "An older saved game of this player may be offered again."
+                        : "It cannot be continued later.");
+  return 0;
+}
+
+std::string KeepSavedGamesAside(int player, const std::string& subject) {
+  std::string kept;
+  std::string stuck;
+  for (int slot = 0; slot < kPlayerCount; ++slot) {
+    if (player >= 0 && slot != player) continue;
+    for (int32_t mode : {kModeQuest, kModeArcade}) {
+      const std::string path = SavedGamePath(mode, slot);
+      std::string keptAs;
+      if (KeepAside(path, &keptAs)) {
+        kept += (kept.empty() ? "" : ", ") + ShownPath(keptAs);
+      } else if (const int error = errno; error != ENOENT) {
+        stuck += (stuck.empty() ? "" : ", ") + ShownPath(path) + " (" + KeepAsideFailure(error) + ")";
+      }
+    }
+  }
+  std::string text;
+  if (!kept.empty()) text = subject + " were kept aside as " + kept + ".";
+  if (!stuck.empty()) {
+    if (!text.empty()) text += " ";
+    text += "These could not be moved aside and may be offered to another player: " + stuck + ".";
+  }
+  return text;
 }
 
 bool CheckSavedGameBlock(const GameStateBlock& block) {
@@ -161,14 +215,32 @@ bool ValidateGameStateBlock(const GameStateBlock& block) {
 
 bool ReadSavedGameIntoSpare() {
   SpareGame = Game;
-  char path[kSavedGamePathSize];
-  SavedGamePath(Game.GameMode, Profile.currentPlayer, path);
-  bool good = false;
-  if (std::FILE* file = std::fopen(path, "rb")) {
-    good = std::fread(&SpareGame, sizeof(SpareGame), 1, file) == 1;
+  const std::string path = SavedGamePath(Game.GameMode, Profile.currentPlayer);
+  const char* damage = nullptr;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    const bool whole = std::fread(&SpareGame, sizeof(SpareGame), 1, file) == 1;
     std::fclose(file);
+    damage = SavedGameDamage(SpareGame, whole);
+  } else {
+    if (const int error = errno; error != ENOENT) {
+      TellPlayer("Kivra could not read the saved game " + ShownPath(path) + " (" + std::strerror(error) +
+                 "), so it cannot be continued; a new game starts.");
+    }
+    SpareGame = Game;
+    return false;
   }
-  good = good && CheckSavedGameBlock(SpareGame) && ValidateGameStateBlock(SpareGame);
+  if (damage != nullptr) {
+    std::string keptAs;
+    const bool kept = KeepAside(path, &keptAs);
+    const int error = errno;
+    TellPlayer("The saved game " + ShownPath(path) + " is damaged (" + damage + ") and cannot be continued. " +
+               (kept ? "It was kept as " + ShownPath(keptAs) + "; a new game starts."
+                     : "It could not be kept aside (" + KeepAsideFailure(error) +
+                           ") and is replaced by the new game's save."));
+    SpareGame = Game;
+    return false;
+  }
+  const bool good = CheckSavedGameBlock(SpareGame);
   if (!good) SpareGame = Game;
   return good;
 }

@@ -1,9 +1,6 @@
 // Loading, saving and defaults of the score file.
 #include "game/data/score_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +10,11 @@
 
 #include "game/data/crc32.h"
 #include "game/data/high_scores.h"
+#include "game/data/player_notices.h"
+#include "game/data/saved_game.h"
+#include "game/data/user_files.h"
 #include "platform/win/atomic_file.h"
+#include "platform/win/user_folders.h"
 
 const char kScoreMagic[16] = {'K', 'i', 'v', 'r', 'a'};
 
@@ -64,30 +65,12 @@ void TerminateProfileNames(ProfileData& profile) {
   }
 }
 
-// The n-th name a refused file may be kept under: "KIVRA.SCO.bad", then "KIVRA.SCO.bad2" and on.
-std::string BadFileName(int n) {
-  return n == 1 ? std::string(kBadScoreFileName) : std::string(kBadScoreFileName) + std::to_string(n);
-}
-
-// Renames `from` to `to` unless `to` exists (errno EEXIST then). A file system that cannot rename
-// without replacing gets a hard link and an unlink, which never replace either.
-bool MoveWithoutReplacing(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (link(from, to) != 0) return false;
-  unlink(from);
-  return true;
-}
-
 // Moves a refused file aside under the first free name, so that an earlier refused file is never
-// replaced. False while it still stands where the next save would replace it.
-bool KeepBadFile() {
-  for (int n = 1; n <= kBadScoreFileNames; ++n) {
-    if (MoveWithoutReplacing(kScoreFileName, BadFileName(n).c_str()) || errno == ENOENT) {
-      BadFilePending = false;
-      return true;
-    }
-    if (errno != EEXIST) break;
+// replaced. False (errno set) while it still stands where the next save would replace it.
+bool KeepBadFile(std::string* keptAs) {
+  if (KeepAside(ScoreFilePath(), keptAs) || errno == ENOENT) {
+    BadFilePending = false;
+    return true;
   }
   BadFilePending = true;
   return false;
@@ -100,10 +83,25 @@ void SetImageHeader() {
   std::memcpy(FileImage.innerMagic, kScoreMagic, sizeof(kScoreMagic));
 }
 
-int FailLoad(std::FILE* file) {
+// A refused file: the defaults, the file and the saved games of its players kept aside, and the
+// player told why and where they went.
+int FailLoad(std::FILE* file, const char* reason) {
   if (file != nullptr) std::fclose(file);
   ResetScoreFile();
-  KeepBadFile();
+  const std::string shown = ShownPath(ScoreFilePath());
+  std::string keptAs;
+  std::string text = "The score file " + shown + " is damaged (" + reason +
+                     ") and could not be read, so the players, their progress and the high scores start afresh. ";
+  if (KeepBadFile(&keptAs)) {
+    text += "It was kept as " + ShownPath(keptAs) + ".";
+  } else {
+    const int error = errno;
+    text += "It could not be moved aside (" + KeepAsideFailure(error) +
+            "), so it stays as it is and nothing is saved over it in this session.";
+  }
+  const std::string saves = KeepSavedGamesAside(-1, "The saved games of its players");
+  if (!saves.empty()) text += " " + saves;
+  TellPlayer(text);
   return 0;
 }
 
@@ -127,9 +125,19 @@ void ResetScoreFile() {
 int LoadScoreFile() {
   ResetScoreFile();
   BadFilePending = false;
-  std::FILE* file = std::fopen(kScoreFileName, "rb");
+  const std::string path = ScoreFilePath();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    UnreadFilePending = errno != ENOENT;
+    const int error = errno;
+    UnreadFilePending = error != ENOENT;
+    if (UnreadFilePending) {
+      TellPlayer("Kivra could not read the score file " + ShownPath(path) + " (" + std::strerror(error) +
+                 "). The players are not loaded, and nothing is saved over the file in this session.");
+    } else if (const std::string saves = KeepSavedGamesAside(-1, "They"); !saves.empty()) {
+      // Saved games without the score file of their players would be offered to a new player.
+      TellPlayer("No score file was found at " + ShownPath(path) +
+                 ", so the saved games beside it belong to no known player. " + saves);
+    }
     return 0;
   }
   UnreadFilePending = false;
@@ -141,16 +149,17 @@ int LoadScoreFile() {
   if (!ReadWhole(file, &FileImage) || !ReadWhole(file, &magic) || !ReadWhole(file, &ReadSettings) ||
       !ReadWhole(file, &endMagic)) {
     std::memset(&ReadSettings, 0, sizeof(ReadSettings));
-    return FailLoad(file);
+    return FailLoad(file, "it is cut short");
   }
   std::fclose(file);
 
   std::memcpy(FileImage.innerMagic, kScoreMagic, sizeof(kScoreMagic));
   if (std::memcmp(FileImage.magic, kScoreMagic, sizeof(kScoreMagic)) != 0 ||
       std::memcmp(endMagic, kScoreMagic, sizeof(kScoreMagic)) != 0) {
-    return FailLoad(nullptr);
+    return FailLoad(nullptr, "it is not a score file of Kivra");
   }
-  if (!ProfileWithinLimits(FileImage.profile)) return FailLoad(nullptr);
+  if (FileImage.profile.version > kProfileVersion) return FailLoad(nullptr, "it was written by a later version");
+  if (!ProfileWithinLimits(FileImage.profile)) return FailLoad(nullptr, "a setting in it is out of its limits");
 
   Profile = FileImage.profile;
   TerminateProfileNames(Profile);
@@ -160,7 +169,7 @@ int LoadScoreFile() {
     for (int r = 0; r < kHighScoreRows; ++r) {
       HighScoreEntry& entry = HighScores[t][r];
       entry = FileImage.highScores[t][r];
-      if (!CheckHighScoreEntry(entry)) return FailLoad(nullptr);
+      if (!CheckHighScoreEntry(entry)) return FailLoad(nullptr, "a high score in it fails its check");
       // An empty row is valid whatever its name holds; the name is still shown.
       TerminateName(entry.name);
     }
@@ -174,22 +183,36 @@ int LoadScoreFile() {
 }
 
 int SaveScoreFile() {
+  // Both were told when the file was loaded.
   if (UnreadFilePending) return 0;
-  if (BadFilePending && !KeepBadFile()) return 0;
+  if (BadFilePending && !KeepBadFile(nullptr)) return 0;
 
   SetImageHeader();
   FileImage.profile = Profile;
   std::memcpy(FileImage.highScores, HighScores, sizeof(HighScores));
   std::memcpy(FileImage.carried, ScoreCarriedBlock, sizeof(ScoreCarriedBlock));
 
+  const std::string path = ScoreFilePath();
   std::unique_ptr<ScoreFile> file(new (std::nothrow) ScoreFile{});
-  if (!file) return 0;
-  file->block = FileImage;
-  std::memcpy(file->magic, kScoreMagic, sizeof(kScoreMagic));
-  file->settings.format = kSettingsFormat;
-  file->settings.crc = Crc32(&file->settings, offsetof(SettingsRecord, crc));
-  std::memcpy(file->endMagic, kScoreMagic, sizeof(kScoreMagic));
-  return win::WriteFileAtomically(kScoreFileName, file.get(), sizeof(ScoreFile)) ? 1 : 0;
+  bool written = false;
+  if (file) {
+    file->block = FileImage;
+    std::memcpy(file->magic, kScoreMagic, sizeof(kScoreMagic));
+    file->settings.format = kSettingsFormat;
+    file->settings.crc = Crc32(&file->settings, offsetof(SettingsRecord, crc));
+    std::memcpy(file->endMagic, kScoreMagic, sizeof(kScoreMagic));
+    written = win::EnsureUserDataFolder() && win::WriteFileAtomically(path.c_str(), file.get(), sizeof(ScoreFile));
+  } else {
+    errno = ENOMEM;
+  }
+  if (!written) {
+    const int error = errno;
+    TellFailedWrite(path, error, "the players and scores",
+                    "What changed in this session (new players, progress, high scores) is lost when Kivra ends.");
+    return 0;
+  }
+  NoteFileWritten(path);
+  return 1;
 }
 
 void ClearHighScores(int table) {
@@ -199,3 +222,5 @@ void ClearHighScores(int table) {
 }
 
 const SettingsRecord& LoadedSettingsRecord() { return ReadSettings; }
+
+std::string ScoreFilePath() { return win::UserDataPath(kScoreFileName); }

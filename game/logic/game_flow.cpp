@@ -10,9 +10,11 @@
 #include "game/data/game_utils.h"
 #include "game/data/high_scores.h"
 #include "game/data/level_list.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"
 #include "game/data/score_file.h"
+#include "game/data/user_files.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/decorations.h"
 #include "game/logic/frame_step.h"
@@ -190,6 +192,7 @@ void ChooseDataSet() {
 void InitAfterLoading() {
   CutPentominoFrames();
   CutTetrominoFrames();
+  TakeOverEarlierFiles();
   LoadScoreFile();
   dataSetChosen.store(false);
   AppInstallHooks(HandleAppShutdown, HandleAppActivation);
@@ -500,4 +503,6 @@ void HandleAppShutdown() {
     SaveGame();
   }
   SaveScoreFile();
+  // The window is gone by now: a save that failed is told in a box of its own.
+  ShowPlayerNoticesWithoutWindow();
 }

@@ -5,6 +5,7 @@
 #include "framework/graphics/graphics.h"
 #include "game/data/game_state.h"
 #include "game/data/game_utils.h"
+#include "game/data/player_notices.h"
 #include "game/logic/frame_step.h"
 #include "game/logic/input_handlers.h"
 #include "game/presentation/dialogs.h"
@@ -31,6 +32,13 @@ void Board::DetachedFromManager(WidgetManager* manager) { Widget::DetachedFromMa
 
 void Board::Update() {
   Widget::Update();
+  // Notices queued by any thread (the score file loads on the loading thread) are shown here, on the
+  // main thread.
+  if (app != nullptr) {
+    for (const std::string& notice : TakePlayerNotices()) {
+      app->ShowMessageBox(notice, kPlayerNoticeCaption, win::MB_OK | win::MB_ICONWARNING);
+    }
+  }
   if (Game.GameScreen == kScreenTitle) {
     ++app->titleBlinkCounter;
     if (app->titleBlinkCounter % kTitleRedrawSteps == 0 || app->loadingDoneFlag.load() != 0) Invalidate();

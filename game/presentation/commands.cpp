@@ -2,6 +2,7 @@
 #include "game/presentation/commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "game/data/game_state.h"
 #include "game/data/game_utils.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"
 #include "game/data/score_code.h"
@@ -170,11 +172,17 @@ void ResetHighScores() {
   ResetHighScoresDialog.open = 0;
 }
 
-// The current player's name as the name field left it, into their slot.
+// The current player's name as the name field left it, into their slot. A new player in an empty
+// slot is never offered the saved games an earlier player left there.
 void StoreName() {
   if (CountNameLetters(PlayerNameBuffer) < 1) CopyName(PlayerNameBuffer, "Anonymous");
   Profile.currentPlayer = WrapPlayerIndex(Profile.currentPlayer);
+  const bool newPlayer = CountNameLetters(Profile.playerNames[Profile.currentPlayer]) < 1;
   CopyName(Profile.playerNames[Profile.currentPlayer], PlayerNameBuffer);
+  if (newPlayer) {
+    const std::string saves = KeepSavedGamesAside(Profile.currentPlayer, "They");
+    if (!saves.empty()) TellPlayer("The new player's place held saved games of an earlier player. " + saves);
+  }
   SaveScoreFile();
 }
 
@@ -185,9 +193,12 @@ void DeleteCurrentPlayer() {
   std::memset(Profile.playerNames[player], 0, kNameSize);
   Profile.highestLevel[player] = 0;
   for (int32_t mode : {kModeQuest, kModeArcade}) {
-    char path[kSavedGamePathSize];
-    SavedGamePath(mode, player, path);
-    std::remove(path);
+    const std::string path = SavedGamePath(mode, player);
+    // One left behind would be offered to the next player of this slot.
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+      const int error = errno;
+      TellPlayer("Kivra could not delete the saved game " + ShownPath(path) + " (" + std::strerror(error) + ").");
+    }
   }
   Profile.currentPlayer = 0;
   CopyName(PlayerNameBuffer, "Anonymous");

@@ -19,7 +19,10 @@ bool WriteAll(int fd, const unsigned char* bytes, size_t size) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (written == 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
     bytes += written;
     size -= static_cast<size_t>(written);
   }
@@ -46,7 +49,10 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 bool WriteFileAtomically(const char* path, const void* data, size_t size) {
-  if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0)) return false;
+  if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0)) {
+    errno = EINVAL;
+    return false;
+  }
   const std::string target(path);
   const std::string temporary = target + ".tmp";
 
@@ -60,7 +66,10 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size) {
   if (close(fd) != 0) ok = false;
   if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) {
+    // The caller tells the step's error, not the clean-up's.
+    const int error = errno;
     unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   SyncFolder(FolderOf(target));

@@ -45,7 +45,11 @@ std::string UserDataPath(const std::string& name) {
 bool MakeFolders(const std::string& path, unsigned mode) {
   if (path.empty()) return false;
   struct stat info;
-  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), mode)) return false;
   if (mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;

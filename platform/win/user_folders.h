@@ -21,7 +21,8 @@ std::string SettingsFolder();
 // folder afterwards.
 bool EnsureUserDataFolder();
 
-// Creates every missing folder of `path` with `mode`. True when `path` is a folder afterwards.
+// Creates every missing folder of `path` with `mode`. True when `path` is a folder afterwards;
+// otherwise errno tells why (ENOTDIR where a file stands in the way).
 bool MakeFolders(const std::string& path, unsigned mode);
 
 }  // namespace win

@@ -1,7 +1,7 @@
-// Puts every piece of process-wide game state back to its start: the block, score file, dialogs and
-// the name field, menus, commands, tutorial and tips, presentation stand-ins, the service record
-// (recorded unless an application's own services are installed), pools, oscillators, bonuses,
-// shape table and tuning registry.
+// Puts every piece of process-wide game state back to its start: the block, score file, the notices
+// for the player, dialogs and the name field, menus, commands, tutorial and tips, presentation
+// stand-ins, the service record (recorded unless an application's own services are installed),
+// pools, oscillators, bonuses, shape table and tuning registry.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "game/data/game_state.h"
 #include "game/data/game_utils.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/score_file.h"
 #include "game/logic/bonuses.h"
@@ -32,6 +33,7 @@
 inline void ResetWholeGame(uint32_t seed, const char* player) {
   std::memset(&Game, 0, sizeof(Game));
   ResetScoreFile();
+  TakePlayerNotices();
   ResetDialogs();
   // Unbound, as at program start: a field left bound shows the name yellow with a caret.
   NameEntryField = NameEntryFieldState{};

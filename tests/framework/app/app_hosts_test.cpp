@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/crash/crash_report_host.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/util/buffer.h"
+#include "support/user_data_folder.h"
 
 namespace {
 
@@ -65,6 +67,18 @@ TEST_F(AppHostsTest, CrashHostAnswersFromTheApplicationWhileItExists) {
     EXPECT_TRUE(app.hiddenForExit);
   }
   EXPECT_EQ(Frost::GetCrashReportHost(), nullptr);
+}
+
+// A recording with no name of its own is "frostapp.dmo" in the user's data folder, made when missing.
+TEST_F(AppHostsTest, DefaultRecordingGoesToTheUserDataFolder) {
+  const std::filesystem::path user = dir_.path() / "share/kivra";
+  ScopedUserDataFolder scoped(user.string());
+  TestApp app;
+  EXPECT_EQ(app.demoFileName, (user / "frostapp.dmo").string());
+  app.demoRecording = true;
+  EXPECT_TRUE(app.SaveDemoFile());
+  app.demoRecording = false;
+  EXPECT_TRUE(std::filesystem::is_regular_file(user / "frostapp.dmo"));
 }
 
 TEST_F(AppHostsTest, CrashHostFinishesARunningRecording) {

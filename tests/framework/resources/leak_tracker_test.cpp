@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "support/user_data_folder.h"
 
 namespace {
 
@@ -31,13 +33,16 @@ TEST(LeakTracker, ReportListsEntriesByAddressWithByteAndBytes) {
             "Total Unfreed: 3 bytes\n\n");
 }
 
-TEST(LeakTracker, WritesMemLeaksTxt) {
+// In the user's data folder, made when missing: the program's folder may be read-only.
+TEST(LeakTracker, WritesMemLeaksTxtInTheUserDataFolder) {
   TempWorkDir folder;
+  ScopedUserDataFolder user((folder.path() / "share/kivra").string());
   LeakTracker tracker;
   // A file name longer than the record holds is cut and terminated.
   tracker.AddAllocation(&folder, 5, std::string(100, 'f').c_str(), 1);
   ASSERT_TRUE(tracker.WriteLeakReport());
-  std::ifstream file("mem_leaks.txt", std::ios::binary);
+  EXPECT_FALSE(std::filesystem::exists("mem_leaks.txt"));
+  std::ifstream file(folder.path() / "share/kivra/mem_leaks.txt", std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_EQ(text.str().rfind("Memory Leak Report for ", 0), 0u);

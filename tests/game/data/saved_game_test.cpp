@@ -12,11 +12,13 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "atomic_file_temp_dir.h"
 #include "game/data/crc32.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 
 namespace {
@@ -89,6 +91,7 @@ class SavedGameTest : public ::testing::Test {
   void SetUp() override {
     Profile = ProfileData{};
     MakeRunningGame(Game, 1234567);
+    TakePlayerNotices();
   }
   TempWorkDir dir_;
 };
@@ -167,15 +170,34 @@ TEST_F(SavedGameTest, DamagedOrImplausibleSaveIsRefused) {
   auto good = std::make_unique<GameStateBlock>(Game);
   auto live = std::make_unique<GameStateBlock>();
   MakeRunningGame(*live, 77);
+  // Games that ended or were left before they scored are no damage: not offered, not told, left where
+  // they are. Every other case is told and kept aside before the next save could replace it.
+  const std::set<std::string> ended = {"main menu screen", "game over", "win screen", "no houses", "score 0"};
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
     auto bad = std::make_unique<GameStateBlock>(*good);
     d.change(*bad);
     if (d.recomputeCrcs) RecomputeCrcs(*bad);
     WriteBytes("data/quest0.sav", Bytes(*bad), sizeof(GameStateBlock));
+    const std::vector<unsigned char> bytes = ReadBytes("data/quest0.sav");
+    std::filesystem::remove("data/quest0.sav.bad");
     Game = *live;
     EXPECT_FALSE(ReadSavedGameIntoSpare());
     EXPECT_EQ(std::memcmp(&SpareGame, live.get(), sizeof(GameStateBlock)), 0) << "spare is not the live copy";
+    const std::vector<std::string> notices = TakePlayerNotices();
+    if (ended.count(d.what) != 0) {
+      EXPECT_TRUE(notices.empty());
+      EXPECT_TRUE(ReadBytes("data/quest0.sav") == bytes);
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string start = "The saved game " + ShownPath("data/quest0.sav") + " is damaged (";
+    EXPECT_EQ(notices[0].rfind(start, 0), 0u) << notices[0];
+    EXPECT_NE(notices[0].find("It was kept as " + ShownPath("data/quest0.sav.bad") + "; a new game starts."),
+              std::string::npos)
+        << notices[0];
+    EXPECT_FALSE(std::filesystem::exists("data/quest0.sav"));
+    EXPECT_TRUE(ReadBytes("data/quest0.sav.bad") == bytes);
   }
   // The untouched save with fresh CRCs is still good: the cases above fail for their own reason.
   RecomputeCrcs(*good);
@@ -185,12 +207,18 @@ TEST_F(SavedGameTest, DamagedOrImplausibleSaveIsRefused) {
 
 TEST_F(SavedGameTest, ShortOrMissingSaveIsRefused) {
   EXPECT_FALSE(ReadSavedGameIntoSpare());  // no file
+  EXPECT_TRUE(TakePlayerNotices().empty()) << "no saved game is nothing to tell";
   ASSERT_EQ(SaveGame(), 1);
   auto bytes = ReadBytes("data/quest0.sav");
   for (size_t length : {size_t{0}, size_t{100}, bytes.size() - 1}) {
     SCOPED_TRACE(length);
     WriteBytes("data/quest0.sav", bytes.data(), length);
+    std::filesystem::remove("data/quest0.sav.bad");
     EXPECT_FALSE(ReadSavedGameIntoSpare());
+    const std::vector<std::string> notices = TakePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("is damaged (it is cut short)"), std::string::npos) << notices[0];
+    EXPECT_EQ(std::filesystem::file_size("data/quest0.sav.bad"), length);
   }
 }
 
@@ -218,9 +246,7 @@ TEST_F(SavedGameTest, ModesAndSlotsHaveTheirOwnFiles) {
     EXPECT_TRUE(std::filesystem::exists("data/quest0.sav"));
     EXPECT_EQ(Profile.currentPlayer, 0);
   }
-  char path[kSavedGamePathSize];
-  SavedGamePath(kModeArcade, 7, path);
-  EXPECT_STREQ(path, "data/arcade7.sav");
+  EXPECT_EQ(SavedGamePath(kModeArcade, 7), "data/arcade7.sav");
 }
 
 // A save killed at any moment leaves a complete save on disk: the previous one or the new one.

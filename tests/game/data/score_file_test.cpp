@@ -17,6 +17,7 @@
 
 #include "atomic_file_temp_dir.h"
 #include "game/data/high_scores.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 
 namespace {
@@ -84,15 +85,24 @@ class ScoreFileTest : public ::testing::Test {
     ASSERT_EQ(good_.size(), sizeof(ScoreFile));
   }
 
+  void TearDown() override { TakePlayerNotices(); }
+
   // Loads `bytes` as the score file and checks the outcome of a refused file: defaults in force,
-  // the file kept byte for byte as ".bad", nothing left under the score file's name.
-  void ExpectRefused(const std::vector<unsigned char>& bytes) {
+  // the file kept byte for byte as ".bad", nothing left under the score file's name, and the player
+  // told why and where it was kept.
+  void ExpectRefused(const std::vector<unsigned char>& bytes, const char* reason) {
     std::filesystem::remove(kBadScoreFileName);
     WriteBytes(kScoreFileName, bytes);
+    TakePlayerNotices();
     EXPECT_EQ(LoadScoreFile(), 0);
     EXPECT_TRUE(*LiveScoreState::Capture() == *defaults_) << "defaults not in force";
     EXPECT_FALSE(std::filesystem::exists(kScoreFileName));
     EXPECT_TRUE(ReadBytes(kBadScoreFileName) == bytes) << "refused file not kept";
+    const std::vector<std::string> notices = TakePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "The score file " + ShownPath(kScoreFileName) + " is damaged (" + reason +
+                              ") and could not be read, so the players, their progress and the high scores "
+                              "start afresh. It was kept as " + ShownPath(kBadScoreFileName) + ".");
   }
 
   ScoreFile& As(std::vector<unsigned char>& bytes) { return *reinterpret_cast<ScoreFile*>(bytes.data()); }
@@ -140,7 +150,8 @@ TEST_F(ScoreFileTest, TruncatedFileIsRefusedAndKept) {
   lengths.erase(sizeof(ScoreFile) + 1);
   for (size_t length : lengths) {
     SCOPED_TRACE(length);
-    ExpectRefused(std::vector<unsigned char>(good_.begin(), good_.begin() + static_cast<long>(length)));
+    ExpectRefused(std::vector<unsigned char>(good_.begin(), good_.begin() + static_cast<long>(length)),
+                  "it is cut short");
     if (HasFailure()) break;
   }
 }
@@ -148,30 +159,35 @@ TEST_F(ScoreFileTest, TruncatedFileIsRefusedAndKept) {
 struct Edit {
   const char* what;
   void (*change)(ScoreFile&);
+  const char* reason;  // as the player is told
 };
 
 TEST_F(ScoreFileTest, ForeignNewerOrTamperedFileIsRefusedAndKept) {
+  const char* kForeign = "it is not a score file of Kivra";
+  const char* kLater = "it was written by a later version";
+  const char* kLimits = "a setting in it is out of its limits";
+  const char* kCheck = "a high score in it fails its check";
   const Edit cases[] = {
-      {"block magic", [](ScoreFile& f) { f.block.magic[0] = 'k'; }},
-      {"last magic", [](ScoreFile& f) { f.endMagic[5] = 1; }},
-      {"version 3", [](ScoreFile& f) { f.block.profile.version = 3; }},
-      {"setting word 16 is 11", [](ScoreFile& f) { f.block.profile.settingWords[1] = 11; }},
-      {"setting word 32 is -1", [](ScoreFile& f) { f.block.profile.settingWords[5] = -1; }},
-      {"setting word 40 is 3", [](ScoreFile& f) { f.block.profile.settingWords[7] = 3; }},
-      {"high-score name", [](ScoreFile& f) { f.block.highScores[0][2].name[0] = 'X'; }},
-      {"high-score score", [](ScoreFile& f) { f.block.highScores[1][0].score += 1; }},
-      {"negative score", [](ScoreFile& f) { f.block.highScores[3][9].score = -5; }},
-      {"format constant", [](ScoreFile& f) { f.block.highScores[0][0].formatB ^= 0x10; }},
-      {"check value A", [](ScoreFile& f) { f.block.highScores[1][4].checkA ^= 1; }},
-      {"check value B", [](ScoreFile& f) { f.block.highScores[0][5].checkB ^= 1; }},
+      {"block magic", [](ScoreFile& f) { f.block.magic[0] = 'k'; }, kForeign},
+      {"last magic", [](ScoreFile& f) { f.endMagic[5] = 1; }, kForeign},
+      {"version 3", [](ScoreFile& f) { f.block.profile.version = 3; }, kLater},
+      {"setting word 16 is 11", [](ScoreFile& f) { f.block.profile.settingWords[1] = 11; }, kLimits},
+      {"setting word 32 is -1", [](ScoreFile& f) { f.block.profile.settingWords[5] = -1; }, kLimits},
+      {"setting word 40 is 3", [](ScoreFile& f) { f.block.profile.settingWords[7] = 3; }, kLimits},
+      {"high-score name", [](ScoreFile& f) { f.block.highScores[0][2].name[0] = 'X'; }, kCheck},
+      {"high-score score", [](ScoreFile& f) { f.block.highScores[1][0].score += 1; }, kCheck},
+      {"negative score", [](ScoreFile& f) { f.block.highScores[3][9].score = -5; }, kCheck},
+      {"format constant", [](ScoreFile& f) { f.block.highScores[0][0].formatB ^= 0x10; }, kCheck},
+      {"check value A", [](ScoreFile& f) { f.block.highScores[1][4].checkA ^= 1; }, kCheck},
+      {"check value B", [](ScoreFile& f) { f.block.highScores[0][5].checkB ^= 1; }, kCheck},
       {"unterminated high-score name",
-       [](ScoreFile& f) { std::memset(f.block.highScores[0][1].name, 'W', kNameSize); }},
+       [](ScoreFile& f) { std::memset(f.block.highScores[0][1].name, 'W', kNameSize); }, kCheck},
   };
   for (const Edit& edit : cases) {
     SCOPED_TRACE(edit.what);
     std::vector<unsigned char> bytes = good_;
     edit.change(As(bytes));
-    ExpectRefused(bytes);
+    ExpectRefused(bytes, edit.reason);
   }
 }
 
@@ -254,7 +270,7 @@ TEST_F(ScoreFileTest, FlippedBytesLoadAsFailureOrSoundState) {
 TEST_F(ScoreFileTest, SaveAfterRefusedLoadKeepsTheBadFile) {
   std::vector<unsigned char> bytes = good_;
   As(bytes).block.profile.version = 3;
-  ExpectRefused(bytes);
+  ExpectRefused(bytes, "it was written by a later version");
   ASSERT_EQ(SaveScoreFile(), 1);
   EXPECT_TRUE(ReadBytes(kBadScoreFileName) == bytes);
   EXPECT_EQ(LoadScoreFile(), 1);
@@ -264,7 +280,7 @@ TEST_F(ScoreFileTest, SaveAfterRefusedLoadKeepsTheBadFile) {
 TEST_F(ScoreFileTest, SecondRefusedFileKeepsTheFirst) {
   std::vector<unsigned char> first = good_;
   As(first).block.magic[1] = '?';
-  ExpectRefused(first);
+  ExpectRefused(first, "it is not a score file of Kivra");
   std::vector<unsigned char> second = good_;
   As(second).block.profile.version = 3;
   WriteBytes(kScoreFileName, second);
@@ -275,7 +291,7 @@ TEST_F(ScoreFileTest, SecondRefusedFileKeepsTheFirst) {
 }
 
 // While a refused file cannot be moved aside (every name taken), saving refuses too, and the file
-// stays untouched.
+// stays untouched; the player is told so once, when it is loaded.
 TEST_F(ScoreFileTest, RefusedFileThatCannotBeKeptBlocksSaving) {
   std::filesystem::create_directories(std::string(kBadScoreFileName) + "/occupied");
   for (int n = 2; n <= kBadScoreFileNames; ++n) WriteBytes(std::string(kBadScoreFileName) + std::to_string(n), {});
@@ -283,8 +299,15 @@ TEST_F(ScoreFileTest, RefusedFileThatCannotBeKeptBlocksSaving) {
   As(bytes).block.magic[1] = '?';
   WriteBytes(kScoreFileName, bytes);
   EXPECT_EQ(LoadScoreFile(), 0);
+  std::vector<std::string> notices = TakePlayerNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("It could not be moved aside (every name for keeping it aside, up to \".bad100\", is "
+                            "taken), so it stays as it is and nothing is saved over it in this session."),
+            std::string::npos)
+      << notices[0];
   EXPECT_EQ(SaveScoreFile(), 0);
   EXPECT_TRUE(ReadBytes(kScoreFileName) == bytes);
+  EXPECT_TRUE(TakePlayerNotices().empty());
 
   std::filesystem::remove_all(kBadScoreFileName);
   EXPECT_EQ(SaveScoreFile(), 1);
@@ -310,8 +333,14 @@ TEST_F(ScoreFileTest, FileThatCannotBeOpenedStaysAndBlocksSavingUntilRead) {
   EXPECT_TRUE(*LiveScoreState::Capture() == *defaults_);
   EXPECT_TRUE(ReadBytes(kScoreFileName) == good_);
   EXPECT_FALSE(std::filesystem::exists(kBadScoreFileName));
+  const std::vector<std::string> notices = TakePlayerNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Kivra could not read the score file " + ShownPath(kScoreFileName) +
+                            " (Too many open files). The players are not loaded, and nothing is saved over the "
+                            "file in this session.");
   EXPECT_EQ(SaveScoreFile(), 0);
   EXPECT_TRUE(ReadBytes(kScoreFileName) == good_);
+  EXPECT_TRUE(TakePlayerNotices().empty()) << "told once, when it was loaded";
 
   ASSERT_EQ(LoadScoreFile(), 1);
   EXPECT_TRUE(*LiveScoreState::Capture() == *saved_);

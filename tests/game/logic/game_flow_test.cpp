@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "flow_fixture.h"
 #include "game/data/high_scores.h"
+#include "game/data/player_notices.h"
 #include "game/logic/level_map.h"
 #include "game/logic/themes.h"
 #include "platform/win/dialogs.h"
+#include "support/user_data_folder.h"
 
 namespace {
 
@@ -457,6 +460,33 @@ TEST_F(GameFlowTest, ShutdownWithHelpOpenSavesThePlayersGame) {
   EXPECT_EQ(SpareGame.Planes[0].height, TutorialSnapshot.Planes[0].height);
 }
 
+// The saves at shutdown come after the window has gone: one that fails is told in a box of its own.
+TEST_F(GameFlowTest, ShutdownTellsAFailedSaveInABoxOfItsOwn) {
+  Game.GameMode = kModeArcade;
+  StartArcadeGame();
+  Frames(5);
+  Game.Score = 50;
+  const std::filesystem::path user = dir_->path() / "blocked/kivra";
+  WriteTestFile(dir_->path() / "blocked", "a file where the data folder belongs");
+  ScopedUserDataFolder scoped(user.string());
+  TakePlayerNotices();
+  std::vector<std::string> boxes;
+  win::SetMessageBoxHandler([&boxes](const std::string& text, const std::string& caption, win::UINT type) {
+    boxes.push_back(caption + ": " + text);
+    EXPECT_EQ(type, win::MB_OK | win::MB_ICONWARNING);
+    return win::IDOK;
+  });
+  HandleAppShutdown();
+  win::SetMessageBoxHandler(nullptr);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rfind("Kivra: Kivra could not save your game to " + (user / "data/arcade0.sav").string(), 0), 0u)
+      << boxes[0];
+  EXPECT_EQ(boxes[1].rfind("Kivra: Kivra could not save the players and scores to " + (user / "KIVRA.SCO").string(), 0),
+            0u)
+      << boxes[1];
+  EXPECT_TRUE(TakePlayerNotices().empty());
+}
+
 TEST_F(GameFlowTest, ContinuedGameComesBackWithinTheTuningLimits) {
   Game.GameMode = kModeQuest;
   Game.MapPoint = 0;
@@ -488,6 +518,20 @@ TEST_F(GameFlowTest, DeactivationPausesAPlayingGame) {
   EXPECT_EQ(AppStopAllSoundsCount(), stops + 1);
   EXPECT_EQ(HandleAppActivation(1), 1);
   EXPECT_EQ(CurrentMenuPage, &PauseMenuPage);
+}
+
+// The players an earlier run left beside the program are taken over before the score file loads.
+TEST_F(GameFlowTest, LoadingEndTakesOverTheEarlierRunsPlayers) {
+  ResetScoreFile();
+  CopyName(Profile.playerNames[0], "Old Timer");
+  ASSERT_EQ(SaveScoreFile(), 1);
+  ResetScoreFile();
+  std::memset(PlayerNameBuffer, 0, sizeof(PlayerNameBuffer));
+  ScopedUserDataFolder scoped((dir_->path() / "user").string());
+  InitAfterLoading();
+  EXPECT_STREQ(PlayerNameBuffer, "Old Timer");
+  EXPECT_TRUE(std::filesystem::exists(dir_->path() / "user/KIVRA.SCO"));
+  EXPECT_TRUE(std::filesystem::exists(kScoreFileName));
 }
 
 TEST_F(GameFlowTest, LoadingEndInstallsTheHooks) {

@@ -1,6 +1,6 @@
 // Offering a saved game when a game starts: a game in progress saved from the pause page, continued
-// from the main menu, plays on exactly as the game that was never left; a damaged save starts a new
-// game instead.
+// from the main menu, plays on exactly as the game that was never left; a damaged save is told, kept
+// aside and a new game starts instead.
 #include "game/logic/saved_game_offer.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 #include "flow_fixture.h"
 #include "game/data/crc32.h"
+#include "game/data/player_notices.h"
 #include "game/logic/level_map.h"
 #include "game/logic/oscillators.h"
 
@@ -197,9 +198,11 @@ TEST_F(SavedGameOfferTest, DamagedSaveStartsANewGameInstead) {
       {"cut short", good.substr(0, good.size() - 1)},
       {"a plane too wide, CRCs intact", widePlane},
   };
+  TakePlayerNotices();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteTestFile(kQuestSave, c.bytes);
+    std::filesystem::remove(std::string(kQuestSave) + ".bad");
     ShowMainMenu();
     ContinueGameDialog.open = 0;
     Frames(60);
@@ -209,7 +212,13 @@ TEST_F(SavedGameOfferTest, DamagedSaveStartsANewGameInstead) {
     EXPECT_EQ(CurrentMenuPage, &LevelMapPage);
     EXPECT_EQ(Game.MapPoint, 0);
     EXPECT_EQ(std::memcmp(&SpareGame, &Game, sizeof(Game)), 0);  // no part of the file stays behind
-    EXPECT_EQ(ReadTestFile(kQuestSave), c.bytes);                // and the file is left alone
+    // The file is kept aside before the new game's first save could replace it, and told.
+    EXPECT_FALSE(std::filesystem::exists(kQuestSave));
+    EXPECT_EQ(ReadTestFile(std::string(kQuestSave) + ".bad"), c.bytes);
+    const std::vector<std::string> notices = TakePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("The saved game " + ShownPath(kQuestSave) + " is damaged"), std::string::npos);
+    EXPECT_NE(notices[0].find("It was kept as " + ShownPath(std::string(kQuestSave) + ".bad")), std::string::npos);
   }
 
   // The intact save is still offered.

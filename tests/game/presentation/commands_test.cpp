@@ -7,9 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "command_test_support.h"
 #include "game/data/high_scores.h"
+#include "game/data/player_notices.h"
 #include "game/data/score_code.h"
 #include "game/data/score_file.h"
 #include "game/presentation/help_screen.h"
@@ -157,6 +160,58 @@ TEST_F(CommandTest, DeletingTheOnlyPlayerLeavesAnonymousAndRemovesBothSaves) {
     EXPECT_STREQ(Profile.playerNames[0], "Anonymous");
     ResetDialogs();
   }
+}
+
+// A truncated score file brings NEW PLAYER up for slot 0: the new player is not offered the game
+// the earlier slot-0 player left, which went aside with the refused file. Neither is a new player
+// in a slot whose saved game outlived its player; a renamed player keeps theirs.
+TEST_F(CommandTest, ANewPlayerIsNeverOfferedTheSavedGameOfAnEarlierOne) {
+  auto offered = [] {
+    ShowMainMenu();
+    ContinueGameDialog.open = 0;
+    OnCommand(1003, 0);  // START ARCADE
+    return ContinueGameDialog.open != 0;
+  };
+  auto leaveAGame = [this](int32_t score) {
+    PlayArcade();
+    ClearFlyingTexts();
+    Game.Score = score;
+    ASSERT_EQ(SaveGame(), 1);
+  };
+  auto storeNewName = [](const char* name, int rename) {
+    ShowPlayerNameDialog(rename);
+    CopyName(PlayerNameBuffer, name);
+    OnCommand(2902, 0);
+  };
+  leaveAGame(235);
+  ASSERT_EQ(SaveScoreFile(), 1);
+  ASSERT_TRUE(offered());
+  fs::resize_file(kScoreFileName, 1000);
+  TakePlayerNotices();
+  std::memset(PlayerNameBuffer, 0, sizeof(PlayerNameBuffer));  // as the program starts
+  ASSERT_EQ(LoadScoreFile(), 0);
+  std::vector<std::string> notices = TakePlayerNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(ShownPath("KIVRA.SCO.bad")), std::string::npos) << notices[0];
+  EXPECT_NE(notices[0].find(ShownPath("data/arcade0.sav.bad")), std::string::npos) << notices[0];
+  ASSERT_EQ(CountNameLetters(PlayerNameBuffer), 0);
+  storeNewName("Bea", 0);
+  EXPECT_FALSE(offered());
+  EXPECT_TRUE(fs::exists("data/arcade0.sav.bad"));
+
+  Profile.currentPlayer = 1;
+  leaveAGame(50);
+  storeNewName("Cy", 0);
+  notices = TakePlayerNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "The new player's place held saved games of an earlier player. They were kept aside as " +
+                            ShownPath("data/arcade1.sav.bad") + ".");
+  EXPECT_FALSE(offered());
+
+  leaveAGame(70);
+  storeNewName("Cyd", 1);
+  EXPECT_TRUE(TakePlayerNotices().empty());
+  EXPECT_TRUE(offered());
 }
 
 TEST_F(CommandTest, DeletingAPlayerSelectsTheFirstNamedOne) {

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app/app_test_support.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "game/data/game_state.h"
+#include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/logic/frame_step.h"
 #include "game/logic/level_map.h"
@@ -160,6 +162,21 @@ TEST(ScreenRules, CentreOffsetsTruncateAndSkipBackgroundsAndHighIndexes) {
     EXPECT_EQ(x, c.x) << c.index;
     EXPECT_EQ(y, c.y) << c.index;
   }
+}
+
+// A notice queued on another thread (the score file loads on the loading thread) waits for the main
+// thread's next update, which shows it in a box.
+TEST_F(ScreensTest, NoticesForThePlayerAreShownInABoxAtTheNextUpdate) {
+  TakePlayerNotices();
+  std::thread([] { TellPlayer("The score file is damaged."); }).join();
+  EXPECT_TRUE(boxes.empty());
+  board->Update();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The score file is damaged.");
+  EXPECT_EQ(boxes[0].caption, "Kivra");
+  EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONWARNING);
+  board->Update();
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(ScreensTest, SplashDrawsTheWhiteFade) {
