@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win/cp1252.h"
+#include "platform/win/fault_hook.h"
 #include "platform/win/last_error.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window_internal.h"
@@ -86,6 +87,7 @@ bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  NoteBuiltInLibraryVersions();
   // Typed characters arrive as text input.
   SDL_StartTextInput();
   return true;
