@@ -1,9 +1,10 @@
 // Crashes the real program many times at random moments and checks that every crash leaves its
 // report: a fault signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT) is sent with tgkill to a
-// random thread of the running game (main, loading, cursor, sound, ...) after a random delay, and
-// the run counts only when crash.txt was written to the user data folder, the report window was
-// reached (its answer is on stderr, through KIVRA_CRASH_WINDOW_ANSWER) and the game ended by that
-// signal. A run that shows none of this in time is a frozen crash.
+// random thread of the running game that takes it (main, loading, cursor, sound, the graphics
+// library's), at a random moment from the game's start, and the run counts only when crash.txt was
+// written to the user data folder, the report window was reached (its answer is on stderr, through
+// KIVRA_CRASH_WINDOW_ANSWER) and the game ended by that signal. A run that shows none of this in
+// time is a frozen crash.
 //
 // Usage: crash_signal_driver PROGRAM RUNS [SEED]. Needs DISPLAY (an X server). Prints one line per
 // run, then "N passed, N failed"; exit 0 only when every run passed.
@@ -222,13 +223,17 @@ int main(int argc, char** argv) {
       busyWaits = 0;
       continue;
     }
-    // A random thread of those that take the signal; one that ended meanwhile is replaced.
+    // A random thread of those that take the signal; one that ended meanwhile is replaced. A thread
+    // that starts another blocks every signal for a moment: then the choice waits a little.
     std::string threadName;
     pid_t tid = -1;
-    for (int attempt = 0; attempt < 20 && tid < 0; ++attempt) {
+    for (int attempt = 0; attempt < 200 && tid < 0; ++attempt) {
       std::vector<pid_t> threads = Threads(run.pid);
       std::erase_if(threads, [&](pid_t t) { return BlocksSignal(run.pid, t, signo); });
-      if (threads.empty()) break;
+      if (threads.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
       const pid_t candidate = threads[std::uniform_int_distribution<size_t>(0, threads.size() - 1)(random)];
       threadName = ThreadName(run.pid, candidate);
       if (syscall(SYS_tgkill, run.pid, candidate, signo) == 0) tid = candidate;
