@@ -37,12 +37,15 @@ class AppBase;
 class AppCrashHost;
 class AppHttpHost;
 class AppResourceHost;
+class CrashPipe;
+class CrashText;
 class Image;
 class MemoryImage;
 class MusicInterface;
 class PlaybackDialog;
 class ResourceManager;
 class SoundManager;
+struct CrashReportFields;
 class Widget;
 class WidgetManager;
 
@@ -127,8 +130,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   virtual bool LaunchUrl(const std::string& url, bool quitAfterLaunch);
   virtual std::string ReadProductVersion(const std::string& modulePath);
   virtual void HideForExit();
-  virtual std::string GetCrashReportInfo();
-  virtual void AddCrashReportFields(std::map<std::string, std::string>* fields) { (void)fields; }
+  // The crash report's parts: these run in a crash's signal handler and stay async-signal-safe
+  // (no allocation, no lock, no stdio).
+  virtual void GetCrashReportInfo(CrashText* lines);
+  virtual void AddCrashReportFields(CrashReportFields* fields) { (void)fields; }
   virtual void Shutdown();
   virtual void ReadCommandLine();
   virtual void ParseCommandLineText(const std::string& text);
@@ -168,7 +173,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   virtual bool SwallowsSystemKey(int character);
   virtual bool ReservedCheck(int value) { return (void)value, false; }
   virtual void OnNewHardwareTestResults() {}
-  virtual std::string GetCrashReportAttachment() { return std::string(); }
+  // A file to send with a crash report, "" for none; async-signal-safe.
+  virtual const char* GetCrashReportAttachment() { return ""; }
   virtual bool ReservedCheckPair(int a, int b) { return (void)a, (void)b, false; }
   virtual bool DrawIfNeeded();
   virtual void PresentFrame(const Rect* rect);
@@ -255,6 +261,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // A running recording gets its closing event at the current update count and is saved; false
   // when not recording.
   bool FinishDemoRecording();
+  // For a crash, in its signal handler: writes the running recording to the reporter's pipe as
+  // chunks, the bytes FinishDemoRecording would save, without changing the recording (no
+  // allocation, no lock). False when not recording or when the pipe failed.
+  bool WriteDemoFileAtCrash(CrashPipe* pipe) const;
   // HTTP transfer results: taken from the recording when the event due is this transfer's
   // (playback), or written as an event (recording).
   bool TakeDemoHttpResult(int transferId, int* result, std::string* content);

@@ -1,36 +1,30 @@
 #include "framework/app/app_crash_host.h"
 
 #include "framework/app/app_base.h"
+#include "platform/dsound/mixer.h"
 
 namespace Frost {
 
-void AppCrashHost::HideForExit() { app_.HideForExit(); }
+// Every sound goes through the mixer: one lock-free flag silences the music and the rest.
+void AppCrashHost::SilenceForCrash() { dsound::SilenceAllOutput(); }
 
-std::string AppCrashHost::GetCrashReportInfo() { return app_.GetCrashReportInfo(); }
+void AppCrashHost::GetCrashReportInfo(CrashText* lines) { app_.GetCrashReportInfo(lines); }
 
-void AppCrashHost::CopyTextToClipboard(const std::string& text) { app_.CopyTextToClipboard(text); }
+// The clipboard is not the application's while a recording plays back.
+bool AppCrashHost::MayCopyReportToClipboard() { return !app_.demoPlayback; }
 
-std::string AppCrashHost::GetCrashReportAttachment() { return app_.GetCrashReportAttachment(); }
+const char* AppCrashHost::GetCrashReportAttachment() { return app_.GetCrashReportAttachment(); }
 
-std::string AppCrashHost::GetProductName() { return app_.productName; }
+const char* AppCrashHost::GetProductName() { return app_.productName.c_str(); }
 
-std::string AppCrashHost::GetProductVersion() { return app_.version; }
+const char* AppCrashHost::GetProductVersion() { return app_.version.c_str(); }
 
-void AppCrashHost::AddCrashReportFields(std::map<std::string, std::string>* fields) {
-  app_.AddCrashReportFields(fields);
+void AppCrashHost::AddCrashReportFields(CrashReportFields* fields) { app_.AddCrashReportFields(fields); }
+
+const char* AppCrashHost::GetRecordingFileName() {
+  return app_.demoRecording ? app_.demoFileName.c_str() : nullptr;
 }
 
-// Through the recorder like any other file read, so a played-back run sends the same attachment.
-bool AppCrashHost::ReadFileIntoBuffer(const std::string& path, Buffer* buffer) {
-  return app_.ReadFileIntoBuffer(path, buffer, false);
-}
-
-bool AppCrashHost::FinishRecording(std::string* fileName) {
-  const bool recording = app_.FinishDemoRecording();
-  if (recording) *fileName = app_.demoFileName;
-  app_.demoRecording = false;
-  app_.demoPlayback = false;
-  return recording;
-}
+bool AppCrashHost::WriteRecording(CrashPipe* pipe) { return app_.WriteDemoFileAtCrash(pipe); }
 
 }  // namespace Frost

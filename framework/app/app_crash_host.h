@@ -1,8 +1,6 @@
-// The application as the crash reporter's host: every question is answered by the application.
+// The application as the crash reporter's host: every question is answered by the application,
+// from a crash's signal handler (async-signal-safe).
 #pragma once
-
-#include <map>
-#include <string>
 
 #include "framework/crash/crash_report_host.h"
 
@@ -14,15 +12,15 @@ class AppCrashHost : public CrashReportHost {
  public:
   explicit AppCrashHost(AppBase& app) : app_(app) {}
 
-  void HideForExit() override;
-  std::string GetCrashReportInfo() override;
-  void CopyTextToClipboard(const std::string& text) override;
-  std::string GetCrashReportAttachment() override;
-  std::string GetProductName() override;
-  std::string GetProductVersion() override;
-  void AddCrashReportFields(std::map<std::string, std::string>* fields) override;
-  bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer) override;
-  bool FinishRecording(std::string* fileName) override;
+  void SilenceForCrash() override;
+  void GetCrashReportInfo(CrashText* lines) override;
+  bool MayCopyReportToClipboard() override;
+  const char* GetCrashReportAttachment() override;
+  const char* GetProductName() override;
+  const char* GetProductVersion() override;
+  void AddCrashReportFields(CrashReportFields* fields) override;
+  const char* GetRecordingFileName() override;
+  bool WriteRecording(CrashPipe* pipe) override;
 
  private:
   AppBase& app_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/app/app_base.h"
+#include "framework/crash/crash_text.h"
 #include "framework/audio/bass_music_interface.h"
 #include "framework/audio/dsound_manager.h"
 #include "framework/audio/fmod_music_interface.h"
@@ -345,13 +346,13 @@ bool AppBase::ReadFileIntoBufferLive(const std::string& path, Buffer* buffer) {
   return true;
 }
 
-std::string AppBase::GetCrashReportInfo() {
+void AppBase::GetCrashReportInfo(CrashText* lines) {
   const uint32_t seconds = (win::GetTickCount() - timeLoaded) / 1000;
-  return "Product: " + productName + "\r\n" + "Version: " + version + "\r\n" + "Time Loaded: " +
-         FormatString("%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                      static_cast<int>(seconds % 60)) +
-         "\r\nFullscreen: " + (windowedRequested ? "No" : "Yes") +
-         "\r\nPrimary ThreadId: " + FormatString("%X", primaryThreadId) + "\r\n";
+  lines->Add("Product: ").Add(productName.c_str()).Add("\r\nVersion: ").Add(version.c_str());
+  lines->Add("\r\nTime Loaded: ").Decimal(seconds / 3600, 2).Add(":").Decimal(seconds / 60 % 60, 2);
+  lines->Add(":").Decimal(seconds % 60, 2);
+  lines->Add("\r\nFullscreen: ").Add(windowedRequested ? "No" : "Yes");
+  lines->Add("\r\nPrimary ThreadId: ").Hex(primaryThreadId).Add("\r\n");
 }
 
 }  // namespace Frost

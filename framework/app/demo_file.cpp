@@ -43,8 +43,6 @@ class ByteCursor {
   size_t position_ = 0;
 };
 
-void PutU32(Buffer* out, uint32_t v) { out->PutInt32(static_cast<int32_t>(v)); }
-
 // The named-position block: int32 count, then {16-bit length, name, int32 update count}, filling
 // the block exactly.
 bool ReadMarkers(const uint8_t* bytes, size_t size, std::vector<DemoMarker>* markers) {
@@ -71,24 +69,49 @@ bool ReadMarkers(const uint8_t* bytes, size_t size, std::vector<DemoMarker>* mar
 }  // namespace
 
 void WriteDemoFile(const DemoHeader& header, const Buffer& stream, Buffer* out) {
-  out->Reset();
-  PutU32(out, kDemoMagic);
-  PutU32(out, kDemoVersion);
-  PutU32(out, header.seed);
-  const std::string version = header.versionText.substr(0, kDemoMaxVersionText);
-  out->PutInt16(static_cast<int16_t>(version.size()));
-  out->PutRaw(reinterpret_cast<const uint8_t*>(version.data()), static_cast<int>(version.size()));
+  class BufferSink : public DemoFileSink {
+   public:
+    explicit BufferSink(Buffer* buffer) : buffer_(buffer) {}
+    bool Put(const void* bytes, size_t count) override {
+      buffer_->PutRaw(static_cast<const uint8_t*>(bytes), static_cast<int>(count));
+      return true;
+    }
 
-  Buffer block;
-  block.PutInt32(static_cast<int32_t>(header.markers.size()));
-  for (const DemoMarker& marker : header.markers) {
-    block.PutText(marker.name);
-    block.PutInt32(marker.updateCount);
-  }
-  PutU32(out, static_cast<uint32_t>(block.ByteLength()));
-  out->PutRaw(block.Data(), block.ByteLength());
-  PutU32(out, header.finalUpdateCount);
+   private:
+    Buffer* buffer_;
+  } sink(out);
+  out->Reset();
+  WriteDemoFileHead(header, header.versionText, header.finalUpdateCount, &sink);
   out->PutRaw(stream.Data(), stream.ByteLength());
+}
+
+bool WriteDemoFileHead(const DemoHeader& header, const std::string& versionText, uint32_t finalUpdateCount,
+                       DemoFileSink* out) {
+  auto u16 = [out](uint32_t v) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    return out->Put(bytes, 2);
+  };
+  auto u32 = [out](uint32_t v) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+    return out->Put(bytes, 4);
+  };
+  auto textLength = [](const std::string& text, size_t most) { return std::min(text.size(), most); };
+  const size_t version = textLength(versionText, kDemoMaxVersionText);
+  // The named-position block: int32 count, then {16-bit length, name, int32 update count}.
+  size_t block = 4;
+  for (const DemoMarker& marker : header.markers) {
+    block += 2 + textLength(marker.name, static_cast<size_t>(Buffer::kMaxTextLength)) + 4;
+  }
+  bool ok = u32(kDemoMagic) && u32(kDemoVersion) && u32(header.seed) && u16(static_cast<uint32_t>(version)) &&
+            out->Put(versionText.data(), version) && u32(static_cast<uint32_t>(block)) &&
+            u32(static_cast<uint32_t>(header.markers.size()));
+  for (const DemoMarker& marker : header.markers) {
+    const size_t length = textLength(marker.name, static_cast<size_t>(Buffer::kMaxTextLength));
+    ok = ok && u16(static_cast<uint32_t>(length)) && out->Put(marker.name.data(), length) &&
+         u32(static_cast<uint32_t>(marker.updateCount));
+  }
+  return ok && u32(finalUpdateCount);
 }
 
 bool ReadDemoFile(const uint8_t* bytes, size_t size, const std::string& runningVersion, DemoHeader* header,
@@ -147,15 +170,8 @@ void PutBytes(Buffer* stream, const std::vector<uint8_t>& data) {
 }  // namespace
 
 void DemoEventWriter::Write(Buffer* stream, const DemoEvent& event) {
-  int64_t gap = std::max<int64_t>(int64_t{event.updateCount} - lastCount_, 0);
-  while (gap > 15) {
-    stream->PutBits(15, 4);
-    stream->PutBits(0, 1);
-    stream->PutBits(kDemoNothing, 5);
-    gap -= 15;
-  }
+  PutDemoEventGap(stream, std::max<int64_t>(int64_t{event.updateCount} - lastCount_, 0));
   lastCount_ = std::max(lastCount_, event.updateCount);
-  stream->PutBits(static_cast<int>(gap), 4);
   if (event.command == kDemoRelativeMove || event.command == kDemoButton) {
     stream->PutBits(1, 1);
     if (event.command == kDemoRelativeMove) {

@@ -74,8 +74,34 @@ struct DemoEvent {
   }
 };
 
+// Takes a recording file's bytes as they are written; false once it failed.
+class DemoFileSink {
+ public:
+  virtual bool Put(const void* bytes, size_t count) = 0;
+
+ protected:
+  ~DemoFileSink() = default;
+};
+
 // The whole file: header, named-position block, final count and the stream's bytes.
 void WriteDemoFile(const DemoHeader& header, const Buffer& stream, Buffer* out);
+// What comes before the stream's bytes, with versionText and finalUpdateCount in place of the
+// header's. It allocates nothing, so a crash's signal handler can write a recording with it.
+bool WriteDemoFileHead(const DemoHeader& header, const std::string& versionText, uint32_t finalUpdateCount,
+                       DemoFileSink* out);
+
+// Bridges a gap of updates before an event with empty events of 15 updates each, then puts the
+// event's own 4-bit distance: the start of every event. Bits is anything with PutBits(value, count).
+template <typename Bits>
+void PutDemoEventGap(Bits* bits, int64_t gap) {
+  while (gap > 15) {
+    bits->PutBits(15, 4);
+    bits->PutBits(0, 1);
+    bits->PutBits(kDemoNothing, 5);
+    gap -= 15;
+  }
+  bits->PutBits(static_cast<int>(gap), 4);
+}
 // Parses a file; on failure false with the text to show. The stored version must equal the running
 // one. On success the stream holds the event bytes, ready to read.
 bool ReadDemoFile(const uint8_t* bytes, size_t size, const std::string& runningVersion, DemoHeader* header,
@@ -86,6 +112,8 @@ class DemoEventWriter {
  public:
   void Write(Buffer* stream, const DemoEvent& event);
   void Reset() { lastCount_ = 0; }
+  // The update count of the last event written.
+  int32_t LastCount() const { return lastCount_; }
 
  private:
   int32_t lastCount_ = 0;

@@ -1,32 +1,37 @@
 // What the crash reporter asks of the application, through one narrow interface that the
 // application installs while it exists (the reporter sits below the application layer).
+//
+// Every method runs in the signal handler of a crash, at any point of the interrupted code: each
+// must be async-signal-safe (no allocation, no lock, no stdio, no SDL). Texts are returned as
+// pointers to the application's own stable storage.
 #pragma once
-
-#include <map>
-#include <string>
 
 namespace Frost {
 
-class Buffer;
+class CrashPipe;
+class CrashText;
+struct CrashReportFields;
 
 class CrashReportHost {
  public:
   virtual ~CrashReportHost() = default;
-  // Music silent, main window hidden.
-  virtual void HideForExit() = 0;
+  // Music and sound silent. The main window goes when the crashed process ends.
+  virtual void SilenceForCrash() = 0;
   // The application's own lines of the report.
-  virtual std::string GetCrashReportInfo() = 0;
-  virtual void CopyTextToClipboard(const std::string& text) = 0;
+  virtual void GetCrashReportInfo(CrashText* lines) = 0;
+  // Whether the report may go to the clipboard (not while a recording plays back).
+  virtual bool MayCopyReportToClipboard() = 0;
   // A file to send with the report; empty for none.
-  virtual std::string GetCrashReportAttachment() = 0;
-  virtual std::string GetProductName() = 0;
-  virtual std::string GetProductVersion() = 0;
+  virtual const char* GetCrashReportAttachment() = 0;
+  virtual const char* GetProductName() = 0;
+  virtual const char* GetProductVersion() = 0;
   // Name/value pairs for the upload form.
-  virtual void AddCrashReportFields(std::map<std::string, std::string>* fields) = 0;
-  virtual bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer) = 0;
-  // Ends a running input recording with its closing event and saves it; true with the saved
-  // file's name when it was recording. Recording and playback are off afterwards.
-  virtual bool FinishRecording(std::string* fileName) = 0;
+  virtual void AddCrashReportFields(CrashReportFields* fields) = 0;
+  // The running input recording's file name; null when not recording.
+  virtual const char* GetRecordingFileName() = 0;
+  // Writes the running recording as chunks (CrashPipe::WriteChunk): the bytes of its file as it
+  // is once its closing event is written. False when it could not be written whole.
+  virtual bool WriteRecording(CrashPipe* pipe) = 0;
 };
 
 // The application's host while it exists (set by its constructor, cleared by its destructor).

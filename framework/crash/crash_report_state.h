@@ -1,7 +1,8 @@
-// The process-wide state of the crash report and its windows.
+// The process-wide state of the crash report and its windows, in the reporter process.
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 
 #include "framework/http/http_transfer.h"
@@ -22,6 +23,11 @@ struct CrashReportState {
   std::string userText;
   std::string attachmentName;
   bool attach = false;
+  // What the crashed process's application gave: whether it existed, and its part of the upload.
+  bool applicationExists = false;
+  std::string productName;
+  std::string productVersion;
+  std::map<std::string, std::string> fields;
   std::atomic<bool> exitFlag{false};
   HTTPTransfer transfer;
 };

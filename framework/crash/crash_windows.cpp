@@ -3,13 +3,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
-#include "framework/crash/crash_report_host.h"
 #include "framework/crash/crash_report_state.h"
 #include "framework/http/http_transfer.h"
-#include "framework/util/buffer.h"
 #include "framework/util/string_utils.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/fault_hook.h"
@@ -22,6 +25,14 @@ class MessageBoxCrashWindowUi : public CrashWindowUi {
  public:
   bool ShowReportWindow(const std::string& caption, const std::string& header, const std::string& report,
                         const CrashButtonLayout& layout) override {
+    // KIVRA_CRASH_WINDOW_ANSWER=close-now answers "Close Now" as soon as the window is reached, and
+    // says so on stderr: how a test crashes the real program without anyone to close its window.
+    const char* preset = std::getenv("KIVRA_CRASH_WINDOW_ANSWER");
+    if (preset != nullptr && std::strcmp(preset, "close-now") == 0) {
+      std::fprintf(stderr, "%s window: answered Close Now (KIVRA_CRASH_WINDOW_ANSWER)\n", caption.c_str());
+      std::fflush(stderr);
+      return false;
+    }
     // A box shows the report's head; the whole of it is in crash.txt.
     std::string shown;
     size_t at = 0;
@@ -141,7 +152,7 @@ void ShowCrashWindow(const std::string& title, const std::string& report) {
   state.errorTitle = title;
   state.errorText = report;
   state.exitFlag = false;
-  const CrashButtonLayout layout = CrashWindowButtons(state, GetCrashReportHost() != nullptr);
+  const CrashButtonLayout layout = CrashWindowButtons(state, state.applicationExists);
   if (!Ui().ShowReportWindow("Fatal Error!", state.headerText, report, layout) || !layout.sendEnabled) {
     state.exitFlag = true;
     return;
@@ -192,25 +203,24 @@ bool BuildSubmitRequest(const SubmitReportParts& parts, std::string* request) {
 
 bool SubmitReportThread() {
   CrashReportState& state = GetCrashReportState();
-  CrashReportHost* host = GetCrashReportHost();
   SubmitReportParts parts;
   std::string scheme, path;
   int port = 80;
   HTTPTransfer::ParseAddress(state.submitServer, &scheme, &parts.hostHeader, &port, &path);
   if (port != 80) parts.hostHeader += FormatString(":%d", port);
-  if (host != nullptr) {
-    host->AddCrashReportFields(&parts.fields);
-    parts.product = host->GetProductName();
-    parts.version = host->GetProductVersion();
+  if (state.applicationExists) {
+    parts.fields = state.fields;
+    parts.product = state.productName;
+    parts.version = state.productVersion;
   }
   parts.userText = state.userText;
   parts.errorTitle = state.errorTitle;
   parts.errorText = state.errorText;
-  if (state.attach && host != nullptr) {
-    Buffer buffer;
-    if (host->ReadFileIntoBuffer(state.attachmentName, &buffer)) {
+  if (state.attach && state.applicationExists) {
+    std::ifstream file(state.attachmentName, std::ios::binary);
+    if (file) {
       parts.attach = true;
-      parts.attachment.assign(reinterpret_cast<const char*>(buffer.Data()), static_cast<size_t>(buffer.ByteLength()));
+      parts.attachment.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
   }
   std::string request;

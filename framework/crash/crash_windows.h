@@ -61,8 +61,8 @@ struct SubmitReportParts {
 constexpr const char* kSubmitBoundary = "---------------------------7d3e1f30eec";
 // The whole POST request; false (and nothing built) when a value holds the boundary.
 bool BuildSubmitRequest(const SubmitReportParts& parts, std::string* request);
-// Builds the request from the report state and the application and starts the transfer; false
-// when the request was refused.
+// Builds the request from the report state (the crashed application's part in it) and starts the
+// transfer; false when the request was refused.
 bool SubmitReportThread();
 
 }  // namespace Frost

@@ -7,6 +7,7 @@
 
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/surface.h"
+#include "platform/win/fault_hook.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window.h"
 
@@ -40,6 +41,7 @@ bool Presenter::Open(const std::string& title, int logicalWidth, int logicalHeig
     return false;
   }
   ownsVideo_ = true;
+  win::NoteBuiltInLibraryVersions();
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         logicalWidth, logicalHeight, SDL_WINDOW_SHOWN);
   if (window == nullptr) {

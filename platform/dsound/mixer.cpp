@@ -75,7 +75,18 @@ void Mixer::Add(Voice* voice) {
 
 void Mixer::Remove(Voice* voice) { voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end()); }
 
+namespace {
+std::atomic<bool> outputSilenced{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void SilenceAllOutput() { outputSilenced.store(true); }
+
 void Mixer::Render(int16_t* out, size_t frames) {
+  if (outputSilenced.load()) {
+    std::fill(out, out + frames * 2, int16_t{0});
+    return;
+  }
   accumulator_.assign(frames * 2, 0.0f);
   for (Voice* voice : voices_) {
     if (voice->playing.load()) RenderVoice(*voice, accumulator_.data(), frames);

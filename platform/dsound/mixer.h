@@ -40,6 +40,10 @@ float CentibelsToGain(int32_t centibels);
 // the left side by that much, a negative one the right side.
 void VolumePanToGains(int32_t volume, int32_t pan, float* left, float* right);
 
+// Every mixer renders silence from now on, to the process's end: for a crash, so it only sets a
+// lock-free flag (async-signal-safe).
+void SilenceAllOutput();
+
 class Mixer {
  public:
   static constexpr uint32_t kOutputRate = 44100;
@@ -48,7 +52,8 @@ class Mixer {
   void Add(Voice* voice);
   void Remove(Voice* voice);
   // Writes `frames` interleaved stereo frames: the sum of every playing voice, saturated. A voice
-  // that reaches its end without looping stops and returns to position 0.
+  // that reaches its end without looping stops and returns to position 0. Silence once
+  // SilenceAllOutput was called.
   void Render(int16_t* out, size_t frames);
 
  private:

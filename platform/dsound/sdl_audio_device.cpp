@@ -3,6 +3,7 @@
 
 #include "platform/dsound/audio_device.h"
 #include "platform/dsound/mixer.h"
+#include "platform/win/fault_hook.h"
 
 namespace dsound {
 namespace {
@@ -14,6 +15,7 @@ class SdlAudioDevice : public AudioDevice {
   bool Start(Mixer* mixer) override {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     initialised_ = true;
+    win::NoteBuiltInLibraryVersions();
     mixer_ = mixer;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(Mixer::kOutputRate);

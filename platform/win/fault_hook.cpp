@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -20,7 +21,8 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT};
 constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
-// Room for building a report: text formatting, file writes and a message box.
+// Room for the filter (it gathers the report into static storage and starts the reporter
+// process), with the sanitizers' larger frames.
 constexpr size_t kAltStackSize = 512 * 1024;
 // How far from the stack's end an invalid access still counts as running out of stack.
 constexpr uintptr_t kStackOverflowReach = 64 * 1024;
@@ -31,6 +33,8 @@ bool installed = false;
 struct sigaction previousActions[kSignalCount];
 std::terminate_handler previousTerminate = nullptr;
 std::atomic<int> reporting{0};
+// The thread whose fault is being reported.
+std::atomic<pid_t> reportingThread{0};
 std::atomic<UINT> errorMode{0};
 char uncaughtText[1024];
 
@@ -81,11 +85,25 @@ void Report(EXCEPTION_RECORD& record, CONTEXT& context) {
   }
 }
 
-void OnSignal(int signo, siginfo_t* info, void* rawContext) {
-  if (reporting.fetch_add(1) != 0) {
-    WriteStderr("Fault while reporting a fault; ending.\n");
-    Die(signo);
+// A second fault while one is reported: on the reporting thread the report itself failed, so
+// the process ends at once; another thread waits for the report to end the process.
+void OnFaultWhileReporting(int signo, const char* message) {
+  if (reportingThread.load() != static_cast<pid_t>(syscall(SYS_gettid))) {
+    for (;;) pause();
   }
+  WriteStderr(message);
+  Die(signo);
+}
+
+// Claims the report for the calling thread; false when a report is already under way.
+bool StartReporting() {
+  if (reporting.fetch_add(1) != 0) return false;
+  reportingThread.store(static_cast<pid_t>(syscall(SYS_gettid)));
+  return true;
+}
+
+void OnSignal(int signo, siginfo_t* info, void* rawContext) {
+  if (!StartReporting()) OnFaultWhileReporting(signo, "Fault while reporting a fault; ending.\n");
   CONTEXT context{};
   const ucontext_t* uc = static_cast<const ucontext_t*>(rawContext);
   if (uc != nullptr) {
@@ -113,10 +131,7 @@ void OnSignal(int signo, siginfo_t* info, void* rawContext) {
 }
 
 [[noreturn]] void OnTerminate() {
-  if (reporting.fetch_add(1) != 0) {
-    WriteStderr("Uncaught exception while reporting a fault; ending.\n");
-    Die(SIGABRT);
-  }
+  if (!StartReporting()) OnFaultWhileReporting(SIGABRT, "Uncaught exception while reporting a fault; ending.\n");
   uncaughtText[0] = 0;
   if (std::exception_ptr current = std::current_exception()) {
     try {
@@ -192,9 +207,49 @@ void NoteStackBounds() {
 
 bool CurrentThreadStack(uintptr_t* low, uintptr_t* high) {
   NoteStackBounds();
+  return NotedThreadStack(low, high);
+}
+
+bool NotedThreadStack(uintptr_t* low, uintptr_t* high) {
   *low = stackBounds.low;
   *high = stackBounds.high;
   return stackBounds.high != 0;
+}
+
+namespace {
+
+// The versions as last noted; a zero at the end of each stays there.
+char notedVideoVersion[160];
+char notedAudioVersion[160];
+
+void CopyText(char* out, size_t room, const char* text) {
+  if (room == 0) return;
+  size_t i = 0;
+  for (; i + 1 < room && text[i] != 0; ++i) out[i] = text[i];
+  out[i] = 0;
+}
+
+// ASCII names compared without case, free of the locale.
+bool SameName(const char* a, const char* b) {
+  if (a == nullptr) return false;
+  for (;; ++a, ++b) {
+    const char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+    if (x != *b) return false;
+    if (x == 0) return true;
+  }
+}
+
+}  // namespace
+
+void NoteBuiltInLibraryVersions() {
+  CopyText(notedVideoVersion, sizeof notedVideoVersion - 1, BuiltInLibraryVersion("ddraw.dll").c_str());
+  CopyText(notedAudioVersion, sizeof notedAudioVersion - 1, BuiltInLibraryVersion("dsound.dll").c_str());
+}
+
+void CopyBuiltInLibraryVersion(const char* name, char* out, size_t room) {
+  const bool video = SameName(name, "ddraw.dll");
+  const bool audio = SameName(name, "dsound.dll");
+  CopyText(out, room, video ? notedVideoVersion : audio ? notedAudioVersion : "");
 }
 
 std::string BuiltInLibraryVersion(const char* name) {
@@ -250,6 +305,6 @@ LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_F
 
 UINT SetErrorMode(UINT mode) { return errorMode.exchange(mode); }
 
-std::string UncaughtExceptionText() { return uncaughtText; }
+const char* UncaughtExceptionText() { return uncaughtText; }
 
 }  // namespace win

@@ -3,6 +3,10 @@
 // uncaught C++ exception on any thread calls the installed filter once, on an alternate stack,
 // with the exception code the fault stands for and the registers at the fault. Whatever the
 // filter answers, the process then ends by the signal (an uncaught exception by SIGABRT).
+//
+// The filter runs inside a signal handler, at any point of the interrupted code: it may do only
+// async-signal-safe work (no allocation, no lock, no stdio, no SDL). A fault on the filter's own
+// thread while it runs ends the process at once; one on another thread waits for it to finish.
 #pragma once
 
 #include <cstdint>
@@ -85,14 +89,23 @@ DWORD ExceptionCodeForSignal(int signo, int siCode, uintptr_t faultAddress, uint
 
 // The calling thread's stack [low, high), for bounding a walk over it; false (0, 0) when unknown.
 bool CurrentThreadStack(uintptr_t* low, uintptr_t* high);
+// The same as noted for this thread by PrepareThreadForFaults or CurrentThreadStack, for a
+// filter: async-signal-safe, false (0, 0) when none was noted.
+bool NotedThreadStack(uintptr_t* low, uintptr_t* high);
 
 // For the report's system lines: the version of the library that stands in for a built-in one
 // ("ddraw.dll": the media library and its video driver, "dsound.dll": its audio driver); empty for
 // another name.
 std::string BuiltInLibraryVersion(const char* name);
+// Notes both versions for CopyBuiltInLibraryVersion; called where the media library starts its
+// video or audio.
+void NoteBuiltInLibraryVersions();
+// The version as last noted, into out (room including the terminating zero; "" for another name
+// or before any note), for a filter: async-signal-safe.
+void CopyBuiltInLibraryVersion(const char* name, char* out, size_t room);
 
 // The what() of the uncaught C++ exception being reported (empty for another fault, or an
-// exception of a type not derived from std::exception).
-std::string UncaughtExceptionText();
+// exception of a type not derived from std::exception); async-signal-safe.
+const char* UncaughtExceptionText();
 
 }  // namespace win

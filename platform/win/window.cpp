@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/cp1252.h"
+#include "platform/win/fault_hook.h"
 #include "platform/win/last_error.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window_internal.h"
@@ -116,6 +117,7 @@ bool EnsureVideo() {
     videoError = NoDisplayText();
     return false;
   }
+  NoteBuiltInLibraryVersions();
   // Typed characters arrive as text input.
   SDL_StartTextInput();
   return true;

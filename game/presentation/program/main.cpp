@@ -1,5 +1,7 @@
-// The program's entry: hands the arguments to the window layer and runs the game.
+// The program's entry: hands the arguments to the window layer and runs the game. Started again by
+// its own crash handler with the reporter's arguments, it is the crash reporter and nothing else.
 #include "framework/crash/crash_handler.h"
+#include "framework/crash/crash_reporter.h"
 #include "game/presentation/program_start.h"
 #include "platform/win/module.h"
 
@@ -9,6 +11,7 @@ Frost::CrashHandler crashHandler;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (Frost::IsCrashReporterCall(argc, argv)) return Frost::RunCrashReporter(argc, argv);
   win::SetCommandLineArguments(argc, argv);
   return GameMain();
 }

@@ -2,25 +2,35 @@
 // for the application's life and answer from it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "app_test_support.h"
 #include "framework/app/app_resource_host.h"
+#include "framework/crash/crash_capture.h"
 #include "framework/crash/crash_report_host.h"
+#include "framework/crash/crash_text.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/util/buffer.h"
+#include "platform/dsound/mixer.h"
 #include "support/user_data_folder.h"
 
 namespace {
 
 class HostedApp : public TestApp {
  public:
-  std::string GetCrashReportAttachment() override { return "last.dmo"; }
-  void AddCrashReportFields(std::map<std::string, std::string>* fields) override { (*fields)["level"] = "7"; }
+  const char* GetCrashReportAttachment() override { return "last.dmo"; }
+  void AddCrashReportFields(Frost::CrashReportFields* fields) override { fields->Add("level", "7"); }
+  using TestApp::RecordDemoCommand;
 };
 
 class LoadingSoundManager : public FakeSoundManager {
@@ -42,29 +52,30 @@ TEST_F(AppHostsTest, CrashHostAnswersFromTheApplicationWhileItExists) {
     Frost::CrashReportHost* host = Frost::GetCrashReportHost();
     ASSERT_NE(host, nullptr);
 
-    EXPECT_EQ(host->GetProductName(), "KivraTest");
-    EXPECT_EQ(host->GetProductVersion(), "1.2.3");
-    const std::string info = host->GetCrashReportInfo();
-    EXPECT_EQ(info, app.GetCrashReportInfo());
-    EXPECT_EQ(info.rfind("Product: KivraTest\r\nVersion: 1.2.3\r\n", 0), 0u) << info;
+    EXPECT_STREQ(host->GetProductName(), "KivraTest");
+    EXPECT_STREQ(host->GetProductVersion(), "1.2.3");
+    char info[4096], direct[4096];
+    Frost::CrashText lines(info, sizeof info), appLines(direct, sizeof direct);
+    host->GetCrashReportInfo(&lines);
+    app.GetCrashReportInfo(&appLines);
+    EXPECT_STREQ(info, direct);
+    EXPECT_EQ(std::string(info).rfind("Product: KivraTest\r\nVersion: 1.2.3\r\nTime Loaded: ", 0), 0u) << info;
+    EXPECT_NE(std::string(info).find("\r\nFullscreen: "), std::string::npos) << info;
+    EXPECT_NE(std::string(info).find("\r\nPrimary ThreadId: "), std::string::npos) << info;
 
     // The derived application's answers, not the base's.
-    EXPECT_EQ(host->GetCrashReportAttachment(), "last.dmo");
-    std::map<std::string, std::string> fields;
+    EXPECT_STREQ(host->GetCrashReportAttachment(), "last.dmo");
+    Frost::CrashReportFields fields{};
     host->AddCrashReportFields(&fields);
-    EXPECT_EQ(fields, (std::map<std::string, std::string>{{"level", "7"}}));
+    ASSERT_EQ(fields.count, 1);
+    EXPECT_STREQ(fields.entries[0].name, "level");
+    EXPECT_STREQ(fields.entries[0].value, "7");
 
-    host->CopyTextToClipboard("report text");
-    EXPECT_EQ(win::GetClipboardText(), "report text");
-
-    std::ofstream("attached.bin", std::ios::binary).write("ab\0c", 4);
-    Frost::Buffer buffer;
-    EXPECT_TRUE(host->ReadFileIntoBuffer("attached.bin", &buffer));
-    EXPECT_EQ(buffer.ByteLength(), 4);
-    EXPECT_FALSE(host->ReadFileIntoBuffer("missing.bin", &buffer));
-
-    host->HideForExit();
-    EXPECT_TRUE(app.hiddenForExit);
+    // The clipboard is not the report's while a recording plays back; nothing records now.
+    EXPECT_TRUE(host->MayCopyReportToClipboard());
+    app.demoPlayback = true;
+    EXPECT_FALSE(host->MayCopyReportToClipboard());
+    EXPECT_EQ(host->GetRecordingFileName(), nullptr);
   }
   EXPECT_EQ(Frost::GetCrashReportHost(), nullptr);
 }
@@ -81,41 +92,97 @@ TEST_F(AppHostsTest, DefaultRecordingGoesToTheUserDataFolder) {
   EXPECT_TRUE(std::filesystem::is_regular_file(user / "frostapp.dmo"));
 }
 
-TEST_F(AppHostsTest, CrashHostFinishesARunningRecording) {
+// What a crash's signal handler sends through the pipe, as the bytes of the file.
+std::string RecordingAtCrash(Frost::CrashReportHost* host) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  std::string chunks;
+  std::thread reader([&] {
+    char piece[4096];
+    ssize_t n;
+    while ((n = read(fds[0], piece, sizeof piece)) > 0) chunks.append(piece, static_cast<size_t>(n));
+  });
+  Frost::CrashPipe pipe(fds[1]);
+  const bool written = host->WriteRecording(&pipe);
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  if (!written) return "not written";
+  std::string bytes;
+  for (size_t at = 0; at + 4 <= chunks.size();) {
+    uint32_t length = 0;
+    std::memcpy(&length, chunks.data() + at, 4);
+    at += 4;
+    bytes.append(chunks, at, length);
+    at += length;
+  }
+  return bytes;
+}
+
+TEST_F(AppHostsTest, CrashHostWritesTheRunningRecordingAsFinishingItWouldSaveIt) {
   const std::string path = (dir_.path() / "crash.dmo").string();
-  TestApp app;
+  HostedApp app;
   app.version = "1.0";
   app.StartDemoRecording(path);
-  app.updateCount = 20;
+  app.demo.header.markers.push_back({"start", 2});
+  // Events whose bits end inside a byte, and a gap of more than 15 updates before the crash.
+  app.updateCount = 3;
+  app.RecordDemoCommand(Frost::kDemoKeyDown, false, 65);
+  app.updateCount = 40;
   Frost::CrashReportHost* host = Frost::GetCrashReportHost();
   ASSERT_NE(host, nullptr);
-  std::string name;
-  ASSERT_TRUE(host->FinishRecording(&name));
-  EXPECT_EQ(name, path);
-  EXPECT_FALSE(app.demoRecording);
-  EXPECT_FALSE(app.demoPlayback);
+  ASSERT_STREQ(host->GetRecordingFileName(), path.c_str());
+  const std::string atCrash = RecordingAtCrash(host);
+  // The recording itself goes on untouched.
+  EXPECT_TRUE(app.demoRecording);
+  EXPECT_EQ(app.demo.stream.BitLength(), 4 + 1 + 5 + 8);
 
-  // The saved file ends with the closing event at the update count of the crash.
+  // The same bytes as the file that finishing the recording saves.
+  ASSERT_TRUE(app.FinishDemoRecording());
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(atCrash, saved);
   Frost::DemoHeader header;
   Frost::Buffer stream;
   std::string error;
-  ASSERT_TRUE(Frost::ReadDemoFile(bytes.data(), bytes.size(), "1.0", &header, &stream, &error)) << error;
-  EXPECT_EQ(header.finalUpdateCount, 20u);
-  Frost::Buffer expected;
-  Frost::DemoEventWriter writer;
-  Frost::DemoEvent closing;
-  closing.updateCount = 20;
-  writer.Write(&expected, closing);
-  ASSERT_EQ(stream.ByteLength(), expected.ByteLength());
-  EXPECT_TRUE(std::equal(expected.Data(), expected.Data() + expected.ByteLength(), stream.Data()));
+  ASSERT_TRUE(Frost::ReadDemoFile(reinterpret_cast<const uint8_t*>(atCrash.data()), atCrash.size(), "1.0", &header,
+                                  &stream, &error))
+      << error;
+  EXPECT_EQ(header.finalUpdateCount, 40u);
+  ASSERT_EQ(header.markers.size(), 1u);
+  EXPECT_EQ(header.markers[0].name, "start");
+  // Once recording was closed, no closing event is added, as FinishDemoRecording adds none.
+  app.demo.recordingClosed = true;
+  app.updateCount = 41;
+  const std::string closed = RecordingAtCrash(host);
+  ASSERT_TRUE(app.FinishDemoRecording());
+  std::ifstream again(path, std::ios::binary);
+  EXPECT_EQ(closed, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
+  app.demoRecording = false;
+  EXPECT_EQ(host->GetRecordingFileName(), nullptr);
+  EXPECT_EQ(RecordingAtCrash(host), "not written");
+}
 
-  // Nothing is recorded any more; a playback is switched off too, with nothing to attach.
-  EXPECT_FALSE(host->FinishRecording(&name));
-  app.demoPlayback = true;
-  EXPECT_FALSE(host->FinishRecording(&name));
-  EXPECT_FALSE(app.demoPlayback);
+class AppHostsDeathTest : public AppTest {};
+
+// In a child process: the silence is for the rest of the process.
+void SilenceThenRender() {
+  HostedApp app;
+  Frost::GetCrashReportHost()->SilenceForCrash();
+  dsound::Mixer mixer;
+  dsound::Voice voice;
+  voice.samples = std::make_shared<dsound::SampleData>();
+  voice.samples->bytes.assign(4096, 0x7F);
+  voice.playing = true;
+  mixer.Add(&voice);
+  int16_t out[64];
+  mixer.Render(out, 32);
+  std::_Exit(std::all_of(out, out + 64, [](int16_t v) { return v == 0; }) ? 0 : 1);
+}
+
+TEST_F(AppHostsDeathTest, CrashHostSilencesEverySound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(SilenceThenRender(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AppHostsTest, ResourceManagerLivesWithTheApplicationAndLoadsThroughIt) {

@@ -7,6 +7,7 @@
 
 #include "app_test_support.h"
 #include "framework/app/dd_app_display.h"
+#include "framework/crash/crash_text.h"
 #include "framework/display/dd_image.h"
 #include "framework/graphics/memory_image.h"
 #include "platform/win/module.h"
@@ -254,9 +255,12 @@ TEST_F(ServicesTest, CrashReportInfo) {
   app.version = "1.0";
   app.primaryThreadId = 0xBEEF;
   win::AdvanceFakeClockMs((3600 + 2 * 60 + 3) * 1000.0 + 999);
-  EXPECT_EQ(app.GetCrashReportInfo(),
-            "Product: Kivra\r\nVersion: 1.0\r\nTime Loaded: 01:02:03\r\nFullscreen: No\r\nPrimary ThreadId: BEEF\r\n");
-  EXPECT_EQ(app.GetCrashReportAttachment(), "");
+  char lines[256];
+  Frost::CrashText text(lines, sizeof lines);
+  app.GetCrashReportInfo(&text);
+  EXPECT_STREQ(lines,
+               "Product: Kivra\r\nVersion: 1.0\r\nTime Loaded: 01:02:03\r\nFullscreen: No\r\nPrimary ThreadId: BEEF\r\n");
+  EXPECT_STREQ(app.GetCrashReportAttachment(), "");
 }
 
 TEST_F(ServicesTest, ProductVersionIsTheBuildsForTheProgramOnly) {

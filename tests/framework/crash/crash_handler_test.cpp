@@ -1,23 +1,28 @@
 // The crash reporter in child processes, in a temporary folder: a null write and an uncaught
-// exception on a worker thread each leave crash.txt with the report, and the process ends by the
-// signal. Also the module lookup and the bounded frame-pointer walk.
+// exception on a worker thread each leave crash.txt with the report, written by the reporter
+// process that the child starts (this test program again, crash_reporter_entry.cpp), and the child
+// ends by the signal. Also the module lookup and the bounded frame-pointer walk.
 #include "framework/crash/crash_handler.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
+#include "crash_test_support.h"
+#include "framework/crash/crash_capture.h"
 #include "framework/crash/crash_report_host.h"
-#include "framework/crash/crash_report_state.h"
+#include "framework/crash/crash_reporter.h"
 #include "framework/crash/crash_report_text.h"
-#include "framework/crash/crash_windows.h"
+#include "framework/crash/crash_text.h"
 #include "support/temp_dir.h"
 
 // Outside any namespace and not inlined, so the stack line names it.
@@ -28,100 +33,91 @@ namespace {
 
 using namespace Frost;
 
-std::string ReadFile(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Answers "Close Now" at once and notes what the report window showed.
-class CloseNowUi : public CrashWindowUi {
- public:
-  bool ShowReportWindow(const std::string&, const std::string&, const std::string&, const CrashButtonLayout&) override {
-    const CrashReportState& state = GetCrashReportState();
-    if (state.attach) WriteTestFile("attachment.txt", state.attachmentName);
-    return false;
-  }
-  bool ShowDetailsWindow(const std::string&, const std::string&, std::string*) override { return false; }
-  bool UpdateProgressWindow(const std::string&, const std::string&) override { return false; }
-  bool AskRetry(const std::string&, const std::string&) override { return false; }
-};
+// The recording a crashed application hands over, as the bytes of its file.
+constexpr char kRecordingBytes[] = "recording\0bytes";
 
 class RecordingHost : public CrashReportHost {
  public:
-  void HideForExit() override {}
-  std::string GetCrashReportInfo() override { return "Product: Test\r\n"; }
-  void CopyTextToClipboard(const std::string& text) override {
-    // Kept in a file, since the child process is gone when the parent looks.
-    std::FILE* file = std::fopen("clipboard.txt", "wb");
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-  }
-  std::string GetCrashReportAttachment() override { return std::string(); }
-  std::string GetProductName() override { return "Test"; }
-  std::string GetProductVersion() override { return "1.0"; }
-  void AddCrashReportFields(std::map<std::string, std::string>*) override {}
-  bool ReadFileIntoBuffer(const std::string&, Buffer*) override { return false; }
-  // A recording runs: notes whether crash.txt was already written when it was finished.
-  bool FinishRecording(std::string* fileName) override {
-    WriteTestFile("finished.txt", std::ifstream("crash.txt") ? "after crash.txt" : "before crash.txt");
-    *fileName = "run.dmo";
-    return true;
+  void SilenceForCrash() override {}
+  void GetCrashReportInfo(CrashText* lines) override { lines->Add("Product: Test\r\n"); }
+  bool MayCopyReportToClipboard() override { return true; }
+  const char* GetCrashReportAttachment() override { return ""; }
+  const char* GetProductName() override { return "Test"; }
+  const char* GetProductVersion() override { return "1.0"; }
+  void AddCrashReportFields(CrashReportFields* fields) override { fields->Add("level", "7"); }
+  const char* GetRecordingFileName() override { return "run.dmo"; }
+  bool WriteRecording(CrashPipe* pipe) override {
+    return pipe->WriteChunk(kRecordingBytes, 6) && pipe->WriteChunk(kRecordingBytes + 6, sizeof kRecordingBytes - 6);
   }
 };
 
 void CrashWithNullWrite() {
-  static CloseNowUi ui;
   static RecordingHost host;
-  SetCrashWindowUi(&ui);
   SetCrashReportHost(&host);
   static CrashHandler handler;
   CrashTestNullWrite(nullptr);
 }
 
 void ThrowOnAWorker() {
-  static CloseNowUi ui;
-  SetCrashWindowUi(&ui);
   static CrashHandler handler;
   std::thread([] { throw std::runtime_error("worker gave up"); }).join();
 }
 
-// A report window that faults itself.
-class FaultingUi : public CloseNowUi {
+// Another thread holds stderr's lock, as the interrupted code may: the crashed process must not
+// need it.
+void CrashWhileStderrIsHeld() {
+  static CrashHandler handler;
+  std::thread([] {
+    flockfile(stderr);
+    for (;;) pause();
+  }).detach();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  CrashTestNullWrite(nullptr);
+}
+
+// The application's lines fault inside the signal handler.
+class FaultingHost : public RecordingHost {
  public:
-  bool ShowReportWindow(const std::string&, const std::string&, const std::string&, const CrashButtonLayout&) override {
-    CrashTestNullWrite(nullptr);
-    return false;
-  }
+  void GetCrashReportInfo(CrashText*) override { CrashTestNullWrite(nullptr); }
 };
 
-void CrashInsideTheReporter() {
-  static FaultingUi ui;
-  SetCrashWindowUi(&ui);
+void CrashInsideTheCapture() {
+  static FaultingHost host;
+  SetCrashReportHost(&host);
+  static CrashHandler handler;
+  CrashTestNullWrite(nullptr);
+}
+
+void CrashWithAFaultingWindow() {
+  setenv(kReportWindowVariable, "fault", 1);
   static CrashHandler handler;
   CrashTestNullWrite(nullptr);
 }
 
 class CrashHandlerDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override { // Forked children work in the fixture's folder.
-    GTEST_FLAG_SET(death_test_style, "fast"); }
+  void SetUp() override {
+    // Forked children work in the fixture's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+  }
   TempWorkDir folder;
 };
 
 TEST_F(CrashHandlerDeathTest, NullWriteLeavesTheReportAndEndsBySigsegv) {
   // A map whose only symbol covers every address of the first segment: the file and the window
   // get the annotated text, the clipboard the text before it.
-  std::string module;
+  char module[256];
   unsigned section = 0, offset = 0;
-  ASSERT_TRUE(LocateModuleSection(reinterpret_cast<uintptr_t>(&CrashTestNullWrite), &module, &section, &offset));
+  ASSERT_TRUE(LocateModuleSection(reinterpret_cast<uintptr_t>(&CrashTestNullWrite), module, sizeof module, &section,
+                                  &offset));
   char token[8];
   std::snprintf(token, sizeof token, "%04X:", section);
   WriteTestFile("test.map", std::string(" ") + token + "00000000       _Z8MapStartv               00401000 f   a.obj\r\n");
   EXPECT_EXIT(CrashWithNullWrite(), ::testing::KilledBySignal(SIGSEGV), "");
-  const std::string report = ReadFile("crash.txt");
-  EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+  ASSERT_TRUE(WaitForReporter()) << ReadTestFile("reporter.log");
+  const std::string report = ReadTestFile("crash.txt");
+  ASSERT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u)
+      << report << ReadTestFile("reporter.log");
   EXPECT_NE(report.find("\r\nModule: "), std::string::npos);
   EXPECT_NE(report.find("\r\nLogical Address: "), std::string::npos);
   EXPECT_NE(report.find(" CrashTestNullWrite(int volatile*)+"), std::string::npos) << report;
@@ -130,69 +126,112 @@ TEST_F(CrashHandlerDeathTest, NullWriteLeavesTheReportAndEndsBySigsegv) {
   EXPECT_NE(report.find("\r\nRIP:"), std::string::npos);
   EXPECT_NE(report.find("\r\nFlags:"), std::string::npos);
   EXPECT_NE(report.find("\r\nOS Ver: "), std::string::npos);
-  EXPECT_NE(report.find("\r\nDDraw Ver: SDL "), std::string::npos);
+  EXPECT_NE(report.find("\r\nDDraw Ver: "), std::string::npos);
   EXPECT_NE(report.find("\r\nProduct: Test\r\n"), std::string::npos);
-  const std::string clipboard = ReadFile("clipboard.txt");
+  const std::string clipboard = ReadTestFile("clipboard.txt");
   EXPECT_NE(report.find("MapStart()+0x"), std::string::npos);
   EXPECT_EQ(clipboard.find("MapStart()"), std::string::npos);
   EXPECT_NE(clipboard.find(std::string("Logical Address: ") + token), std::string::npos);
   EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
-  // The running recording is finished after crash.txt and goes with the report.
-  EXPECT_EQ(ReadFile("finished.txt"), "after crash.txt");
-  EXPECT_EQ(ReadFile("attachment.txt"), "run.dmo");
+  // The window shows what the file holds; the running recording is saved and goes with it.
+  EXPECT_EQ(ReadTestFile("window.txt"), "Fatal Error!\n" + report.substr(0, report.size() - 2) +
+                                            "\nattachment run.dmo\nproduct Test 1.0\nfield level=7\n");
+  EXPECT_EQ(ReadTestFile("run.dmo"), std::string(kRecordingBytes, sizeof kRecordingBytes));
 }
 
 TEST_F(CrashHandlerDeathTest, UncaughtExceptionOnAWorkerGivesTheUnknownForm) {
   EXPECT_EXIT(ThrowOnAWorker(), ::testing::KilledBySignal(SIGABRT), "");
-  const std::string report = ReadFile("crash.txt");
+  ASSERT_TRUE(WaitForReporter()) << ReadTestFile("reporter.log");
+  const std::string report = ReadTestFile("crash.txt");
   EXPECT_EQ(report.rfind("Unknown exception: (code 0xe06d7363) at address ", 0), 0u) << report;
   EXPECT_NE(report.find("Exception Text: worker gave up\r\n"), std::string::npos);
-  // No application: no application lines and no library versions.
+  // No application: no application lines, no library versions, no clipboard and nothing attached.
   EXPECT_EQ(report.find("DDraw Ver:"), std::string::npos);
+  EXPECT_FALSE(std::ifstream("clipboard.txt").good());
+  EXPECT_EQ(ReadTestFile("window.txt").find("attachment"), std::string::npos);
+}
+
+TEST_F(CrashHandlerDeathTest, ACrashWhileAnotherThreadHoldsStderrIsReported) {
+  EXPECT_EXIT(CrashWhileStderrIsHeld(), ::testing::KilledBySignal(SIGSEGV), "");
+  ASSERT_TRUE(WaitForReporter()) << ReadTestFile("reporter.log");
+  EXPECT_EQ(ReadTestFile("crash.txt").rfind("Exception: Access Violation", 0), 0u);
 }
 
 TEST_F(CrashHandlerDeathTest, AFaultWhileReportingEndsAtOnce) {
-  EXPECT_EXIT(CrashInsideTheReporter(), ::testing::KilledBySignal(SIGSEGV), "Fault while reporting a fault; ending.");
-  // The file was written before the window.
-  EXPECT_EQ(ReadFile("crash.txt").rfind("Exception: Access Violation", 0), 0u);
+  // In the crashed process: the fault inside the signal handler ends it, and no reporter starts.
+  EXPECT_EXIT(CrashInsideTheCapture(), ::testing::KilledBySignal(SIGSEGV), "Fault while reporting a fault; ending.");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::ifstream("reporter.log").good());
+  // In the reporter process: a fault in its window ends it with the same words, and no further
+  // reporter starts; the file was written before the window.
+  EXPECT_EXIT(CrashWithAFaultingWindow(), ::testing::KilledBySignal(SIGSEGV), "");
+  ASSERT_TRUE(WaitForReporterLog("Fault while reporting a fault; ending.")) << ReadTestFile("reporter.log");
+  EXPECT_EQ(ReadTestFile("crash.txt").rfind("Exception: Access Violation", 0), 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(ReadTestFile("reporter.log").find("reporter started"), ReadTestFile("reporter.log").rfind("reporter started"));
 }
 
 TEST(CrashHandler, LocatesAFunctionOfThisProgram) {
-  std::string module;
+  char module[256];
   unsigned section = 0, offset = 0;
-  ASSERT_TRUE(LocateModuleSection(reinterpret_cast<uintptr_t>(&CrashTestNullWrite), &module, &section, &offset));
+  ASSERT_TRUE(LocateModuleSection(reinterpret_cast<uintptr_t>(&CrashTestNullWrite), module, sizeof module, &section,
+                                  &offset));
   EXPECT_EQ(FileNameOf(module), "test_framework_crash");
   EXPECT_GE(section, 1u);
-  EXPECT_FALSE(LocateModuleSection(16, &module, &section, &offset));
-  EXPECT_EQ(module, "");
+  EXPECT_FALSE(LocateModuleSection(16, module, sizeof module, &section, &offset));
+  EXPECT_STREQ(module, "");
   EXPECT_EQ(section, 0u);
+}
+
+bool ReadFromMap(void* context, uintptr_t at, uint64_t* value) {
+  const auto& words = *static_cast<const std::map<uintptr_t, uint64_t>*>(context);
+  const auto found = words.find(at);
+  if (found == words.end()) return false;
+  *value = found->second;
+  return true;
+}
+
+std::string FramePointerWalk(uint64_t pc, uint64_t frame, uintptr_t low, uintptr_t high,
+                             const std::map<uintptr_t, uint64_t>& words) {
+  CrashFrame frames[kCrashMaxFrames] = {};
+  const int count = CollectFramePointers(pc, frame, low, high, ReadFromMap, const_cast<std::map<uintptr_t, uint64_t>*>(&words),
+                                         frames, kCrashMaxFrames);
+  return StackLines(frames, count, true);
 }
 
 TEST(CrashHandler, FramePointerWalkStaysOnTheStack) {
   // A fake stack of three frames at 0x1000, 0x1040, 0x1080; the last links back below itself.
-  std::map<uintptr_t, uint64_t> words = {{0x1000, 0x1040}, {0x1008, 0x111},  {0x1040, 0x1080},
-                                         {0x1048, 0x222},  {0x1080, 0x1000}, {0x1088, 0x333}};
-  auto read = [&](uintptr_t at, uint64_t* value) {
-    const auto found = words.find(at);
-    if (found == words.end()) return false;
-    *value = found->second;
-    return true;
-  };
-  const std::string walk = WalkFramePointers(0x100, 0x1000, 0x1000, 0x2000, read);
+  const std::map<uintptr_t, uint64_t> words = {{0x1000, 0x1040}, {0x1008, 0x111},  {0x1040, 0x1080},
+                                               {0x1048, 0x222},  {0x1080, 0x1000}, {0x1088, 0x333}};
+  const std::string walk = FramePointerWalk(0x100, 0x1000, 0x1000, 0x2000, words);
   EXPECT_EQ(walk,
             "0000000000000100  0000000000001000  0000:00000000 \r\n"
             "0000000000000111  0000000000001040  0000:00000000 \r\n"
             "0000000000000222  0000000000001080  0000:00000000 \r\n");
   // A chain that leaves the stack stops there; one that never ends stops after 64 frames.
-  EXPECT_EQ(WalkFramePointers(0x100, 0x1000, 0x1000, 0x1048, read).size(), walk.size() / 3);
+  EXPECT_EQ(FramePointerWalk(0x100, 0x1000, 0x1000, 0x1048, words).size(), walk.size() / 3);
   std::map<uintptr_t, uint64_t> endless;
   for (uintptr_t at = 0x1000; at < 0x9000; at += 0x10) endless[at] = at + 0x10, endless[at + 8] = 0x444;
-  auto readEndless = [&](uintptr_t at, uint64_t* value) {
-    *value = endless.count(at) ? endless[at] : 0;
-    return endless.count(at) != 0;
-  };
-  const std::string long_walk = WalkFramePointers(0x100, 0x1000, 0x1000, 0x9000, readEndless);
-  EXPECT_EQ(static_cast<int>(std::count(long_walk.begin(), long_walk.end(), '\n')), 64);
+  const std::string longWalk = FramePointerWalk(0x100, 0x1000, 0x1000, 0x9000, endless);
+  EXPECT_EQ(static_cast<int>(std::count(longWalk.begin(), longWalk.end(), '\n')), 64);
+}
+
+TEST(CrashText, FormatsIntoItsRoomAndStaysTerminated) {
+  char buffer[32];
+  CrashText text(buffer, sizeof buffer);
+  text.Add("Time ").Decimal(7, 2).Add(":").Decimal(-45).Add(" id ").Hex(0x1A2B).Add(" ").Hex(0, 4);
+  EXPECT_STREQ(buffer, "Time 07:-45 id 1A2B 0000");
+  text.Add(" and more than the room holds");
+  EXPECT_EQ(text.Length(), sizeof buffer - 1);
+  EXPECT_STREQ(buffer, "Time 07:-45 id 1A2B 0000 and mo");
+  char small[4];
+  CopyCrashText(small, sizeof small, "abcdef");
+  EXPECT_STREQ(small, "abc");
+  CopyCrashText(small, sizeof small, nullptr);
+  EXPECT_STREQ(small, "");
+  char hex[24];
+  CrashText(hex, sizeof hex).Hex(0xFFFFFFFFFFFFFFFFull, 16).Add("/").Decimal(INT64_MIN);
+  EXPECT_STREQ(hex, "FFFFFFFFFFFFFFFF/-92233");
 }
 
 }  // namespace

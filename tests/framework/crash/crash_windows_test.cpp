@@ -6,11 +6,9 @@
 
 #include <chrono>
 
-#include "framework/crash/crash_report_host.h"
 #include "framework/crash/crash_report_state.h"
 #include "framework/http/http_transfer.h"
 #include "framework/http/loopback_server.h"
-#include "framework/util/buffer.h"
 
 namespace {
 
@@ -77,19 +75,6 @@ TEST(CrashWindows, RequestIsBuiltByteForByte) {
   EXPECT_EQ(request, "untouched");
 }
 
-class TestHost : public CrashReportHost {
- public:
-  void HideForExit() override {}
-  std::string GetCrashReportInfo() override { return std::string(); }
-  void CopyTextToClipboard(const std::string&) override {}
-  std::string GetCrashReportAttachment() override { return std::string(); }
-  std::string GetProductName() override { return "Kivra"; }
-  std::string GetProductVersion() override { return "1.0"; }
-  void AddCrashReportFields(std::map<std::string, std::string>*) override {}
-  bool ReadFileIntoBuffer(const std::string&, Buffer*) override { return false; }
-  bool FinishRecording(std::string*) override { return false; }
-};
-
 // Sends the report, types a text, and aborts or answers the retry question as told.
 class ScriptedUi : public CrashWindowUi {
  public:
@@ -125,17 +110,21 @@ class ScriptedUi : public CrashWindowUi {
 
 class CrashDialogue : public ::testing::Test {
  protected:
+  // The crashed application existed and gave its product's name and version.
   void SetUp() override {
     SetCrashWindowUi(&ui);
-    SetCrashReportHost(&host);
+    CrashReportState& state = GetCrashReportState();
+    state.applicationExists = true;
+    state.productName = "Kivra";
+    state.productVersion = "1.0";
   }
   void TearDown() override {
     SetCrashWindowUi(nullptr);
-    SetCrashReportHost(nullptr);
-    GetCrashReportState().submitServer.clear();
+    CrashReportState& state = GetCrashReportState();
+    state.applicationExists = false;
+    state.submitServer.clear();
   }
   ScriptedUi ui;
-  TestHost host;
 };
 
 TEST_F(CrashDialogue, TheServerReceivesExactlyTheBuiltRequest) {

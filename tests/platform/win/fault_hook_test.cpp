@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/win/threads.h"
 
 namespace {
@@ -51,7 +53,7 @@ TEST(FaultHookTest, SignalsMapToExceptionCodes) {
 LONG PrintingFilter(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD& r = *pointers->ExceptionRecord;
   std::fprintf(stderr, "filter: code %08" PRIx32 " signal %d fault %p rip %s text [%s]\n", r.ExceptionCode, r.Signal,
-               r.FaultAddress, pointers->ContextRecord->Rip != 0 ? "set" : "zero", UncaughtExceptionText().c_str());
+               r.FaultAddress, pointers->ContextRecord->Rip != 0 ? "set" : "zero", UncaughtExceptionText());
   std::fflush(stderr);
   return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -89,6 +91,28 @@ TEST_F(FaultHookDeathTest, UncaughtExceptionOnAThreadReachesTheFilter) {
 
 TEST_F(FaultHookDeathTest, AbortReachesTheFilterOnce) {
   EXPECT_EXIT(Abort(), ::testing::KilledBySignal(SIGABRT), "filter: code 40000015 signal 6");
+}
+
+// While the filter runs, another thread faults: that thread waits, and the first report ends the
+// process by its own signal.
+LONG FilterWithAFaultingThread(EXCEPTION_POINTERS* pointers) {
+  std::thread([] {
+    volatile uintptr_t where = 0x20;
+    *reinterpret_cast<volatile int*>(where) = 1;
+  }).detach();
+  usleep(300 * 1000);
+  std::fprintf(stderr, "filter done: code %08" PRIx32 "\n", pointers->ExceptionRecord->ExceptionCode);
+  std::fflush(stderr);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void AbortWithAFaultDuringTheReport() {
+  SetUnhandledExceptionFilter(FilterWithAFaultingThread);
+  std::abort();
+}
+
+TEST_F(FaultHookDeathTest, AFaultOnAnotherThreadWaitsForTheReport) {
+  EXPECT_EXIT(AbortWithAFaultDuringTheReport(), ::testing::KilledBySignal(SIGABRT), "^filter done: code 40000015\n$");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -129,9 +153,22 @@ TEST(FaultHookTest, ThreadStackHoldsALocalAndLibraryVersionsNameTheirDriver) {
   ASSERT_TRUE(CurrentThreadStack(&low, &high));
   EXPECT_LE(low, reinterpret_cast<uintptr_t>(&local));
   EXPECT_GT(high, reinterpret_cast<uintptr_t>(&local));
+  uintptr_t notedLow = 0, notedHigh = 0;
+  ASSERT_TRUE(NotedThreadStack(&notedLow, &notedHigh));
+  EXPECT_EQ(notedLow, low);
+  EXPECT_EQ(notedHigh, high);
   EXPECT_EQ(BuiltInLibraryVersion("DDRAW.DLL").rfind("SDL 2.", 0), 0u);
   EXPECT_NE(BuiltInLibraryVersion("dsound.dll").find("audio driver"), std::string::npos);
   EXPECT_EQ(BuiltInLibraryVersion("other.dll"), "");
+  // The copies a filter takes are the versions as noted, cut to the room given.
+  NoteBuiltInLibraryVersions();
+  char text[160];
+  CopyBuiltInLibraryVersion("DDraw.dll", text, sizeof text);
+  EXPECT_EQ(text, BuiltInLibraryVersion("ddraw.dll"));
+  CopyBuiltInLibraryVersion("dsound.dll", text, 8);
+  EXPECT_EQ(text, BuiltInLibraryVersion("dsound.dll").substr(0, 7));
+  CopyBuiltInLibraryVersion("other.dll", text, sizeof text);
+  EXPECT_STREQ(text, "");
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Crashes the real program RUNS times under Xvfb with fault signals to random threads at random
+# moments (crash_signal_driver) and checks that each crash is reported.
+# Usage: crash_smoke.sh PROGRAM DRIVER RUNS [SEED]. Exit 0 when every run was reported, 77 when Xvfb
+# is missing (the test is then skipped), 1 otherwise.
+set -u
+program=$(realpath "$1")
+driver=$(realpath "$2")
+runs=$3
+seed=${4:-}
+# shellcheck source=xvfb_session.sh
+source "$(dirname "$(realpath "$0")")/xvfb_session.sh"
+xvfb_session crash_smoke || exit 1
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# In a sanitizer build the leak check runs when the report window's process ends: the system's
+# D-Bus library (which SDL opens under X) keeps a buffer of its own to the end.
+printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
+"$driver" "$program" "$runs" $seed
