@@ -278,4 +278,32 @@ TEST_F(FontDataTest, WidthFilesBuildOneLayerAndMapMissingCases) {
   EXPECT_FALSE(missing.LoadWidthFile(&strip, "none.txt"));
 }
 
+TEST_F(FontDataTest, WidthFileGlyphsEndWhereTheStripEnds) {
+  Frost::MemoryImage strip(nullptr);
+  strip.Create(30, 12);
+  // 9966666669 wraps to 1,376,732,077 as an int; a glyph never reaches past the strip's 30 pixels.
+  folder_.Write("huge.txt", "5 2 D 9966666669");
+  folder_.Write("past.txt", "4 10\na 20\nb 20\nc 5\n");
+  Frost::FontData huge;
+  ASSERT_TRUE(huge.LoadWidthFile(&strip, "huge.txt"));
+  EXPECT_EQ(huge.FindLayer("")->chars[U('D')].imageRect, Rect(0, 0, 30, 12));
+  EXPECT_EQ(huge.FindLayer("")->chars[U('D')].width, 30);
+  Frost::FontData past;
+  ASSERT_TRUE(past.LoadWidthFile(&strip, "past.txt"));
+  const Frost::FontLayer* layer = past.FindLayer("");
+  EXPECT_EQ(layer->chars[U('b')].imageRect, Rect(20, 0, 10, 12));
+  EXPECT_EQ(layer->chars[U('c')].imageRect, Rect(30, 0, 0, 12));
+  EXPECT_EQ(layer->chars[U('c')].width, 0);
+
+  // Drawn, the string advances by what the strip holds.
+  Frost::ImageFont font(&strip, "huge.txt");
+  EXPECT_EQ(font.StringWidth("DdDd"), 120);
+  Frost::MemoryImage target(nullptr);
+  target.Create(64, 16);
+  Frost::Graphics g(&target);
+  int32_t width = 0;
+  font.DrawStringWithRects(&g, 4, 10, std::string(200, 'D'), Color::White, g.GetClip(), nullptr, &width);
+  EXPECT_EQ(width, 6000);
+}
+
 }  // namespace
