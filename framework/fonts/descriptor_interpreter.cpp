@@ -15,6 +15,9 @@ namespace {
 // Most items a defined or dereferenced value may hold, nested ones included: a define that names
 // itself twice doubles with every statement.
 constexpr size_t kMaxValueItems = 65536;
+// Most items all defines together may hold: a short statement that copies a large define under a
+// new name would otherwise add that many items again each time.
+constexpr size_t kMaxDefinedItems = 4 * kMaxValueItems;
 
 const SingleDataElement* AsSingle(const DataElement* element) {
   return element != nullptr && !element->IsList() ? static_cast<const SingleDataElement*>(element) : nullptr;
@@ -338,6 +341,21 @@ bool DescriptorInterpreter::Define(const Params& p) {
     const DataElement* define = IsLiteralToken(token) ? nullptr : data_.FindDefine(token);
     value = define != nullptr ? define->Duplicate() : p[1]->Duplicate();
   }
+  return StoreDefine(name, std::move(value));
+}
+
+bool DescriptorInterpreter::StoreDefine(const std::string& name, std::unique_ptr<DataElement> value) {
+  size_t items = 0;
+  int deepest = 0;
+  Measure(*value, 0, &items, &deepest);
+  const auto earlier = defineItems_.find(name);
+  const size_t others = definedItems_ - (earlier != defineItems_.end() ? earlier->second : 0);
+  if (items > kMaxDefinedItems - others) {
+    ShowTypeError();
+    return false;
+  }
+  definedItems_ = others + items;
+  defineItems_[name] = items;
   data_.defines_[name] = std::move(value);
   return true;
 }
@@ -361,8 +379,7 @@ bool DescriptorInterpreter::CreateHorzSpanRectList(const Params& p) {
     list->Append(std::move(entry));
     x += width;
   }
-  data_.defines_[name] = std::move(list);
-  return true;
+  return StoreDefine(name, std::move(list));
 }
 
 bool DescriptorInterpreter::SetCharMap(const Params& p) {
@@ -393,6 +410,11 @@ bool DescriptorInterpreter::CreateLayer(const Params& p, bool from) {
   }
   FontLayer* source = nullptr;
   if (from && !GetLayer(p[1], &source)) return false;
+  // Every layer holds the tables of all 256 characters (some 76 KB), whatever the statement's size.
+  if (data_.layers_.size() >= kMaxLayers) {
+    data_.ShowError(kErrTooManyLayers);
+    return false;
+  }
   FontLayer* layer = data_.AddLayer();
   if (source != nullptr) *layer = *source;
   const std::string key = ToUpperCopy(name->Value());
@@ -478,11 +500,12 @@ bool DescriptorInterpreter::LayerSetImageMap(const Params& p) {
       layer->chars[static_cast<unsigned char>(chars[i][0])].imageRect = Rect(r[0], r[1], r[2], r[3]);
     }
   }
-  int32_t defaultHeight = 0;
+  // Summed in 64 bits: an offset from the file may lie anywhere in the int32 range.
+  int64_t defaultHeight = 0;
   for (const FontLayerChar& c : layer->chars) {
-    defaultHeight = std::max<int32_t>(defaultHeight, c.imageRect.height + c.offsetY);
+    defaultHeight = std::max(defaultHeight, int64_t{c.imageRect.height} + c.offsetY);
   }
-  layer->defaultHeight = defaultHeight;
+  layer->defaultHeight = static_cast<int32_t>(std::min<int64_t>(defaultHeight, INT32_MAX));
   if (!AllSingleCharacters(chars)) {
     ShowTypeError();
     return false;

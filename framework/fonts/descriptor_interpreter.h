@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ class DescriptorInterpreter {
   Lookup Dereference(const ListDataElement& list, int depth, size_t* items, std::unique_ptr<ListDataElement>* out);
   void ShowTypeError() { data_.ShowError(kTypeError); }
 
+  // Enters the value under the name (replacing an earlier define) unless all defines together
+  // would then hold more items than allowed.
+  bool StoreDefine(const std::string& name, std::unique_ptr<DataElement> value);
+
   // Commands (parameters counted already).
   bool Define(const Params& p);
   bool CreateHorzSpanRectList(const Params& p);
@@ -67,6 +72,8 @@ class DescriptorInterpreter {
   static constexpr const char* kTypeError = "Invalid Paramater Type";
 
   FontData& data_;
+  std::map<std::string, size_t> defineItems_;  // items of each define, by upper-case name
+  size_t definedItems_ = 0;                    // their sum
 };
 
 }  // namespace Frost

@@ -56,5 +56,9 @@ inline constexpr const char* kErrLoadImage = "Failed to Load Image";
 inline constexpr const char* kErrNoLayerImage = "Layer image not set";
 inline constexpr const char* kErrRectOutOfBounds = "Image rectangle out of bounds";
 inline constexpr const char* kErrDereference = "Unable to Dereference ";
+inline constexpr const char* kErrTooManyLayers = "Too Many Layers";
+
+// Most layers a font may have.
+inline constexpr size_t kMaxLayers = 256;
 
 }  // namespace Frost

@@ -1,6 +1,7 @@
 // Font data: loading a descriptor or a width file, sharing, error reports.
 #include "framework/fonts/font_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -102,18 +103,22 @@ bool FontData::LoadWidthFile(Image* stripImage, const std::string& path) {
   if (ok) {
     layer->chars[static_cast<unsigned char>(' ')].width = spaceWidth;
     layer->ascent = ascent;
-    int64_t x = 0;
+    const int32_t imageWidth = stripImage->GetWidth();
+    int32_t x = 0;
     int width = 0;
     while (std::fscanf(file, "%63s", token) == 1) {
       const unsigned char character = static_cast<unsigned char>(token[0]);
       if (!nextInt(&width)) break;
       // A negative width would move every later glyph's rectangle to the left of its start.
-      if (width < 0 || x + width > INT32_MAX) {
+      if (width < 0) {
         ok = false;
         break;
       }
+      // A glyph ends where the strip does: a larger width (a wrapped number among them) would
+      // advance the pen by what no image holds.
+      width = std::min(width, imageWidth - x);
       FontLayerChar& entry = layer->chars[character];
-      entry.imageRect = Rect(static_cast<int32_t>(x), 0, width, imageHeight);
+      entry.imageRect = Rect(x, 0, width, imageHeight);
       entry.width = width;
       x += width;
     }

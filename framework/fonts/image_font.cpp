@@ -21,6 +21,12 @@ int32_t Scaled(double ratio, double value) {
   return static_cast<int32_t>(product);
 }
 
+// Most pixels the rescaled glyph images of one font may have together (64 MB in 32-bit form): room
+// for every glyph of a large font drawn several times its size. The ratio comes from point sizes
+// in the descriptor, so without a bound a short file could ask for the largest image in each of
+// its layers.
+constexpr int64_t kMaxRescaledPixels = int64_t{1} << 24;
+
 // The glyph pool shared by every image font, and its lock: one string is laid out and drawn at a
 // time.
 struct GlyphPool {
@@ -106,7 +112,7 @@ bool ImageFont::UsesLayer(const FontLayer& layer) const {
   return true;
 }
 
-void ImageFont::RescaleGlyphs(ActiveFontLayer& active) const {
+void ImageFont::RescaleGlyphs(ActiveFontLayer& active, int64_t* budget) const {
   const FontLayer& layer = *active.baseLayer;
   const double r = active.ratio;
   int64_t totalWidth = 0;
@@ -122,8 +128,11 @@ void ImageFont::RescaleGlyphs(ActiveFontLayer& active) const {
   auto image = std::make_unique<MemoryImage>(layer.fontData->GetApplication() != nullptr
                                                  ? layer.fontData->GetApplication()->GetImageRegistry()
                                                  : nullptr);
-  // A size no image may have leaves the glyphs undrawn (DrawImage refuses rectangles outside).
-  if (MemoryImage::IsAllowedSize(static_cast<int32_t>(std::min<int64_t>(totalWidth, INT32_MAX)), height)) {
+  // A size no image may have leaves the glyphs undrawn (DrawImage refuses rectangles outside), and
+  // so does one past what is left of the font's budget.
+  if (MemoryImage::IsAllowedSize(static_cast<int32_t>(std::min<int64_t>(totalWidth, INT32_MAX)), height) &&
+      totalWidth * height <= *budget) {
+    *budget -= totalWidth * height;
     image->Create(static_cast<int32_t>(totalWidth), height);
     image->GetBits();
     Graphics g(image.get());
@@ -150,6 +159,7 @@ void ImageFont::BuildActiveLayers() {
   height_ = 0;
   lineSpacingOffset_ = 0;
   if (!fontData_->IsLoaded()) return;
+  int64_t rescaleBudget = kMaxRescaledPixels;
   bool first = true;
   for (const auto& layerPointer : fontData_->GetLayers()) {
     FontLayer& layer = *layerPointer;
@@ -160,7 +170,7 @@ void ImageFont::BuildActiveLayers() {
       active->glyphImage = layer.image;
       for (int c = 0; c < 256; ++c) active->sourceRects[c] = layer.chars[c].imageRect;
     } else {
-      RescaleGlyphs(*active);
+      RescaleGlyphs(*active, &rescaleBudget);
     }
     ascent_ = std::max(ascent_, Scaled(r, layer.ascent));
     height_ = std::max(height_, Scaled(r, layer.height != 0 ? layer.height : layer.defaultHeight));

@@ -98,7 +98,9 @@ class ImageFont : public Font {
   double RatioOf(const FontLayer& layer) const;
   bool UsesLayer(const FontLayer& layer) const;
   // A copy of the layer's glyphs at the ratio, laid side by side, in palette form.
-  void RescaleGlyphs(ActiveFontLayer& active) const;
+  // `budget`: the pixels the font's rescaled glyph images may still have; a layer whose image would
+  // need more keeps its glyphs undrawn.
+  void RescaleGlyphs(ActiveFontLayer& active, int64_t* budget) const;
 
   FontData* fontData_;
   int32_t pointSize_ = 0;

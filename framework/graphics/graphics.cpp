@@ -17,6 +17,14 @@ Image* SharedEmptyImage() {
   return &empty;
 }
 
+// Truncated toward zero like a plain conversion, but a value past the int32 range (a position near
+// its ends rounds to 2^31 as a float) gives the nearest end instead of undefined behaviour.
+int32_t ToInt32Saturated(float value) {
+  if (!(value > -2147483648.0f)) return value != value ? 0 : INT32_MIN;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
 // The source rectangle cut to the image; empty when nothing of it lies inside.
 Rect WithinImage(const Image* image, const Rect& sourceRect) {
   return sourceRect.Intersection(Rect(0, 0, image->GetWidth(), image->GetHeight()));
@@ -28,13 +36,9 @@ Graphics::Graphics(Image* destination)
     : destination_(destination != nullptr ? destination : SharedEmptyImage()),
       clip_(0, 0, destination_->GetWidth(), destination_->GetHeight()) {}
 
-int32_t Graphics::TranslatedX(int32_t x) const {
-  return static_cast<int32_t>(static_cast<float>(x) + translateX_);
-}
+int32_t Graphics::TranslatedX(int32_t x) const { return ToInt32Saturated(static_cast<float>(x) + translateX_); }
 
-int32_t Graphics::TranslatedY(int32_t y) const {
-  return static_cast<int32_t>(static_cast<float>(y) + translateY_);
-}
+int32_t Graphics::TranslatedY(int32_t y) const { return ToInt32Saturated(static_cast<float>(y) + translateY_); }
 
 void Graphics::Translate(int32_t dx, int32_t dy) {
   translateX_ += static_cast<float>(dx);

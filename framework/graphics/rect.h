@@ -12,16 +12,19 @@ struct Rect {
   constexpr Rect(int32_t x0, int32_t y0, int32_t w, int32_t h) : x(x0), y(y0), width(w), height(h) {}
 
   // The overlap of the two. A negative extent gives (0, 0, 0, 0); a zero extent is kept in place,
-  // so rectangles that touch give an empty result at their common edge.
+  // so rectangles that touch give an empty result at their common edge. The edges are summed in
+  // 64 bits, so a rectangle at the end of the int32 range does not overflow; the overlap is never
+  // wider than either rectangle and fits again.
   constexpr Rect Intersection(const Rect& other) const {
-    int32_t left = std::max(x, other.x);
-    int32_t top = std::max(y, other.y);
-    int32_t right = std::min(x + width, other.x + other.width);
-    int32_t bottom = std::min(y + height, other.y + other.height);
+    const int64_t left = std::max(x, other.x);
+    const int64_t top = std::max(y, other.y);
+    const int64_t right = std::min(int64_t{x} + width, int64_t{other.x} + other.width);
+    const int64_t bottom = std::min(int64_t{y} + height, int64_t{other.y} + other.height);
     if (right - left < 0 || bottom - top < 0) {
       return Rect();
     }
-    return Rect(left, top, right - left, bottom - top);
+    return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                static_cast<int32_t>(bottom - top));
   }
   // The Win32 form: left, top, right, bottom.
   constexpr win::RECT ToWinRect() const { return win::RECT{x, y, x + width, y + height}; }

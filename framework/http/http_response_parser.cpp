@@ -1,6 +1,7 @@
 // The response parser.
 #include "framework/http/http_response_parser.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/util/string_utils.h"
@@ -45,11 +46,15 @@ HTTPResponseParser::State HTTPResponseParser::Feed(const char* data, size_t size
   if (state_ != State::kMore) return state_;
   received_ += size;
   if (received_ > kMaxResponseBytes) return Fail(kMalformed);
+  // What is left from earlier pieces holds no line end (the search for one stopped there), except
+  // perhaps a "\r" at its end: a line is looked for from there on, never through the old bytes
+  // again, so a long line arriving in small pieces costs linear time.
+  const size_t searchFrom = data_.empty() ? 0 : data_.size() - 1;
   data_.append(data, size);
   size_t p = 0;
   while (state_ == State::kMore) {
     if (!headersDone_) {
-      const size_t end = data_.find("\r\n", p);
+      const size_t end = data_.find("\r\n", std::max(p, searchFrom));
       if (end == std::string::npos) break;
       const std::string line = data_.substr(p, end - p);
       p = end + 2;
@@ -64,7 +69,7 @@ HTTPResponseParser::State HTTPResponseParser::Feed(const char* data, size_t size
         if (skipAfterChunk_ > 0) break;
       }
       if (chunkLeft_ == 0) {
-        const size_t end = data_.find("\r\n", p);
+        const size_t end = data_.find("\r\n", std::max(p, searchFrom));
         if (end == std::string::npos) break;
         int chunkSize = 0;
         // A size that does not parse, wraps below 0 or exceeds what a response may hold is

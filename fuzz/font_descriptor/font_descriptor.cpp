@@ -1,11 +1,13 @@
-// Fuzz harness: a font descriptor over arbitrary bytes, then the image font built from it measures
-// and draws every character, at its own point size and at a rescaled one.
+// Fuzz harness: arbitrary bytes as a font descriptor and as a strip font's width file; each image
+// font built from them measures and draws every character, at its own point size and at a
+// rescaled one.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,22 @@ void RemoveFolder() {
   rmdir(g_folder.c_str());
 }
 
+// Every character measured and drawn twice: at the font's point size, then at one its layers were
+// not drawn for (which makes rescaled glyph images).
+void MeasureAndDraw(Frost::ImageFont& font) {
+  std::string text;
+  for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
+  Frost::MemoryImage target(nullptr);
+  target.Create(128, 64);
+  Frost::Graphics g(&target);
+  for (int pass = 0; pass < 2; ++pass) {
+    font.StringWidth(text);
+    font.GetAscent();
+    font.DrawString(&g, 4, 40, text, Color(200, 100, 50, 255), g.GetClip());
+    font.SetPointSize(font.GetDefaultPointSize() % 64 + 3);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -59,18 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FuzzHost host;
   Frost::ImageFont font(&host, g_path);
-  std::string text;
-  for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
-  Frost::MemoryImage target(nullptr);
-  target.Create(128, 64);
-  Frost::Graphics g(&target);
-  for (int pass = 0; pass < 2; ++pass) {
-    font.StringWidth(text);
-    font.GetAscent();
-    font.DrawString(&g, 4, 40, text, Color(200, 100, 50, 255), g.GetClip());
-    // A point size the layers were not drawn for makes rescaled glyph images.
-    font.SetPointSize(font.GetDefaultPointSize() % 64 + 3);
-  }
+  MeasureAndDraw(font);
   font.GetDefine("A");
+
+  std::unique_ptr<Frost::MemoryImage> strip(host.LoadImageFile(g_path));
+  Frost::ImageFont stripFont(strip.get(), g_path);
+  MeasureAndDraw(stripFont);
   return 0;
 }

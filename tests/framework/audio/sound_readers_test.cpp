@@ -166,6 +166,43 @@ TEST_F(ReaderTest, OggDecodesTheWholeStreamThroughTremor) {
   EXPECT_FALSE(Read(Frost::ReadOggStream, "", true));
 }
 
+// The stream with its last page's granule position (the total sample count a reader is told) set
+// to `granule`, the page's checksum made to match again.
+std::string WithLastGranule(std::string ogg, uint64_t granule) {
+  // A page: 27 header bytes, its segment table and the segments.
+  auto pageSize = [&ogg](size_t at) {
+    const size_t segments = static_cast<unsigned char>(ogg[at + 26]);
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += static_cast<unsigned char>(ogg[at + 27 + i]);
+    return size;
+  };
+  size_t last = 0;
+  for (size_t at = 0; at + 27 <= ogg.size(); at += pageSize(at)) last = at;
+  const size_t size = pageSize(last);
+  for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<char>(granule >> (8 * i));
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
+  uint32_t crc = 0;
+  for (size_t i = last; i < last + size; ++i) {
+    crc ^= static_cast<uint32_t>(static_cast<unsigned char>(ogg[i])) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>(crc >> (8 * i));
+  return ogg;
+}
+
+TEST_F(ReaderTest, OggClaimingMoreSamplesThanItHoldsIsRefusedBeforeAnyBufferIsMade) {
+  // Long enough for several pages: the total is the last page's position less the first's start.
+  const std::string ogg = EncodeOgg(1, 22050, 200000);
+  ASSERT_FALSE(ogg.empty());
+  ASSERT_EQ(WithLastGranule(ogg, 200000), ogg);
+  // The next buffer creation is planned to fail: a reader that made a buffer for the claimed ten
+  // million samples (20 MB) would use the planned failure up.
+  sound_.manager->Device()->Faults().Fail(dsound::FaultOperation::CreateBuffer, 1, dsound::DSERR_OUTOFMEMORY);
+  EXPECT_FALSE(Read(Frost::ReadOggStream, WithLastGranule(ogg, 10'000'000), true));
+  EXPECT_FALSE(Read(Frost::ReadWaveStream, MonoWave({1, 2, 3})));
+  EXPECT_TRUE(Read(Frost::ReadWaveStream, MonoWave({1, 2, 3})));
+}
+
 // Sets a file's last-write time.
 void SetWriteTime(const char* path, time_t seconds, long nanoseconds) {
   const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};

@@ -249,6 +249,33 @@ TEST_F(FontDataTest, SelfDoublingDefinesAreRefused) {
   EXPECT_NE(host_.errors.back().find("Invalid Paramater Type"), std::string::npos);
 }
 
+TEST_F(FontDataTest, LayersAndDefinedItemsHaveLimits) {
+  // Each layer holds the tables of 256 characters, whatever its statement's size.
+  std::string layers;
+  for (int i = 0; i < 257; ++i) layers += "CreateLayer L" + std::to_string(i) + ";\n";
+  EXPECT_FALSE(Load(layers));
+  EXPECT_EQ(data_->GetLayers().size(), 256u);
+  ASSERT_FALSE(host_.errors.empty());
+  EXPECT_EQ(host_.errors.back(), Errors({"Too Many Layers"}, 257, "CreateLayer L256")[0]);
+
+  // A define of 49,150 items may be copied under four more names, not a fifth; a name defined
+  // anew gives its items back.
+  std::string copies = "Define A (1);\n";
+  for (int i = 0; i < 14; ++i) copies += "Define A (A, A);\n";
+  copies += "Define B A;\nDefine C A;\nDefine D A;\nDefine E A;\nDefine B 1;\nDefine F A;\n";
+  ASSERT_TRUE(Load(copies)) << testing::PrintToString(host_.errors);
+  EXPECT_FALSE(Load(copies + "Define G A;\n"));
+  ASSERT_FALSE(host_.errors.empty());
+  EXPECT_EQ(host_.errors.back(), Errors({"Invalid Paramater Type"}, 22, "Define G A")[0]);
+  EXPECT_EQ(Define("G"), "<none>");
+}
+
+TEST_F(FontDataTest, TheDefaultHeightOfAnOffsetAtTheEndOfTheRangeStaysThere) {
+  ASSERT_TRUE(Load(std::string(kBase) + "LayerSetCharOffsets Main ('A') ((0, 2147483647));\n"
+                                        "LayerSetImageMap Main ('A') ((0, 0, 10, 20));\n"));
+  EXPECT_EQ(Layer("Main").defaultHeight, INT32_MAX);
+}
+
 TEST_F(FontDataTest, WidthFilesBuildOneLayerAndMapMissingCases) {
   Frost::MemoryImage strip(nullptr);
   strip.Create(30, 12);
@@ -276,6 +303,34 @@ TEST_F(FontDataTest, WidthFilesBuildOneLayerAndMapMissingCases) {
   EXPECT_FALSE(negative.IsLoaded());
   Frost::FontData missing;
   EXPECT_FALSE(missing.LoadWidthFile(&strip, "none.txt"));
+}
+
+TEST_F(FontDataTest, WidthFileGlyphsEndWhereTheStripEnds) {
+  Frost::MemoryImage strip(nullptr);
+  strip.Create(30, 12);
+  // 9966666669 wraps to 1,376,732,077 as an int; a glyph never reaches past the strip's 30 pixels.
+  folder_.Write("huge.txt", "5 2 D 9966666669");
+  folder_.Write("past.txt", "4 10\na 20\nb 20\nc 5\n");
+  Frost::FontData huge;
+  ASSERT_TRUE(huge.LoadWidthFile(&strip, "huge.txt"));
+  EXPECT_EQ(huge.FindLayer("")->chars[U('D')].imageRect, Rect(0, 0, 30, 12));
+  EXPECT_EQ(huge.FindLayer("")->chars[U('D')].width, 30);
+  Frost::FontData past;
+  ASSERT_TRUE(past.LoadWidthFile(&strip, "past.txt"));
+  const Frost::FontLayer* layer = past.FindLayer("");
+  EXPECT_EQ(layer->chars[U('b')].imageRect, Rect(20, 0, 10, 12));
+  EXPECT_EQ(layer->chars[U('c')].imageRect, Rect(30, 0, 0, 12));
+  EXPECT_EQ(layer->chars[U('c')].width, 0);
+
+  // Drawn, the string advances by what the strip holds.
+  Frost::ImageFont font(&strip, "huge.txt");
+  EXPECT_EQ(font.StringWidth("DdDd"), 120);
+  Frost::MemoryImage target(nullptr);
+  target.Create(64, 16);
+  Frost::Graphics g(&target);
+  int32_t width = 0;
+  font.DrawStringWithRects(&g, 4, 10, std::string(200, 'D'), Color::White, g.GetClip(), nullptr, &width);
+  EXPECT_EQ(width, 6000);
 }
 
 }  // namespace

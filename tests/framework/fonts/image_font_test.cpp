@@ -152,6 +152,27 @@ TEST_F(ImageFontTest, ALayerDrawnForAnotherPointSizeIsRescaled) {
   EXPECT_EQ(copy->StringWidth("AV"), 24 + 28 - 2);
 }
 
+TEST_F(ImageFontTest, RescaledGlyphImagesStayWithinTheFontsBudget) {
+  // At point size 2000 the Main layer's glyphs (30 x 20 pixels side by side) would need an image of
+  // 6000 x 4000 pixels, past what a font's rescaled images may have: that layer's glyphs stay
+  // undrawn, while a layer drawn for point size 1000 is still rescaled (60 x 40).
+  auto font = Load(std::string(kFont) + "LayerSetPointSize Main 10;\nCreateLayerFrom Small Main;\n"
+                                        "LayerSetPointSize Small 1000;\n");
+  font->SetPointSize(2000);
+  EXPECT_EQ(font->CharWidth('A'), 2000);
+  ASSERT_EQ(font->GetActiveLayers().size(), 2u);
+  const auto& main = *font->GetActiveLayers()[0];
+  const auto& small = *font->GetActiveLayers()[1];
+  ASSERT_NE(main.ownedImage, nullptr);
+  EXPECT_EQ(main.ownedImage->GetWidth(), 0);
+  ASSERT_NE(small.ownedImage, nullptr);
+  EXPECT_EQ(small.ownedImage->GetWidth(), 60);
+  EXPECT_EQ(small.ownedImage->GetHeight(), 40);
+  const auto blits = Draw(*font, "A");
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].source, small.ownedImage.get());
+}
+
 TEST_F(ImageFontTest, LayersAreChosenByPointRangeAndTags) {
   auto font = Load(std::string(kFont) +
                    "CreateLayerFrom Big Main;\nLayerPointRange Big 10 -1;\nLayerSetCharWidths Big ('x') (50);\n"

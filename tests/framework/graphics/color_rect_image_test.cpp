@@ -40,6 +40,10 @@ TEST(RectTest, IntersectionKeepsZeroExtentsAndEmptiesNegativeOnes) {
       {Rect(0, 0, 10, 10), Rect(11, 0, 5, 5), Rect(0, 0, 0, 0)},
       {Rect(0, 0, 10, 10), Rect(2, 3, 4, 20), Rect(2, 3, 4, 7)},
       {Rect(-5, -5, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 5, 5)},
+      // Edges past the int32 range: a rectangle at its end still overlaps what it reaches.
+      {Rect(INT32_MAX - 5, 0, 10, 10), Rect(0, 0, 100, 100), Rect(0, 0, 0, 0)},
+      {Rect(INT32_MAX - 5, 0, 10, 10), Rect(INT32_MAX - 10, 2, 10, 10), Rect(INT32_MAX - 5, 2, 5, 8)},
+      {Rect(0, INT32_MAX, INT32_MAX, INT32_MAX), Rect(0, 0, 100, 100), Rect(0, 0, 0, 0)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.a.Intersection(c.b), c.expected);

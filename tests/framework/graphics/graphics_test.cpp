@@ -82,6 +82,23 @@ TEST(GraphicsTest, DrawImageClipsTranslatesAndChecksTheSource) {
                                           {50, 53, Rect(0, 0, 5, 2), Color(1, 2, 3)}}));
 }
 
+TEST(GraphicsTest, PositionsAtTheEndsOfTheInt32RangeDrawNothing) {
+  RecordingImage screen(100, 100);
+  RecordingImage sprite(20, 10);
+  Frost::Graphics g(&screen);
+  g.Translate(3, -3);
+  // INT32_MAX - 64 rounds up to 2^31 as a float, one past the range.
+  for (const int32_t v : {INT32_MAX, INT32_MAX - 64, INT32_MIN}) {
+    g.DrawImage(&sprite, v, 0);
+    g.DrawImage(&sprite, 0, v);
+    g.FillRect(v, v, 10, 10);
+  }
+  EXPECT_TRUE(screen.blts.empty());
+  for (const Rect& fill : screen.fills) EXPECT_TRUE(fill.IsEmpty());
+  g.DrawImage(&sprite, 10, 10);
+  EXPECT_EQ(screen.blts.size(), 1u);
+}
+
 TEST(GraphicsTest, FloatFormsKeepFractionsAndCutTheirSources) {
   RecordingImage screen(100, 100);
   RecordingImage sprite(8, 6);

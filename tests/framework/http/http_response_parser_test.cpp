@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -34,6 +35,24 @@ TEST(HTTPResponseParser, ChunkSizesAndTheResponseCap) {
   EXPECT_EQ(untilClose.Feed(open.data(), open.size()), State::kMore);
   EXPECT_EQ(untilClose.Close(), State::kDone);
   EXPECT_EQ(untilClose.content(), "body");
+}
+
+TEST(HTTPResponseParser, LinesSplitAcrossPiecesAtEveryByte) {
+  // Each piece size splits the lines somewhere else, "\r" and "\n" of a line end included; a long
+  // header line arrives over many pieces.
+  const std::string response = "HTTP/1.1 200 OK\r\nX-Long: " + std::string(3000, 'x') + "\r\r\n" +
+                               "Transfer-Encoding: chunked\r\n\r\n1a\r\nabcdefghijklmnopqrstuvwxyz\r\n" +
+                               "3\r\n\r\r\n\r\n0\r\n\r\n";
+  for (size_t piece : {1, 2, 3, 7, 256}) {
+    SCOPED_TRACE(piece);
+    HTTPResponseParser parser;
+    State state = State::kMore;
+    for (size_t at = 0; at < response.size() && state == State::kMore; at += piece) {
+      state = parser.Feed(response.data() + at, std::min(piece, response.size() - at));
+    }
+    EXPECT_EQ(state, State::kDone);
+    EXPECT_EQ(parser.content(), "abcdefghijklmnopqrstuvwxyz\r\r\n");
+  }
 }
 
 }  // namespace
