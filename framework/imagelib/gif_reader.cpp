@@ -1,5 +1,6 @@
 // GIF87a and GIF89a files, first image only: colour tables, the graphic control extension's
-// transparent index, interlacing and the LZW decoder with codes up to 12 bits.
+// transparent index, interlacing and the LZW decoder with codes up to 12 bits. A frame must be
+// filled: data that ends or breaks off before its last pixel makes the file damaged.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -160,11 +161,23 @@ struct LzwTables {
   uint16_t stack[kMaxCodes + 1];
 };
 
-// Decodes the LZW stream into `out` until an end code, a code past the next free one, a full
-// table or the end of the data.
-void DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
+// The most pixels that `bytes` bytes of LZW data can give. Every code takes at least the first code
+// width; the k-th code after a clear gives at most k + 1 pixels (one more than the longest string
+// in the table), and no string is longer than the table's last entry allows. A clear only restarts
+// that count, so the bound is that of one run without clears.
+uint64_t MaxLzwPixels(size_t bytes, int minimumCodeSize) {
+  const uint64_t codes = uint64_t{bytes} * 8 / static_cast<uint64_t>(minimumCodeSize + 1);
+  const uint64_t longest = static_cast<uint64_t>(kMaxCodes - 1 - (1 << minimumCodeSize));
+  if (codes <= longest) return codes * (codes + 1) / 2;
+  return longest * (longest + 1) / 2 + (codes - longest) * longest;
+}
+
+// Decodes the LZW stream into `out` until its last pixel. A full table takes no more entries, and
+// the codes go on with those it holds. False when an end code, a code past the next free one or
+// the end of the data comes first.
+bool DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
   auto tables = std::unique_ptr<LzwTables>(new (std::nothrow) LzwTables);
-  if (tables == nullptr) return;
+  if (tables == nullptr) return false;
   const int clearCode = 1 << minimumCodeSize;
   const int endCode = clearCode + 1;
   int nextFree = clearCode + 2;
@@ -180,17 +193,17 @@ void DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
       previous = -1;
       continue;
     }
-    if (code == endCode) return;
+    if (code == endCode) break;
     if (previous < 0) {
       // The first code after a clear is a literal; it adds nothing to the table.
-      if (code >= clearCode) return;
+      if (code >= clearCode) break;
       first = static_cast<uint16_t>(code);
       out.Put(code);
       previous = code;
       continue;
     }
-    if (code > nextFree) return;
-    if (nextFree >= kMaxCodes) return;
+    // With a full table nextFree is past every code, so none is the one being defined.
+    if (code > nextFree) break;
     int depth = 0;
     int walk = code;
     if (code == nextFree) {
@@ -206,13 +219,16 @@ void DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
     // minimum code size above 8).
     first = static_cast<uint16_t>(walk);
     tables->stack[depth++] = first;
-    tables->prefix[nextFree] = static_cast<uint16_t>(previous);
-    tables->suffix[nextFree] = first;
-    ++nextFree;
-    if (nextFree == (1 << bits) && bits < kMaxCodeBits) ++bits;
+    if (nextFree < kMaxCodes) {
+      tables->prefix[nextFree] = static_cast<uint16_t>(previous);
+      tables->suffix[nextFree] = first;
+      ++nextFree;
+      if (nextFree == (1 << bits) && bits < kMaxCodeBits) ++bits;
+    }
     while (depth > 0 && !out.Done()) out.Put(tables->stack[--depth]);
     previous = code;
   }
+  return out.Done();
 }
 
 }  // namespace
@@ -224,6 +240,8 @@ Image* DecodeGifImage(const unsigned char* data, size_t size) {
   if (!in.Bytes(header, sizeof header)) return nullptr;
   if (std::memcmp(header, "GIF87", 5) != 0 && std::memcmp(header, "GIF89", 5) != 0) return nullptr;
   uint32_t colors[256] = {};
+  const int screenWidth = Little16(header + 6);
+  const int screenHeight = Little16(header + 8);
   const unsigned char screenFlags = header[10];
   if ((screenFlags & 0x80) != 0 && !ReadColorTable(in, screenFlags & 7, colors)) return nullptr;
 
@@ -253,14 +271,24 @@ Image* DecodeGifImage(const unsigned char* data, size_t size) {
   const int height = Little16(descriptor + 6);
   const unsigned char flags = descriptor[8];
   if (width == 0 || height == 0) return nullptr;
+  // The image lies on the logical screen; a screen of size 0 is one the writer left unset.
+  if (screenWidth != 0 && screenHeight != 0 && (width > screenWidth || height > screenHeight)) return nullptr;
   if ((flags & 0x80) != 0 && !ReadColorTable(in, flags & 7, colors)) return nullptr;
   unsigned char minimumCodeSize;
   if (!in.Byte(&minimumCodeSize) || minimumCodeSize > kMaxMinimumCodeSize) return nullptr;
+  // A size that the rest of the file cannot fill is refused before its pixels are allocated.
+  if (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) >
+      MaxLzwPixels(in.size - in.position, minimumCodeSize)) {
+    return nullptr;
+  }
 
   uint32_t* pixels = AllocatePixels(width, height);
   if (pixels == nullptr) return nullptr;
   PixelWriter writer(pixels, width, height, (flags & 0x40) != 0, colors, transparent);
-  DecodeLzw(in, minimumCodeSize, writer);
+  if (!DecodeLzw(in, minimumCodeSize, writer)) {
+    delete[] pixels;
+    return nullptr;
+  }
   return new Image(width, height, pixels);
 }
 

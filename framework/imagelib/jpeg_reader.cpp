@@ -1,9 +1,13 @@
 // JPEG files through libjpeg: decoded from memory to RGB and stored as opaque ARGB words; files
-// that cannot give three components (CMYK) are refused.
+// that cannot give three components (CMYK) are refused, and so are files whose data cannot fill
+// the size they claim or ends inside a scan.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h, which defines the types it uses.
+#include <jerror.h>
 
 #include "framework/imagelib/file_bytes.h"
 #include "framework/imagelib/image_readers.h"
@@ -13,8 +17,23 @@ namespace {
 
 struct JpegErrorManager {
   jpeg_error_mgr base;
+  void (*emitMessage)(j_common_ptr, int);  // the library's own
   jmp_buf jump;
 };
+
+// Huffman-coded data spends at least one bit on every block of every component (the code of its
+// DC difference), so the file's bytes bound the blocks it can hold, and with them the coefficient
+// buffer of a progressive file. Arithmetic coding has no such floor; it gets a fixed allowance on
+// top.
+constexpr uint64_t kArithmeticBlocks = uint64_t{1} << 17;
+
+bool BlocksFitInput(const jpeg_decompress_struct& info, size_t size) {
+  uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    blocks += uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+  }
+  return blocks <= uint64_t{size} * 8 + (info.arith_code ? kArithmeticBlocks : 0);
+}
 
 // Everything the decode touches after the recovery point lives here, outside the frame that the
 // error exit's longjmp unwinds, and none of it has a destructor.
@@ -30,14 +49,27 @@ struct JpegDecode {
   std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
+// A scan whose data ends (at a marker or the file's end) before its last block leaves the rest of
+// the image blank: that warning is taken as an error. The others (a missing end marker, stray
+// bytes between markers) leave the pixels whole and only go out as messages.
+void JpegEmitMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) JpegErrorExit(info);
+  (*reinterpret_cast<JpegErrorManager*>(info->err)->emitMessage)(info, level);
+}
+
 bool RunJpegDecode(JpegDecode* d, const unsigned char* data, size_t size) {
   d->info.err = jpeg_std_error(&d->error.base);
   d->error.base.error_exit = JpegErrorExit;
+  d->error.emitMessage = d->error.base.emit_message;
+  d->error.base.emit_message = JpegEmitMessage;
   if (setjmp(d->error.jump) != 0) return false;
   jpeg_create_decompress(&d->info);
   jpeg_mem_src(&d->info, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK) return false;
   if (uint64_t{d->info.image_width} * d->info.image_height > kMaxImagePixels) return false;
+  // The header has been read up to the first scan, so the components' sizes in blocks are known;
+  // jpeg_start_decompress would allocate (and, for a progressive file, read every scan into) them.
+  if (!BlocksFitInput(d->info, size)) return false;
   d->info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&d->info);
   if (d->info.output_components != 3) return false;

@@ -125,4 +125,33 @@ TEST(JpegReaderTest, CmykAndDamagedFilesGiveNull) {
   testing::internal::GetCapturedStderr();
 }
 
+// The entropy-coded data of a file: from the end of the first scan header to the end marker.
+size_t FirstScanData(const std::string& bytes) {
+  const size_t sos = bytes.find("\xFF\xDA");
+  return sos + 2 + ((static_cast<unsigned char>(bytes[sos + 2]) << 8) | static_cast<unsigned char>(bytes[sos + 3]));
+}
+
+TEST(JpegReaderTest, DataEndingInsideAScanIsRefusedAMissingEndMarkerIsNot) {
+  testing::internal::CaptureStderr();
+  // Noise, so that every scan holds data (of a flat image the later scans are a byte or two).
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 0; i < 32 * 32; ++i) pixels.push_back(0xFF000000u | (i * 2654435761u >> 8));
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "one scan");
+    const std::string good = imagetest::JpegBytes(32, 32, pixels, 3, progressive);
+    ASSERT_EQ(good.substr(good.size() - 2), "\xFF\xD9");
+    auto whole = Decode(ImageLib::DecodeJpegImage, good);
+    auto noEndMarker = Decode(ImageLib::DecodeJpegImage, good.substr(0, good.size() - 2));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(noEndMarker, nullptr);
+    EXPECT_EQ(PixelsOf(*noEndMarker), PixelsOf(*whole));
+    // Cut inside the first scan, and halfway (inside a later scan of the progressive series).
+    for (size_t cut : {FirstScanData(good) + 2, good.size() / 2}) {
+      SCOPED_TRACE(cut);
+      EXPECT_EQ(Decode(ImageLib::DecodeJpegImage, good.substr(0, cut)), nullptr);
+    }
+  }
+  testing::internal::GetCapturedStderr();
+}
+
 }  // namespace
