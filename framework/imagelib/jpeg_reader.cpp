@@ -1,6 +1,7 @@
 // JPEG files through libjpeg: decoded from memory to RGB and stored as opaque ARGB words; files
 // that cannot give three components (CMYK) are refused, and so are files whose data cannot fill
 // the size they claim or ends inside a scan.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -27,19 +28,32 @@ struct JpegErrorManager {
 // top.
 constexpr uint64_t kArithmeticBlocks = uint64_t{1} << 17;
 
-bool BlocksFitInput(const jpeg_decompress_struct& info, size_t size) {
+uint64_t BlockCount(const jpeg_decompress_struct& info) {
   uint64_t blocks = 0;
   for (int c = 0; c < info.num_components; ++c) {
     blocks += uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
   }
-  return blocks <= uint64_t{size} * 8 + (info.arith_code ? kArithmeticBlocks : 0);
+  return blocks;
 }
+
+// Every scan goes over all blocks of its components, however little data it has, so many scans
+// over a large image take time out of all proportion to the file. The scans read are limited to
+// kBlockVisitsPerByte visits of every block for each byte of the file, plus a fixed allowance:
+// at least 32 scans for the largest image a file can hold, hundreds for a usual one.
+constexpr uint64_t kBlockVisitsPerByte = 256;
+constexpr uint64_t kBlockVisitAllowance = uint64_t{1} << 22;
+
+struct JpegProgress {
+  jpeg_progress_mgr base;
+  int maxScans;
+};
 
 // Everything the decode touches after the recovery point lives here, outside the frame that the
 // error exit's longjmp unwinds, and none of it has a destructor.
 struct JpegDecode {
   jpeg_decompress_struct info;
   JpegErrorManager error;
+  JpegProgress progress;
   uint32_t* pixels;
 };
 
@@ -57,6 +71,14 @@ void JpegEmitMessage(j_common_ptr info, int level) {
   (*reinterpret_cast<JpegErrorManager*>(info->err)->emitMessage)(info, level);
 }
 
+// Called before each piece of input the library takes in: a scan past the limit ends the decode.
+void JpegProgressMonitor(j_common_ptr info) {
+  const int maxScans = reinterpret_cast<JpegProgress*>(info->progress)->maxScans;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= maxScans) return;
+  std::fprintf(stderr, "JPEG file of more than %d scans\n", maxScans);
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 bool RunJpegDecode(JpegDecode* d, const unsigned char* data, size_t size) {
   d->info.err = jpeg_std_error(&d->error.base);
   d->error.base.error_exit = JpegErrorExit;
@@ -69,7 +91,12 @@ bool RunJpegDecode(JpegDecode* d, const unsigned char* data, size_t size) {
   if (uint64_t{d->info.image_width} * d->info.image_height > kMaxImagePixels) return false;
   // The header has been read up to the first scan, so the components' sizes in blocks are known;
   // jpeg_start_decompress would allocate (and, for a progressive file, read every scan into) them.
-  if (!BlocksFitInput(d->info, size)) return false;
+  const uint64_t blocks = BlockCount(d->info);
+  if (blocks > uint64_t{size} * 8 + (d->info.arith_code ? kArithmeticBlocks : 0)) return false;
+  d->progress.base.progress_monitor = JpegProgressMonitor;
+  const uint64_t visits = kBlockVisitsPerByte * uint64_t{size} + kBlockVisitAllowance;
+  d->progress.maxScans = static_cast<int>(std::min<uint64_t>(visits / std::max<uint64_t>(blocks, 1), INT32_MAX));
+  d->info.progress = &d->progress.base;
   d->info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&d->info);
   if (d->info.output_components != 3) return false;

@@ -214,8 +214,13 @@ std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb, c
   return out;
 }
 
-std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components,
-                      bool progressive) {
+std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components, JpegScans scans) {
+  // Each coefficient of the one component on its own, first shifted by 9 bits, then refined.
+  std::vector<jpeg_scan_info> bitByBit{{1, {0}, 0, 0, 0, 0}};
+  for (int k = 1; k < 64; ++k) {
+    bitByBit.push_back({1, {0}, k, k, 0, 9});
+    for (int bit = 9; bit > 0; --bit) bitByBit.push_back({1, {0}, k, k, bit, bit - 1});
+  }
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -232,7 +237,11 @@ std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, 
   // No chroma subsampling, so colours stay within their 8 x 8 blocks.
   info.comp_info[0].h_samp_factor = 1;
   info.comp_info[0].v_samp_factor = 1;
-  if (progressive) jpeg_simple_progression(&info);
+  if (scans == JpegScans::kProgressive) jpeg_simple_progression(&info);
+  if (scans == JpegScans::kEveryCoefficientBitByBit) {
+    info.scan_info = bitByBit.data();
+    info.num_scans = static_cast<int>(bitByBit.size());
+  }
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> line(static_cast<size_t>(width) * components);
   while (info.next_scanline < info.image_height) {

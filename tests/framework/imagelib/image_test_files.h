@@ -45,10 +45,14 @@ struct PngSpec {
 // The ARGB words in the given form: grey colour types take the green channel, palette images
 // collect the distinct words.
 std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb, const PngSpec& spec);
-// components 1 (grey, from green), 3 (RGB) or 4 (CMYK); quality 100; one scan, or the library's
-// series of progressive scans.
+enum class JpegScans {
+  kOne,
+  kProgressive,               // the library's series of progressive scans
+  kEveryCoefficientBitByBit,  // one component only: 631 scans
+};
+// components 1 (grey, from green), 3 (RGB) or 4 (CMYK); quality 100.
 std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components,
-                      bool progressive = false);
+                      JpegScans scans = JpegScans::kOne);
 
 std::vector<uint32_t> PixelsOf(const ImageLib::Image& image);
 

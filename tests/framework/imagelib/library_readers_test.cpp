@@ -138,7 +138,8 @@ TEST(JpegReaderTest, DataEndingInsideAScanIsRefusedAMissingEndMarkerIsNot) {
   for (uint32_t i = 0; i < 32 * 32; ++i) pixels.push_back(0xFF000000u | (i * 2654435761u >> 8));
   for (bool progressive : {false, true}) {
     SCOPED_TRACE(progressive ? "progressive" : "one scan");
-    const std::string good = imagetest::JpegBytes(32, 32, pixels, 3, progressive);
+    const std::string good = imagetest::JpegBytes(
+        32, 32, pixels, 3, progressive ? imagetest::JpegScans::kProgressive : imagetest::JpegScans::kOne);
     ASSERT_EQ(good.substr(good.size() - 2), "\xFF\xD9");
     auto whole = Decode(ImageLib::DecodeJpegImage, good);
     auto noEndMarker = Decode(ImageLib::DecodeJpegImage, good.substr(0, good.size() - 2));
@@ -151,6 +152,20 @@ TEST(JpegReaderTest, DataEndingInsideAScanIsRefusedAMissingEndMarkerIsNot) {
       EXPECT_EQ(Decode(ImageLib::DecodeJpegImage, good.substr(0, cut)), nullptr);
     }
   }
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(JpegReaderTest, ManyScansAreReadOverASmallImageAndRefusedOverALargeOne) {
+  testing::internal::CaptureStderr();
+  const auto bitByBit = [](int side) {
+    return imagetest::JpegBytes(side, side, std::vector<uint32_t>(side * side, 0xFF606060), 1,
+                                imagetest::JpegScans::kEveryCoefficientBitByBit);
+  };
+  auto small = Decode(ImageLib::DecodeJpegImage, bitByBit(32));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(PixelsOf(*small), std::vector<uint32_t>(32 * 32, 0xFF606060));
+  // 16384 blocks from a few kilobytes: some hundred scans over them, not 631.
+  EXPECT_EQ(Decode(ImageLib::DecodeJpegImage, bitByBit(1024)), nullptr);
   testing::internal::GetCapturedStderr();
 }
 
