@@ -75,6 +75,11 @@ TEST(ClaimedSizeTest, SizesTheBytesCannotFillAreRefusedBeforeTheyAreAllocated) {
   gif.screenHeight = 0;
   gif.globalRgb = {0xFF0000, 0x00FF00};
   gif.codes = imagetest::LiteralCodes({1}, 2);
+  // Data for a few thousand pixels: more than the bound lets through, not the claimed 4 M.
+  imagetest::GifSpec longerGif = gif;
+  longerGif.width = 2000;
+  longerGif.height = 2000;
+  longerGif.codes = imagetest::LiteralCodes(std::vector<int>(3000, 1), 2);
   const Case cases[] = {
       // Found by fuzzing: five progressive scans cut short; an image descriptor of 9549 x 4627 on
       // a 9 x 9 screen with no data; a text chunk whose length is 1,649,672,229.
@@ -85,6 +90,7 @@ TEST(ClaimedSizeTest, SizesTheBytesCannotFillAreRefusedBeforeTheyAreAllocated) {
       {"JPEG 8000 x 8000", ImageLib::DecodeJpegImage, JpegClaiming(8000, 8000)},
       {"PNG 60000 x 1000", ImageLib::DecodePngImage, PngClaiming(60000, 1000)},
       {"GIF 4000 x 4000", ImageLib::DecodeGifImage, imagetest::GifBytes(gif)},
+      {"GIF 2000 x 2000", ImageLib::DecodeGifImage, imagetest::GifBytes(longerGif)},
       {"TGA 4000 x 4000", ImageLib::DecodeTgaImage, imagetest::TgaBytes(4000, 4000, {0xFF000000})},
       {"LSC 4000 x 4000", ImageLib::DecodeLscImage, imagetest::LscBytes(4000, 4000, {0xFFFFFF}, {1, 1})},
   };
