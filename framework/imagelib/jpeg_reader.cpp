@@ -26,7 +26,7 @@ struct JpegErrorManager {
 // DC difference), so the file's bytes bound the blocks it can hold, and with them the coefficient
 // buffer of a progressive file. Arithmetic coding has no such floor; it gets a fixed allowance on
 // top.
-constexpr uint64_t kArithmeticBlocks = uint64_t{1} << 17;
+constexpr uint64_t kArithmeticBlocks = uint64_t{1} << 16;
 
 uint64_t BlockCount(const jpeg_decompress_struct& info) {
   uint64_t blocks = 0;
@@ -41,7 +41,7 @@ uint64_t BlockCount(const jpeg_decompress_struct& info) {
 // kBlockVisitsPerByte visits of every block for each byte of the file, plus a fixed allowance:
 // at least 32 scans for the largest image a file can hold, hundreds for a usual one.
 constexpr uint64_t kBlockVisitsPerByte = 256;
-constexpr uint64_t kBlockVisitAllowance = uint64_t{1} << 22;
+constexpr uint64_t kBlockVisitAllowance = uint64_t{1} << 20;
 
 struct JpegProgress {
   jpeg_progress_mgr base;
@@ -64,10 +64,14 @@ struct JpegDecode {
 }
 
 // A scan whose data ends (at a marker or the file's end) before its last block leaves the rest of
-// the image blank: that warning is taken as an error. The others (a missing end marker, stray
-// bytes between markers) leave the pixels whole and only go out as messages.
+// the image blank: that warning is taken as an error. Arithmetic-coded data gives no such sign, so
+// there the file's end before its end marker is one. The other warnings (a Huffman-coded file
+// without its end marker, stray bytes between markers) leave the pixels whole and only go out as
+// messages.
 void JpegEmitMessage(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) JpegErrorExit(info);
+  const int code = info->err->msg_code;
+  const bool arithmetic = reinterpret_cast<j_decompress_ptr>(info)->arith_code;
+  if (level < 0 && (code == JWRN_HIT_MARKER || (code == JWRN_JPEG_EOF && arithmetic))) JpegErrorExit(info);
   (*reinterpret_cast<JpegErrorManager*>(info->err)->emitMessage)(info, level);
 }
 

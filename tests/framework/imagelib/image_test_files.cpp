@@ -214,7 +214,7 @@ std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb, c
   return out;
 }
 
-std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components, JpegScans scans) {
+std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components, JpegCoding coding) {
   // Each coefficient of the one component on its own, first shifted by 9 bits, then refined.
   std::vector<jpeg_scan_info> bitByBit{{1, {0}, 0, 0, 0, 0}};
   for (int k = 1; k < 64; ++k) {
@@ -237,8 +237,9 @@ std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, 
   // No chroma subsampling, so colours stay within their 8 x 8 blocks.
   info.comp_info[0].h_samp_factor = 1;
   info.comp_info[0].v_samp_factor = 1;
-  if (scans == JpegScans::kProgressive) jpeg_simple_progression(&info);
-  if (scans == JpegScans::kEveryCoefficientBitByBit) {
+  if (coding == JpegCoding::kProgressive) jpeg_simple_progression(&info);
+  if (coding == JpegCoding::kArithmetic) info.arith_code = TRUE;
+  if (coding == JpegCoding::kEveryCoefficientBitByBit) {
     info.scan_info = bitByBit.data();
     info.num_scans = static_cast<int>(bitByBit.size());
   }

@@ -45,14 +45,15 @@ struct PngSpec {
 // The ARGB words in the given form: grey colour types take the green channel, palette images
 // collect the distinct words.
 std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb, const PngSpec& spec);
-enum class JpegScans {
-  kOne,
+enum class JpegCoding {
+  kOneScan,
   kProgressive,               // the library's series of progressive scans
+  kArithmetic,                // one scan, arithmetic-coded
   kEveryCoefficientBitByBit,  // one component only: 631 scans
 };
 // components 1 (grey, from green), 3 (RGB) or 4 (CMYK); quality 100.
 std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components,
-                      JpegScans scans = JpegScans::kOne);
+                      JpegCoding coding = JpegCoding::kOneScan);
 
 std::vector<uint32_t> PixelsOf(const ImageLib::Image& image);
 
