@@ -60,7 +60,7 @@ run_one() {
   before=$(find "$findings" -type f | wc -l)
   (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "$root/fuzz/$name/fuzz_$name" \
      -max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-     -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1) || true
+     -timeout=5 -rss_limit_mb=1024 -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1) || true
   local runs found kinds
   runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
   found=$(( $(find "$findings" -type f | wc -l) - before ))

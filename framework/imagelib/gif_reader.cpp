@@ -1,5 +1,7 @@
 // GIF87a and GIF89a files, first image only: colour tables, the graphic control extension's
-// transparent index, interlacing and the LZW decoder with codes up to 12 bits.
+// transparent index, interlacing and the LZW decoder with codes up to 12 bits. A frame must be
+// filled: data that ends or breaks off before its last pixel makes the file damaged.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -113,46 +115,73 @@ class CodeReader {
   bool ended_ = false;
 };
 
-// Where the decoded indices go: rows in order, or the four interlace passes; rows past the height
-// are skipped and nothing is written past width x height.
+// Collects the decoded pixels as they come, in a buffer that grows with them: memory follows what
+// the data holds, never the size that the descriptor claims. Nothing is kept past `count`.
 class PixelWriter {
  public:
-  PixelWriter(uint32_t* pixels, int width, int height, bool interlaced, const uint32_t* colors, int transparent)
-      : pixels_(pixels), width_(width), height_(height), interlaced_(interlaced), colors_(colors),
-        transparent_(transparent) {}
+  PixelWriter(size_t count, const uint32_t* colors, int transparent)
+      : count_(count), colors_(colors), transparent_(transparent) {}
+  ~PixelWriter() { delete[] pixels_; }
+  PixelWriter(const PixelWriter&) = delete;
+  PixelWriter& operator=(const PixelWriter&) = delete;
 
-  bool Done() const { return row_ >= height_; }
+  // Every pixel is in, or the buffer could not grow.
+  bool Done() const { return written_ == count_ || failed_; }
+  bool Complete() const { return written_ == count_; }
 
   void Put(int index) {
     if (Done()) return;
-    const uint32_t color = index == transparent_ || index > 255 ? 0 : colors_[index];
-    pixels_[static_cast<size_t>(row_) * static_cast<size_t>(width_) + static_cast<size_t>(column_)] = color;
-    if (++column_ < width_) return;
-    column_ = 0;
-    if (!interlaced_) {
-      ++row_;
+    if (written_ == capacity_ && !Grow()) {
+      failed_ = true;
       return;
     }
-    static constexpr int kStart[4] = {0, 4, 2, 1};
-    static constexpr int kStep[4] = {8, 8, 4, 2};
-    row_ += kStep[pass_];
-    while (row_ >= height_ && pass_ < 3) {
-      ++pass_;
-      row_ = kStart[pass_];
-    }
+    pixels_[written_++] = index == transparent_ || index > 255 ? 0 : colors_[index];
+  }
+
+  // The pixels in the order they came (new[] memory, which the caller takes).
+  uint32_t* Release() {
+    uint32_t* pixels = pixels_;
+    pixels_ = nullptr;
+    return pixels;
   }
 
  private:
-  uint32_t* pixels_;
-  int width_;
-  int height_;
-  bool interlaced_;
+  bool Grow() {
+    const size_t capacity = std::min(count_, std::max<size_t>(capacity_ * 2, 4096));
+    uint32_t* grown = new (std::nothrow) uint32_t[capacity];
+    if (grown == nullptr) return false;
+    if (written_ > 0) std::memcpy(grown, pixels_, written_ * sizeof(uint32_t));
+    delete[] pixels_;
+    pixels_ = grown;
+    capacity_ = capacity;
+    return true;
+  }
+
+  size_t count_;
   const uint32_t* colors_;
   int transparent_;
-  int row_ = 0;
-  int column_ = 0;
-  int pass_ = 0;
+  uint32_t* pixels_ = nullptr;
+  size_t capacity_ = 0;
+  size_t written_ = 0;
+  bool failed_ = false;
 };
+
+// The rows of an interlaced image put in place: they came in four passes, every 8th row from row
+// 0, every 8th from row 4, every 4th from row 2 and every 2nd from row 1.
+uint32_t* Deinterlace(const uint32_t* decoded, int width, int height) {
+  uint32_t* pixels = AllocatePixels(width, height);
+  if (pixels == nullptr) return nullptr;
+  static constexpr int kStart[4] = {0, 4, 2, 1};
+  static constexpr int kStep[4] = {8, 8, 4, 2};
+  const size_t rowWords = static_cast<size_t>(width);
+  const uint32_t* from = decoded;
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int y = kStart[pass]; y < height; y += kStep[pass], from += rowWords) {
+      std::memcpy(pixels + static_cast<size_t>(y) * rowWords, from, rowWords * sizeof(uint32_t));
+    }
+  }
+  return pixels;
+}
 
 struct LzwTables {
   uint16_t prefix[kMaxCodes];
@@ -160,11 +189,23 @@ struct LzwTables {
   uint16_t stack[kMaxCodes + 1];
 };
 
-// Decodes the LZW stream into `out` until an end code, a code past the next free one, a full
-// table or the end of the data.
-void DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
+// The most pixels that `bytes` bytes of LZW data can give. Every code takes at least the first code
+// width; the k-th code after a clear gives at most k + 1 pixels (one more than the longest string
+// in the table), and no string is longer than the table's last entry allows. A clear only restarts
+// that count, so the bound is that of one run without clears.
+uint64_t MaxLzwPixels(size_t bytes, int minimumCodeSize) {
+  const uint64_t codes = uint64_t{bytes} * 8 / static_cast<uint64_t>(minimumCodeSize + 1);
+  const uint64_t longest = static_cast<uint64_t>(kMaxCodes - 1 - (1 << minimumCodeSize));
+  if (codes <= longest) return codes * (codes + 1) / 2;
+  return longest * (longest + 1) / 2 + (codes - longest) * longest;
+}
+
+// Decodes the LZW stream into `out` until its last pixel. A full table takes no more entries, and
+// the codes go on with those it holds. False when an end code, a code past the next free one or
+// the end of the data comes first, or memory runs out.
+bool DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
   auto tables = std::unique_ptr<LzwTables>(new (std::nothrow) LzwTables);
-  if (tables == nullptr) return;
+  if (tables == nullptr) return false;
   const int clearCode = 1 << minimumCodeSize;
   const int endCode = clearCode + 1;
   int nextFree = clearCode + 2;
@@ -180,17 +221,17 @@ void DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
       previous = -1;
       continue;
     }
-    if (code == endCode) return;
+    if (code == endCode) break;
     if (previous < 0) {
       // The first code after a clear is a literal; it adds nothing to the table.
-      if (code >= clearCode) return;
+      if (code >= clearCode) break;
       first = static_cast<uint16_t>(code);
       out.Put(code);
       previous = code;
       continue;
     }
-    if (code > nextFree) return;
-    if (nextFree >= kMaxCodes) return;
+    // With a full table nextFree is past every code, so none is the one being defined.
+    if (code > nextFree) break;
     int depth = 0;
     int walk = code;
     if (code == nextFree) {
@@ -206,13 +247,16 @@ void DecodeLzw(GifCursor& in, int minimumCodeSize, PixelWriter& out) {
     // minimum code size above 8).
     first = static_cast<uint16_t>(walk);
     tables->stack[depth++] = first;
-    tables->prefix[nextFree] = static_cast<uint16_t>(previous);
-    tables->suffix[nextFree] = first;
-    ++nextFree;
-    if (nextFree == (1 << bits) && bits < kMaxCodeBits) ++bits;
+    if (nextFree < kMaxCodes) {
+      tables->prefix[nextFree] = static_cast<uint16_t>(previous);
+      tables->suffix[nextFree] = first;
+      ++nextFree;
+      if (nextFree == (1 << bits) && bits < kMaxCodeBits) ++bits;
+    }
     while (depth > 0 && !out.Done()) out.Put(tables->stack[--depth]);
     previous = code;
   }
+  return out.Complete();
 }
 
 }  // namespace
@@ -224,6 +268,8 @@ Image* DecodeGifImage(const unsigned char* data, size_t size) {
   if (!in.Bytes(header, sizeof header)) return nullptr;
   if (std::memcmp(header, "GIF87", 5) != 0 && std::memcmp(header, "GIF89", 5) != 0) return nullptr;
   uint32_t colors[256] = {};
+  const int screenWidth = Little16(header + 6);
+  const int screenHeight = Little16(header + 8);
   const unsigned char screenFlags = header[10];
   if ((screenFlags & 0x80) != 0 && !ReadColorTable(in, screenFlags & 7, colors)) return nullptr;
 
@@ -253,14 +299,28 @@ Image* DecodeGifImage(const unsigned char* data, size_t size) {
   const int height = Little16(descriptor + 6);
   const unsigned char flags = descriptor[8];
   if (width == 0 || height == 0) return nullptr;
+  // The image lies on the logical screen; a screen of size 0 is one the writer left unset.
+  if (screenWidth != 0 && screenHeight != 0 && (width > screenWidth || height > screenHeight)) return nullptr;
   if ((flags & 0x80) != 0 && !ReadColorTable(in, flags & 7, colors)) return nullptr;
   unsigned char minimumCodeSize;
   if (!in.Byte(&minimumCodeSize) || minimumCodeSize > kMaxMinimumCodeSize) return nullptr;
+  // A size that the rest of the file cannot fill is refused before anything is decoded.
+  if (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) >
+      MaxLzwPixels(in.size - in.position, minimumCodeSize)) {
+    return nullptr;
+  }
 
-  uint32_t* pixels = AllocatePixels(width, height);
-  if (pixels == nullptr) return nullptr;
-  PixelWriter writer(pixels, width, height, (flags & 0x40) != 0, colors, transparent);
-  DecodeLzw(in, minimumCodeSize, writer);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (count > static_cast<size_t>(kMaxImagePixels)) return nullptr;
+  PixelWriter writer(count, colors, transparent);
+  if (!DecodeLzw(in, minimumCodeSize, writer)) return nullptr;
+  uint32_t* pixels = writer.Release();
+  if ((flags & 0x40) != 0) {
+    uint32_t* rows = Deinterlace(pixels, width, height);
+    delete[] pixels;
+    if (rows == nullptr) return nullptr;
+    pixels = rows;
+  }
   return new Image(width, height, pixels);
 }
 

@@ -1,9 +1,14 @@
 // JPEG files through libjpeg: decoded from memory to RGB and stored as opaque ARGB words; files
-// that cannot give three components (CMYK) are refused.
+// that cannot give three components (CMYK) are refused, and so are files whose data cannot fill
+// the size they claim or ends inside a scan.
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h, which defines the types it uses.
+#include <jerror.h>
 
 #include "framework/imagelib/file_bytes.h"
 #include "framework/imagelib/image_readers.h"
@@ -13,7 +18,34 @@ namespace {
 
 struct JpegErrorManager {
   jpeg_error_mgr base;
+  void (*emitMessage)(j_common_ptr, int);  // the library's own
   jmp_buf jump;
+};
+
+// Huffman-coded data spends at least one bit on every block of every component (the code of its
+// DC difference), so the file's bytes bound the blocks it can hold, and with them the coefficient
+// buffer of a progressive file. Arithmetic coding has no such floor; it gets a fixed allowance on
+// top.
+constexpr uint64_t kArithmeticBlocks = uint64_t{1} << 16;
+
+uint64_t BlockCount(const jpeg_decompress_struct& info) {
+  uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    blocks += uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+  }
+  return blocks;
+}
+
+// Every scan goes over all blocks of its components, however little data it has, so many scans
+// over a large image take time out of all proportion to the file. The scans read are limited to
+// kBlockVisitsPerByte visits of every block for each byte of the file, plus a fixed allowance:
+// at least 32 scans for the largest image a file can hold, hundreds for a usual one.
+constexpr uint64_t kBlockVisitsPerByte = 256;
+constexpr uint64_t kBlockVisitAllowance = uint64_t{1} << 20;
+
+struct JpegProgress {
+  jpeg_progress_mgr base;
+  int maxScans;
 };
 
 // Everything the decode touches after the recovery point lives here, outside the frame that the
@@ -21,6 +53,7 @@ struct JpegErrorManager {
 struct JpegDecode {
   jpeg_decompress_struct info;
   JpegErrorManager error;
+  JpegProgress progress;
   uint32_t* pixels;
 };
 
@@ -30,14 +63,44 @@ struct JpegDecode {
   std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
+// A scan whose data ends (at a marker or the file's end) before its last block leaves the rest of
+// the image blank: that warning is taken as an error. Arithmetic-coded data gives no such sign, so
+// there the file's end before its end marker is one. The other warnings (a Huffman-coded file
+// without its end marker, stray bytes between markers) leave the pixels whole and only go out as
+// messages.
+void JpegEmitMessage(j_common_ptr info, int level) {
+  const int code = info->err->msg_code;
+  const bool arithmetic = reinterpret_cast<j_decompress_ptr>(info)->arith_code;
+  if (level < 0 && (code == JWRN_HIT_MARKER || (code == JWRN_JPEG_EOF && arithmetic))) JpegErrorExit(info);
+  (*reinterpret_cast<JpegErrorManager*>(info->err)->emitMessage)(info, level);
+}
+
+// Called before each piece of input the library takes in: a scan past the limit ends the decode.
+void JpegProgressMonitor(j_common_ptr info) {
+  const int maxScans = reinterpret_cast<JpegProgress*>(info->progress)->maxScans;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= maxScans) return;
+  std::fprintf(stderr, "JPEG file of more than %d scans\n", maxScans);
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 bool RunJpegDecode(JpegDecode* d, const unsigned char* data, size_t size) {
   d->info.err = jpeg_std_error(&d->error.base);
   d->error.base.error_exit = JpegErrorExit;
+  d->error.emitMessage = d->error.base.emit_message;
+  d->error.base.emit_message = JpegEmitMessage;
   if (setjmp(d->error.jump) != 0) return false;
   jpeg_create_decompress(&d->info);
   jpeg_mem_src(&d->info, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK) return false;
   if (uint64_t{d->info.image_width} * d->info.image_height > kMaxImagePixels) return false;
+  // The header has been read up to the first scan, so the components' sizes in blocks are known;
+  // jpeg_start_decompress would allocate (and, for a progressive file, read every scan into) them.
+  const uint64_t blocks = BlockCount(d->info);
+  if (blocks > uint64_t{size} * 8 + (d->info.arith_code ? kArithmeticBlocks : 0)) return false;
+  d->progress.base.progress_monitor = JpegProgressMonitor;
+  const uint64_t visits = kBlockVisitsPerByte * uint64_t{size} + kBlockVisitAllowance;
+  d->progress.maxScans = static_cast<int>(std::min<uint64_t>(visits / std::max<uint64_t>(blocks, 1), INT32_MAX));
+  d->info.progress = &d->progress.base;
   d->info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&d->info);
   if (d->info.output_components != 3) return false;

@@ -1,9 +1,12 @@
 // PNG files through libpng: every colour type and depth is expanded to 8-bit blue, green, red,
 // alpha bytes (the ARGB words), interlaced files through all passes. The file is decoded from
-// memory, so libpng never reads past its end.
+// memory, so libpng never reads past its end, and sizes that the file cannot hold are refused
+// before anything of that size is allocated.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +15,37 @@
 
 namespace ImageLib {
 namespace {
+
+// Deflate gives at most 1032 bytes for each byte of its stream (a 258-byte match in two bits);
+// the allowance covers the stream's headers and a block's end.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateAllowance = 1024;
+// What libpng may allocate for one chunk beyond the file's own size: the decompressed text and
+// colour profile chunks, which the reader does not use.
+constexpr png_alloc_size_t kChunkAllowance = png_alloc_size_t{1} << 20;
+
+uint32_t Big32(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Walks the chunks after the signature up to IEND: false when one runs past the file's end (libpng
+// would allocate its claimed length first) or IEND is missing. Sums the IDAT lengths.
+bool ChunksInsideFile(const unsigned char* data, size_t size, uint64_t* imageDataBytes) {
+  constexpr size_t kSignature = 8;
+  constexpr size_t kFrame = 12;  // length, type and CRC
+  if (size < kSignature || png_sig_cmp(data, 0, kSignature) != 0) return false;
+  *imageDataBytes = 0;
+  size_t position = kSignature;
+  while (size - position >= kFrame) {
+    const uint32_t length = Big32(data + position);
+    if (length > size - position - kFrame) return false;
+    const unsigned char* type = data + position + 4;
+    if (std::memcmp(type, "IDAT", 4) == 0) *imageDataBytes += length;
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    position += kFrame + length;
+  }
+  return false;
+}
 
 struct PngMemoryCursor {
   const unsigned char* data;
@@ -25,6 +59,7 @@ struct PngDecode {
   PngMemoryCursor cursor;
   png_structp png;
   png_infop info;
+  uint64_t imageDataBytes;
   png_uint_32 width;
   png_uint_32 height;
   uint32_t* pixels;
@@ -49,10 +84,21 @@ bool RunPngDecode(PngDecode* d) {
   if (d->info == nullptr) return false;
   if (setjmp(png_jmpbuf(d->png)) != 0) return false;
   png_set_read_fn(d->png, &d->cursor, ReadFromMemory);
+  // Neither side can pass the pixels that the image data holds at one bit each (nor libpng's own
+  // limit), and no chunk needs much more memory than the file's size.
+  const uint64_t maxBytes = kMaxInflateRatio * d->imageDataBytes + kInflateAllowance;
+  const uint64_t maxSide = std::min<uint64_t>(maxBytes * 8, PNG_USER_WIDTH_MAX);
+  png_set_user_limits(d->png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+  png_set_chunk_malloc_max(d->png, d->cursor.size + kChunkAllowance);
   png_read_info(d->png, d->info);
   int depth = 0;
   int colorType = 0;
   png_get_IHDR(d->png, d->info, &d->width, &d->height, &depth, &colorType, nullptr, nullptr, nullptr);
+  // The filtered rows inflate from the image data: at least width x height x bits per pixel (the
+  // pixel cap first, which keeps that product in range).
+  const uint64_t pixelBits = uint64_t{png_get_channels(d->png, d->info)} * static_cast<uint64_t>(depth);
+  if (uint64_t{d->width} * d->height > static_cast<uint64_t>(kMaxImagePixels)) return false;
+  if (uint64_t{d->width} * d->height * pixelBits / 8 > maxBytes) return false;
   png_set_expand(d->png);
   png_set_strip_16(d->png);
   png_set_filler(d->png, 0xFF, PNG_FILLER_AFTER);
@@ -79,6 +125,7 @@ bool RunPngDecode(PngDecode* d) {
 Image* DecodePngImage(const unsigned char* data, size_t size) {
   if (data == nullptr) return nullptr;
   PngDecode d{};
+  if (!ChunksInsideFile(data, size, &d.imageDataBytes)) return nullptr;
   d.cursor = PngMemoryCursor{data, size, 0};
   const bool ok = RunPngDecode(&d);
   if (d.png != nullptr) png_destroy_read_struct(&d.png, d.info != nullptr ? &d.info : nullptr, nullptr);

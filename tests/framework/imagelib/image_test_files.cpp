@@ -79,8 +79,8 @@ std::string LscBytes(int width, int height, const std::vector<uint32_t>& palette
 
 std::string GifBytes(const GifSpec& spec) {
   std::string out = "GIF89a";
-  Put16(out, spec.width);
-  Put16(out, spec.height);
+  Put16(out, spec.screenWidth < 0 ? spec.width : spec.screenWidth);
+  Put16(out, spec.screenHeight < 0 ? spec.height : spec.screenHeight);
   int bits = 0;
   while ((2 << bits) < static_cast<int>(spec.globalRgb.size())) ++bits;
   out += static_cast<char>(spec.globalRgb.empty() ? 0 : 0x80 | bits);
@@ -214,7 +214,13 @@ std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb, c
   return out;
 }
 
-std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components) {
+std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components, JpegCoding coding) {
+  // Each coefficient of the one component on its own, first shifted by 9 bits, then refined.
+  std::vector<jpeg_scan_info> bitByBit{{1, {0}, 0, 0, 0, 0}};
+  for (int k = 1; k < 64; ++k) {
+    bitByBit.push_back({1, {0}, k, k, 0, 9});
+    for (int bit = 9; bit > 0; --bit) bitByBit.push_back({1, {0}, k, k, bit, bit - 1});
+  }
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -231,6 +237,12 @@ std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, 
   // No chroma subsampling, so colours stay within their 8 x 8 blocks.
   info.comp_info[0].h_samp_factor = 1;
   info.comp_info[0].v_samp_factor = 1;
+  if (coding == JpegCoding::kProgressive) jpeg_simple_progression(&info);
+  if (coding == JpegCoding::kArithmetic) info.arith_code = TRUE;
+  if (coding == JpegCoding::kEveryCoefficientBitByBit) {
+    info.scan_info = bitByBit.data();
+    info.num_scans = static_cast<int>(bitByBit.size());
+  }
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> line(static_cast<size_t>(width) * components);
   while (info.next_scanline < info.image_height) {

@@ -23,6 +23,8 @@ using GifCode = std::pair<int, int>;
 struct GifSpec {
   int width = 1;
   int height = 1;
+  int screenWidth = -1;  // the logical screen; -1: the image's size
+  int screenHeight = -1;
   std::vector<uint32_t> globalRgb;  // entries; the table's size is rounded up to a power of 2
   int transparent = -1;             // a graphic control extension when >= 0
   bool interlaced = false;
@@ -43,8 +45,15 @@ struct PngSpec {
 // The ARGB words in the given form: grey colour types take the green channel, palette images
 // collect the distinct words.
 std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb, const PngSpec& spec);
+enum class JpegCoding {
+  kOneScan,
+  kProgressive,               // the library's series of progressive scans
+  kArithmetic,                // one scan, arithmetic-coded
+  kEveryCoefficientBitByBit,  // one component only: 631 scans
+};
 // components 1 (grey, from green), 3 (RGB) or 4 (CMYK); quality 100.
-std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components);
+std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, int components,
+                      JpegCoding coding = JpegCoding::kOneScan);
 
 std::vector<uint32_t> PixelsOf(const ImageLib::Image& image);
 

@@ -125,4 +125,61 @@ TEST(JpegReaderTest, CmykAndDamagedFilesGiveNull) {
   testing::internal::GetCapturedStderr();
 }
 
+// The entropy-coded data of a file: from the end of the first scan header to the end marker.
+size_t FirstScanData(const std::string& bytes) {
+  const size_t sos = bytes.find("\xFF\xDA");
+  return sos + 2 + ((static_cast<unsigned char>(bytes[sos + 2]) << 8) | static_cast<unsigned char>(bytes[sos + 3]));
+}
+
+TEST(JpegReaderTest, DataEndingInsideAScanIsRefused) {
+  testing::internal::CaptureStderr();
+  // Noise, so that every scan holds data (of a flat image the later scans are a byte or two).
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 0; i < 32 * 32; ++i) pixels.push_back(0xFF000000u | (i * 2654435761u >> 8));
+  struct Case {
+    const char* what;
+    imagetest::JpegCoding coding;
+    // Huffman-coded data shows where it ends short; of arithmetic-coded data only the file's end
+    // marker tells that it is whole.
+    bool needsEndMarker;
+  };
+  const Case cases[] = {{"one scan", imagetest::JpegCoding::kOneScan, false},
+                        {"progressive", imagetest::JpegCoding::kProgressive, false},
+                        {"arithmetic", imagetest::JpegCoding::kArithmetic, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string good = imagetest::JpegBytes(32, 32, pixels, 3, c.coding);
+    ASSERT_EQ(good.substr(good.size() - 2), "\xFF\xD9");
+    auto whole = Decode(ImageLib::DecodeJpegImage, good);
+    ASSERT_NE(whole, nullptr);
+    auto noEndMarker = Decode(ImageLib::DecodeJpegImage, good.substr(0, good.size() - 2));
+    if (c.needsEndMarker) {
+      EXPECT_EQ(noEndMarker, nullptr);
+    } else {
+      ASSERT_NE(noEndMarker, nullptr);
+      EXPECT_EQ(PixelsOf(*noEndMarker), PixelsOf(*whole));
+    }
+    // Cut inside the first scan, and halfway (inside a later scan of the progressive series).
+    for (size_t cut : {FirstScanData(good) + 2, good.size() / 2}) {
+      SCOPED_TRACE(cut);
+      EXPECT_EQ(Decode(ImageLib::DecodeJpegImage, good.substr(0, cut)), nullptr);
+    }
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(JpegReaderTest, ManyScansAreReadOverASmallImageAndRefusedOverALargeOne) {
+  testing::internal::CaptureStderr();
+  const auto bitByBit = [](int side) {
+    return imagetest::JpegBytes(side, side, std::vector<uint32_t>(side * side, 0xFF606060), 1,
+                                imagetest::JpegCoding::kEveryCoefficientBitByBit);
+  };
+  auto small = Decode(ImageLib::DecodeJpegImage, bitByBit(32));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(PixelsOf(*small), std::vector<uint32_t>(32 * 32, 0xFF606060));
+  // 16384 blocks from a few kilobytes: some hundred scans over them, not 631.
+  EXPECT_EQ(Decode(ImageLib::DecodeJpegImage, bitByBit(1024)), nullptr);
+  testing::internal::GetCapturedStderr();
+}
+
 }  // namespace

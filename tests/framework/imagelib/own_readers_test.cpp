@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/imagelib/image_readers.h"
@@ -121,9 +122,18 @@ TEST(GifReaderTest, DecodesTheCasesOfTheTable) {
   GifSpec tooMuch = plain;
   tooMuch.codes = LiteralCodes({0, 1, 2, 3, 0, 1, 2, 3, 3, 3}, 2);
 
-  // Without a clear code first, and a clear in the middle: no prefix carries over it.
+  // Without a clear code first, and a clear in the middle: no prefix carries over it (code 6 is
+  // defined anew as 2 2).
   GifSpec clearMidway = plain;
-  clearMidway.codes = {{1, 3}, {2, 3}, {4, 3}, {6, 3}, {0, 3}, {5, 3}};
+  clearMidway.codes = {{1, 3}, {2, 3}, {4, 3}, {2, 3}, {6, 3}, {5, 3}};
+
+  // A logical screen left unset (0 x 0), and one larger than the image.
+  GifSpec unsetScreen = plain;
+  unsetScreen.screenWidth = 0;
+  unsetScreen.screenHeight = 0;
+  GifSpec largerScreen = plain;
+  largerScreen.screenWidth = 9;
+  largerScreen.screenHeight = 3;
 
   const Case cases[] = {
       {"plain", plain, {kRed, kGreen, kBlue, kWhite}},
@@ -132,8 +142,9 @@ TEST(GifReaderTest, DecodesTheCasesOfTheTable) {
       {"KwKwK", kwkwk, {kGreen, kGreen, kGreen, kBlue, kGreen, kGreen}},
       {"index beyond the table", beyondTable, {kRed, kGreen, 0, 0}},
       {"more data than pixels", tooMuch, {kRed, kGreen, kBlue, kWhite}},
-      // 6 right after the clear is past the next free code (also 6): decoding stops there.
-      {"clear midway", clearMidway, {kGreen, kBlue, 0, 0}},
+      {"clear midway", clearMidway, {kGreen, kBlue, kBlue, kBlue}},
+      {"unset screen", unsetScreen, {kRed, kGreen, kBlue, kWhite}},
+      {"larger screen", largerScreen, {kRed, kGreen, kBlue, kWhite}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,24 +156,86 @@ TEST(GifReaderTest, DecodesTheCasesOfTheTable) {
   }
 }
 
-TEST(GifReaderTest, TruncatedDataKeepsWhatWasDecoded) {
+TEST(GifReaderTest, DataThatStopsBeforeTheLastPixelIsRefused) {
+  GifSpec good;
+  good.width = 4;
+  good.height = 4;
+  good.globalRgb = {kRed, kGreen, kBlue, kWhite};
+  good.codes = LiteralCodes({0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}, 2);
+  ASSERT_NE(Decode(ImageLib::DecodeGifImage, GifBytes(good)), nullptr);
+  // 25 codes of 3 bits: 10 data bytes. Keep 3 of them: the file ends inside the sub-block.
+  const std::string bytes = GifBytes(good);
+  const std::string cutShort = bytes.substr(0, bytes.size() - 9);
+
+  GifSpec interlaced = good;
+  interlaced.interlaced = true;
+  interlaced.codes.erase(interlaced.codes.end() - 2);  // the last pixel (of the last pass)
+
+  GifSpec endCode = good;
+  endCode.codes = {{4, 3}, {0, 3}, {1, 3}, {5, 3}};
+  // 6 right after the clear is past the next free code (also 6).
+  GifSpec pastNextFree = good;
+  pastNextFree.codes = {{1, 3}, {2, 3}, {4, 3}, {6, 3}, {0, 3}, {5, 3}};
+  // A table code as the first code after a clear.
+  GifSpec tableCodeFirst = good;
+  tableCodeFirst.codes = {{4, 3}, {0, 3}, {1, 3}, {4, 3}, {6, 3}};
+  // The sub-blocks end (an empty block) with no end code: then the file's trailer.
+  GifSpec blocksEnd = good;
+  blocksEnd.codes.resize(6);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"file cut short", cutShort},
+      {"interlaced, last pixel missing", GifBytes(interlaced)},
+      {"end code", GifBytes(endCode)},
+      {"code past the next free one", GifBytes(pastNextFree)},
+      {"table code after a clear", GifBytes(tableCodeFirst)},
+      {"sub-blocks end", GifBytes(blocksEnd)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Decode(ImageLib::DecodeGifImage, c.bytes), nullptr);
+  }
+}
+
+TEST(GifReaderTest, AFullTableKeepsDecodingWithTheCodesItHolds) {
+  // Literals only and never a clear: every code after the first adds an entry and the code
+  // widens as the table grows, until its 4096 entries are taken; 12-bit codes follow.
+  GifSpec spec;
+  spec.width = 5000;
+  spec.height = 1;
+  spec.globalRgb = {kRed, kGreen, kBlue, kWhite};
+  std::vector<uint32_t> expected;
+  int width = 3;
+  int nextFree = 6;
+  for (int i = 0; i < spec.width; ++i) {
+    const int index = (i * 5 / 3) % 4;
+    spec.codes.push_back({index, width});
+    expected.push_back(spec.globalRgb[index]);
+    if (i > 0 && nextFree < 4096 && ++nextFree == (1 << width) && width < 12) ++width;
+  }
+  ASSERT_EQ(width, 12);
+  spec.codes.push_back({5, width});
+  auto image = Decode(ImageLib::DecodeGifImage, GifBytes(spec));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(PixelsOf(*image), expected);
+}
+
+TEST(GifReaderTest, AnImageLargerThanItsLogicalScreenIsRefused) {
   GifSpec spec;
   spec.width = 4;
   spec.height = 4;
-  spec.globalRgb = {kRed, kGreen, kBlue, kWhite};
-  spec.codes = LiteralCodes({0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}, 2);
-  // 25 codes of 3 bits: 10 data bytes. Keep 3 of them (clear 0 1 clear 2 3 clear 0): the file
-  // ends inside the sub-block.
-  const std::string bytes = GifBytes(spec);
-  auto image = Decode(ImageLib::DecodeGifImage, bytes.substr(0, bytes.size() - 9));
-  ASSERT_NE(image, nullptr);
-  std::vector<uint32_t> expected(16, 0);
-  expected[0] = kRed;
-  expected[1] = kGreen;
-  expected[2] = kBlue;
-  expected[3] = kWhite;
-  expected[4] = kRed;
-  EXPECT_EQ(PixelsOf(*image), expected);
+  spec.globalRgb = {kRed, kGreen};
+  spec.codes = LiteralCodes(std::vector<int>(16, 1), 2);
+  for (const auto& [screenWidth, screenHeight] : {std::pair{3, 4}, std::pair{4, 3}, std::pair{1, 1}}) {
+    SCOPED_TRACE(testing::Message() << screenWidth << " x " << screenHeight);
+    spec.screenWidth = screenWidth;
+    spec.screenHeight = screenHeight;
+    EXPECT_EQ(Decode(ImageLib::DecodeGifImage, GifBytes(spec)), nullptr);
+  }
 }
 
 TEST(GifReaderTest, ReadsALongImageAcrossManySubBlocks) {
