@@ -11,7 +11,9 @@ packages=(
   libfreetype-dev fonts-comfortaa fonts-dejavu-core libvorbis-dev libogg-dev
   # Fuzzing (libFuzzer runs), the blitter benchmark's reference, real-window tests.
   clang libclang-rt-14-dev libpixman-1-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick x11-utils
+  # The help file: its compiler, and the library's tools that read it back in the tests.
+  fp-utils libchm-bin
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "framework/app/app_crash_host.h"
+#include "framework/app/app_icon.h"
 #include "framework/app/app_http_host.h"
 #include "framework/app/app_resource_host.h"
 #include "framework/app/builtin_cursors.h"
@@ -177,7 +178,8 @@ void AppBase::Init() {
   std::srand(win::GetTickCount());
   LoadSettings();
 
-  win::WNDCLASS mainClass{win::CS_DBLCLKS, &AppBase::WindowProc, kMainWindowClass, "IDI_MAIN_ICON", nullptr};
+  LoadIconImage(kMainIconResource, kMainIconImage);
+  win::WNDCLASS mainClass{win::CS_DBLCLKS, &AppBase::WindowProc, kMainWindowClass, kMainIconResource, nullptr};
   win::RegisterClass(&mainClass);
   win::WNDCLASS hiddenClass{0, &AppBase::WindowProc, kHiddenWindowClass, nullptr, nullptr};
   win::RegisterClass(&hiddenClass);

@@ -142,7 +142,4 @@ bool HasWildcard(const char* text) {
 void* GameAlloc(size_t size) { return std::malloc(size == 0 ? 1 : size); }
 void GameFree(void* buffer) { std::free(buffer); }
 
-void OpenWithShell(const char* target) {
-  if (target == nullptr) return;
-  win::ShellOpen(target);
-}
+bool OpenWithShell(const char* target) { return target != nullptr && win::ShellOpen(target); }

@@ -47,5 +47,6 @@ bool HasWildcard(const char* text);
 void* GameAlloc(size_t size);
 void GameFree(void* buffer);
 
-// Opens a local document or an http(s) address with the desktop's default handler.
-void OpenWithShell(const char* target);
+// Opens a local document or an http(s) address with the desktop's default handler. False when
+// the target is refused or the desktop found nothing to open it with.
+bool OpenWithShell(const char* target);

@@ -29,6 +29,7 @@
 #include "game/presentation/player_dialogs.h"
 #include "game/presentation/presentation_hooks.h"
 #include "platform/win/clock.h"
+#include "platform/win/dialogs.h"
 
 #ifndef KIVRA_PRODUCT_VERSION
 #define KIVRA_PRODUCT_VERSION "1.0"
@@ -216,19 +217,34 @@ void DeleteCurrentPlayer() {
 }
 
 // Opens a document or page with the desktop, the full-screen window minimised out of its way.
-void OpenFromGame(const std::string& target) {
+// False when the desktop could not open it.
+bool OpenFromGame(const std::string& target) {
   CommandHost* host = GetCommandHost();
   if (host != nullptr && !host->IsWindowed()) host->MinimizeMainWindow();
   win::Sleep(kShellPauseMs);
-  OpenWithShell(target.c_str());
+  const bool opened = OpenWithShell(target.c_str());
   win::Sleep(kShellPauseMs);
+  return opened;
 }
 
+// The help file of the working directory (the program's folder, where the data set lies), handed
+// to the desktop by its full path. What stands in the way is told in a box and on stderr.
 void OpenHelpFile() {
-  // Without the file nothing would open, and a full-screen game would be minimised for nothing.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(kHelpFileName, error)) return;
-  OpenFromGame(kHelpFileName);
+  const std::filesystem::path path = std::filesystem::absolute(kHelpFileName, error);
+  const std::string shown = error ? std::string(kHelpFileName) : path.string();
+  if (error || !std::filesystem::is_regular_file(path, error)) {
+    // Nothing would open, and a full-screen game would be minimised for nothing.
+    const std::string text = "The help file " + shown + " is missing.\n\nReinstall the game to restore it.";
+    win::MessageBox(nullptr, text.c_str(), "More Help", win::MB_OK | win::MB_ICONERROR);
+    return;
+  }
+  if (!OpenFromGame(path.string())) {
+    const std::string text = "The help file " + shown +
+                             " could not be opened: the desktop has no program for compiled help files.\n\n"
+                             "Install a viewer for them (xchm, for one) and try again.";
+    win::MessageBox(nullptr, text.c_str(), "More Help", win::MB_OK | win::MB_ICONERROR);
+  }
 }
 
 std::string Setting(const char* name, const char* fallback) {

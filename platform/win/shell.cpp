@@ -3,10 +3,20 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <vector>
+
+extern char** environ;
 
 namespace win {
 namespace {
@@ -56,6 +66,74 @@ std::string EncodeUnsafe(const std::string& url) {
   return out;
 }
 
+// True when `program` is an executable file in a folder of the PATH.
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string folders = path;
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(start, end - start);
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The first line a program prints when run with these arguments (no shell between), or empty
+// when it cannot be started, fails or prints nothing.
+std::string FirstLineOf(const std::vector<std::string>& arguments) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[512];
+    ssize_t got = 0;
+    while (output.size() < 4096 && (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0) {
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      output.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  close(pipeEnds[0]);
+  if (spawned != 0) return {};
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  output = output.substr(0, output.find('\n'));
+  while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back()))) output.pop_back();
+  return output;
+}
+
+// Hands the address to the desktop's opener, which SDL starts detached (no shell). A local file
+// whose type the desktop knows but has no program for is refused first, since the opener would
+// start nothing for it.
+bool OpenWithDesktop(const std::string& url, const std::string& localFile) {
+  if (!OnPath("xdg-open")) return false;
+  if (!localFile.empty() && OnPath("xdg-mime")) {
+    const std::string type = FirstLineOf({"xdg-mime", "query", "filetype", localFile});
+    if (!type.empty() && FirstLineOf({"xdg-mime", "query", "default", type}).empty()) return false;
+  }
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+
 }  // namespace
 
 std::string ShellOpenTarget(const std::string& target) {
@@ -79,7 +157,12 @@ bool ShellOpen(const std::string& target) {
     std::lock_guard<std::mutex> guard(openerLock);
     if (customOpener) return customOpener(url);
   }
-  return SDL_OpenURL(url.c_str()) == 0;
+  std::string localFile;
+  if (url.rfind("file://", 0) == 0) {
+    std::error_code ec;
+    localFile = std::filesystem::absolute(target, ec).lexically_normal().string();
+  }
+  return OpenWithDesktop(url, localFile);
 }
 
 intptr_t ShellExecute(HWND, const char* verb, const char* file, const char* parameters, const char*, int) {

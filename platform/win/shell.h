@@ -11,7 +11,9 @@
 namespace win {
 
 // True when the request was handed to the desktop; false when the target is refused or the
-// desktop could not take it.
+// desktop could not take it: no desktop opener ("xdg-open") on the PATH, or, for a local file,
+// no program that the desktop's type table ("xdg-mime") names for the file's type. The opener
+// itself runs detached: what it does after it started is not seen here.
 bool ShellOpen(const std::string& target);
 
 // The shell-execute shape: opens `file` (an http(s) address or an existing local file) with the

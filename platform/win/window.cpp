@@ -172,7 +172,8 @@ ATOM RegisterClass(const WNDCLASS* windowClass) {
     return 0;
   }
   classes.push_back(WindowClassRecord{windowClass->style, windowClass->lpfnWndProc, windowClass->lpszClassName,
-                                      windowClass->hCursor});
+                                      windowClass->hCursor,
+                                      windowClass->lpszIconName != nullptr ? windowClass->lpszIconName : ""});
   return static_cast<ATOM>(0xC000 + classes.size());
 }
 
@@ -240,6 +241,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     }
     window->sdlWindow = sdl;
     window->sdlId = SDL_GetWindowID(sdl);
+    detail::ApplyClassIcon(window.get());
     if (window->fullScreen) {
       window->x = 0;
       window->y = 0;

@@ -22,7 +22,7 @@ struct WNDCLASS {
   UINT style;                 // CS_DBLCLKS: presses in quick succession become double clicks
   WNDPROC lpfnWndProc;
   const char* lpszClassName;  // compared without case
-  const char* lpszIconName;   // resource name of the icon (kept, the desktop shows the program's)
+  const char* lpszIconName;   // resource name of the class's icon image (icons.h); null for none
   HCURSOR hCursor;            // class cursor; null leaves the cursor to WM_SETCURSOR
 };
 

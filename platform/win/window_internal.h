@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/icons.h"
 #include "platform/win/window.h"
 
 namespace win {
@@ -16,6 +17,7 @@ struct WindowClassRecord {
   WNDPROC proc = nullptr;
   std::string name;
   HCURSOR cursor = nullptr;
+  std::string iconName;  // resource name of the class's icon (icons.h); empty for none
 };
 
 // What a window handle points at.
@@ -37,6 +39,7 @@ struct Window {
   bool needsPaint = false;
   bool mouseOver = false;
   bool alive = true;
+  IconImage icon;  // the icon handed to the window system (empty: none)
 };
 
 namespace detail {
@@ -56,6 +59,9 @@ void Enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 Window* WindowBySdlId(uint32_t sdlId);
 // A snapshot of the live windows in creation order (StateLock taken inside).
 std::vector<Window*> LiveWindows();
+
+// Gives the SDL window the icon image of its class's icon name, when one is stored (icons.cpp).
+void ApplyClassIcon(Window* window);
 
 // Drops the queued messages, timers and paint of a destroyed window (message_queue.cpp).
 void ForgetWindow(HWND hwnd);

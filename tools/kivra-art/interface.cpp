@@ -268,6 +268,24 @@ bool PaintInterface(const ImageEntry& e, PaintContext& context, Canvas& canvas) 
     }
     return true;
   }
+  if (n == "images/main_icon") {
+    // The program's icon: two ice pieces on the snow under a dusk sky, in a rounded square.
+    const Sdf tile = Box(2, 2, w - 2.0f, h - 2.0f, w * 0.19f);
+    canvas.Fill(tile, [&](float, float y, float) {
+      return Mix(FromBytes(38, 30, 104), FromBytes(120, 96, 196), std::clamp(y / h, 0.0f, 1.0f));
+    }, 0, 0, w, h);
+    static const unsigned char bend[5][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 1, 1, 0}, {0, 0, 0, 0, 0}};
+    static const unsigned char single[5][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+    PaintPiece(canvas, bend, w * 0.34f, h * 0.28f, PieceColour(0), 1.0f);
+    PaintPiece(canvas, single, w * 0.66f, h * 0.28f, PieceColour(1), 1.0f);
+    const Sdf hill = Ellipse(w * 0.5f, h * 1.18f, w * 0.75f, h * 0.42f);
+    const Sdf snow = [=](float x, float y) { return std::max(hill(x, y), tile(x, y)); };
+    canvas.Fill(snow, [&](float, float y, float) {
+      return Mix(FromBytes(250, 252, 255), FromBytes(175, 200, 240), std::clamp((y - h * 0.76f) / (h * 0.24f), 0.0f, 1.0f));
+    }, 0, 0, w, h);
+    canvas.Fill(RingOf(tile, 2.0f), kInk, 0, 0, w, h);
+    return true;
+  }
   if (n == "images/dialogs/mapbut") {
     for (int cel = 0; cel < e.rows; ++cel) {
       const float cx = w / 2.0f, cy = cel * h + h / 2.0f;

@@ -8,8 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app_test_support.h"
+#include "framework/app/app_icon.h"
+#include "platform/win/icons.h"
 #include "platform/win/instance.h"
 #include "platform/win/last_error.h"
 #include "support/scoped_env.h"
@@ -68,6 +71,35 @@ TEST_F(StartupTest, WindowedStartPlacesTheWindowAndReadiesEverything) {
   EXPECT_NE(app.builtInCursor2, nullptr);
   EXPECT_EQ(reinterpret_cast<Frost::AppBase*>(win::GetWindowLongPtr(app.hiddenWindow, win::GWLP_USERDATA)), &app);
   EXPECT_TRUE(app.exitCodes.empty());
+}
+
+// The main window's icon is the data set's image "images/main_icon"; without it the window has
+// none and the start goes on.
+TEST_F(StartupTest, MainWindowShowsTheIconImageOfTheDataSet) {
+  {
+    TestApp app;
+    app.Init();
+    ASSERT_TRUE(app.initialized);
+    EXPECT_FALSE(win::GetWindowIcon(app.mainWindow, nullptr));
+  }
+  // A 2 x 1 true-colour TGA, top row first: pixels in blue, green, red, alpha order.
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = 2;
+  tga[14] = 1;
+  tga[16] = 32;
+  tga[17] = 0x28;
+  tga += std::string("\x30\x20\x10\xFF\x00\x00\xFF\xFF", 8);
+  WriteTestFile("images/main_icon.tga", tga);
+  TestApp app;
+  app.Init();
+  ASSERT_TRUE(app.initialized);
+  win::IconImage icon;
+  ASSERT_TRUE(win::GetWindowIcon(app.mainWindow, &icon));
+  EXPECT_EQ(icon.width, 2);
+  EXPECT_EQ(icon.height, 1);
+  EXPECT_EQ(icon.pixels, (std::vector<uint32_t>{0xFF102030u, 0xFFFF0000u}));
+  win::SetIconImage(Frost::kMainIconResource, 0, 0, nullptr);
 }
 
 TEST_F(StartupTest, WindowThatDoesNotFitStartsFullScreen) {

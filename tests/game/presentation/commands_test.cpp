@@ -18,6 +18,7 @@
 #include "game/presentation/help_screen.h"
 #include "game/presentation/name_field.h"
 #include "game/presentation/player_dialogs.h"
+#include "platform/win/dialogs.h"
 
 namespace {
 
@@ -341,11 +342,21 @@ TEST_F(CommandTest, QuitCommandsShutDownTheApplication) {
   EXPECT_EQ(SpareGame.Score, 77);
 }
 
-TEST_F(CommandTest, MoreHelpOpensTheHelpFileOnlyWhenItExists) {
+// MORE HELP hands the desktop the help file of the working directory by its full path; a missing
+// file, or a desktop with nothing to open it, is told in a box and minimises nothing.
+TEST_F(CommandTest, MoreHelpHandsTheDesktopTheHelpFilesFullPath) {
+  std::vector<std::string> boxes;
+  win::SetMessageBoxHandler([&](const std::string& text, const std::string& caption, win::UINT) {
+    boxes.push_back(caption + ": " + text);
+    return win::IDOK;
+  });
   host_.windowed = false;
   OnCommand(1412, 0);
   EXPECT_EQ(host_.minimizes, 0);
   EXPECT_TRUE(opened_.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find((fs::current_path() / kHelpFileName).string() + " is missing"), std::string::npos) << boxes[0];
+
   WriteTestFile(kHelpFileName, "help");
   const uint32_t before = win::timeGetTime();
   OnCommand(1412, 0);
@@ -353,10 +364,18 @@ TEST_F(CommandTest, MoreHelpOpensTheHelpFileOnlyWhenItExists) {
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "file://" + (fs::current_path() / kHelpFileName).string());
   EXPECT_EQ(win::timeGetTime() - before, 1000u);
+  EXPECT_EQ(boxes.size(), 1u);
   host_.windowed = true;
   OnCommand(1412, 0);
   EXPECT_EQ(host_.minimizes, 1);
   EXPECT_EQ(opened_.size(), 2u);
+
+  win::SetShellOpener([](const std::string&) { return false; });
+  OnCommand(1412, 0);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].find("could not be opened"), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[1].find("xchm"), std::string::npos) << boxes[1];
+  win::SetMessageBoxHandler(nullptr);
 }
 
 TEST_F(CommandTest, HomePageComesFromItsSetting) {

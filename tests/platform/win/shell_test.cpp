@@ -61,26 +61,78 @@ TEST(ShellOpenTest, ShellExecuteShapeReturnsAbove32OnSuccess) {
   win::SetShellOpener(nullptr);
 }
 
-// The real opener: a stand-in "xdg-open" on the PATH records the arguments it was started with.
-TEST(ShellOpenTest, AnAddressReachesTheDesktopOpenerAsOneArgument) {
-  TempWorkDir dir;
-  const std::string record = (dir.path() / "opened").string();
-  const std::string script = (dir.path() / "xdg-open").string();
-  WriteTestFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + record + ".part\"\nmv \"" + record + ".part\" \"" + record + "\"\n");
-  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath != nullptr ? oldPath : "";
-  setenv("PATH", (dir.path().string() + ":" + savedPath).c_str(), 1);
+// A stand-in "xdg-open" with the given shell body, first on the PATH while it lives; Add puts
+// another stand-in program beside it.
+class FakeDesktopOpener {
+ public:
+  explicit FakeDesktopOpener(const std::string& body) {
+    Add("xdg-open", body);
+    const char* oldPath = std::getenv("PATH");
+    savedPath_ = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", (dir_.path().string() + ":" + savedPath_).c_str(), 1);
+  }
+  ~FakeDesktopOpener() { setenv("PATH", savedPath_.c_str(), 1); }
+  void Add(const char* name, const std::string& body) {
+    const std::string script = (dir_.path() / name).string();
+    WriteTestFile(script, "#!/bin/sh\n" + body);
+    EXPECT_EQ(chmod(script.c_str(), 0755), 0);
+  }
 
-  const std::string url = "https://example.invalid/play?level=3&score=1200&name=a=b";
-  EXPECT_TRUE(win::ShellOpen(url));
+ private:
+  TempWorkDir dir_;
+  std::string savedPath_;
+};
+
+// The real opener: the stand-in records the arguments it was started with.
+std::string OpenedBy(const std::string& record) {
   std::string got;
   for (int i = 0; i < 300 && got.empty(); ++i) {
     usleep(10000);
     got = ReadTestFile(record);
   }
-  setenv("PATH", savedPath.c_str(), 1);
-  EXPECT_EQ(got, "1\n" + url + "\n");
+  return got;
+}
+
+std::string RecordingOpener(const std::string& record) {
+  return "printf '%s\\n' \"$#\" \"$1\" > \"" + record + ".part\"\nmv \"" + record + ".part\" \"" + record + "\"\n";
+}
+
+TEST(ShellOpenTest, AnAddressReachesTheDesktopOpenerAsOneArgument) {
+  TempWorkDir records;
+  const std::string record = (records.path() / "opened").string();
+  FakeDesktopOpener opener(RecordingOpener(record));
+  const std::string url = "https://example.invalid/play?level=3&score=1200&name=a=b";
+  EXPECT_TRUE(win::ShellOpen(url));
+  EXPECT_EQ(OpenedBy(record), "1\n" + url + "\n");
+}
+
+// Without an opener nothing can open; a local file whose type has no program on the desktop is
+// refused before the opener runs, one whose type has a program is opened.
+TEST(ShellOpenTest, NoOpenerOrNoProgramForTheFilesTypeIsAFailure) {
+  TempWorkDir records;
+  const std::string record = (records.path() / "opened").string();
+  const std::string file = (records.path() / "help.chm").string();
+  WriteTestFile(file, "help");
+  {
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    TempWorkDir empty;
+    setenv("PATH", empty.path().c_str(), 1);
+    EXPECT_FALSE(win::ShellOpen("https://example.invalid"));
+    EXPECT_FALSE(win::ShellOpen(file));
+    setenv("PATH", savedPath.c_str(), 1);
+  }
+  FakeDesktopOpener opener(RecordingOpener(record));
+  const std::string types = "[ \"$1 $2\" = \"query filetype\" ] && [ \"$3\" = \"" + file +
+                            "\" ] && { echo application/vnd.ms-htmlhelp; exit 0; }\n";
+  opener.Add("xdg-mime", types + "exit 4\n");
+  EXPECT_FALSE(win::ShellOpen(file));
+  EXPECT_TRUE(win::ShellOpen("https://example.invalid"));  // an address is not looked up
+  EXPECT_EQ(OpenedBy(record), "1\nhttps://example.invalid\n");
+  std::remove(record.c_str());
+  opener.Add("xdg-mime", types + "[ \"$2 $3\" = \"default application/vnd.ms-htmlhelp\" ] && echo viewer.desktop\n");
+  EXPECT_TRUE(win::ShellOpen(file));
+  EXPECT_EQ(OpenedBy(record), "1\n" + win::ShellOpenTarget(file) + "\n");
 }
 
 }  // namespace
