@@ -208,6 +208,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void WaitUntilLoadingDone();
   void LaunchCursorThread();
   void DeleteQueuedWidgets();
+  // Whether a scheduler step now runs locked to the vertical sync: switched on, not given up, the
+  // last draw attempt presented, and the presents wait for the vertical blank (full screen, or
+  // "WaitForVSync" without the soft vertical sync).
+  bool VSyncLockActive() const;
   // One pass of the cursor thread's loop (without its sleep).
   void CursorThreadStep();
 
@@ -410,7 +414,14 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool forcePresent = false;
   bool inMainLoop = false;
   double partialFraction = 0.0;
-  bool vsyncLocked = false;  // vertical-sync-locked updating; never switched on
+  // Vertical-sync-locked updating: the switch (off in this program), whether the current step
+  // runs locked, and the check that gives it up for good when the presents do not wait.
+  bool vsyncLocked = false;
+  bool vsyncLockedStep = false;
+  bool vsyncGivenUp = false;
+  int32_t vsyncCheckUpdates = 0;
+  uint32_t vsyncCheckStart = 0;
+  int32_t vsyncFastRuns = 0;
   int32_t updateCount = 0;
   int32_t drawCount = 0;
   int32_t sleepCount = 0;
@@ -509,6 +520,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // known) runs, and whether that copy was asked to show its window.
   void ReportRunningInstance(win::DWORD holder, bool told);
   void RunIdleBlankingCheck(uint32_t now);
+  // The give-up check's count of an update of the scheduler.
+  void NoteVSyncCheckUpdate(uint32_t now);
   void HandleTimerMessage();
   void ApplyMouseMessage(const QueuedMessage& record);
   win::HCURSOR CursorForNumber(int number);
