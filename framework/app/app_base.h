@@ -199,6 +199,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void NoteRefreshRate();
   // Puts the desktop display mode back and ends the process with the code.
   void RestoreDisplayAndExit(int code);
+  // With changeDesktopDisplayMode: switches the desktop to the application's size for full
+  // screen (Init); a display without that mode clears the switch and windowed.
+  void ChangeDesktopDisplayMode();
+  // Puts the desktop's mode back when it was to be changed, and clears the switch.
   void RestoreDesktopDisplayMode();
 
   // ---- Scheduler and threads (app_scheduler.cpp) ---------------------------------------

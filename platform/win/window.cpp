@@ -238,6 +238,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     }
     window->sdlWindow = sdl;
     window->sdlId = SDL_GetWindowID(sdl);
+    // While the desktop's mode is changed, full screen shows that mode.
+    if (window->fullScreen) detail::EnterFullScreen(sdl);
     if (window->fullScreen) {
       window->x = 0;
       window->y = 0;
@@ -491,7 +493,7 @@ BOOL SetWindowFullScreen(HWND hwnd, bool fullScreen) {
   SDL_Window* sdl = SdlOf(w);
   if (sdl == nullptr || w->fullScreen == fullScreen) return sdl != nullptr ? 1 : 0;
   if (fullScreen) CoverDisplay(sdl);
-  if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  if (!(fullScreen ? detail::EnterFullScreen(sdl) : SDL_SetWindowFullscreen(sdl, 0) == 0)) {
     if (fullScreen) {
       // Still a window: back to its own size and place.
       SDL_SetWindowSize(sdl, std::max(w->width, 1), std::max(w->height, 1));
@@ -609,6 +611,10 @@ BOOL SystemParametersInfo(UINT action, UINT, void* out, UINT) {
       return 0;
   }
 }
+
+namespace detail {
+const DesktopMetrics* TestDesktopMetrics() { return testMetrics ? &*testMetrics : nullptr; }
+}  // namespace detail
 
 void SetDesktopMetricsForTests(const DesktopMetrics* metrics) {
   if (metrics == nullptr) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win/win_defs.h"
 
@@ -116,6 +117,8 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT winIni);
 
 // Test control of the desktop: screen size, work area, full-screen client size and the screen
 // saver. Null restores what the display reports.
+// The display's modes (display_settings.h) are the listed sizes at the desktop's depth; the
+// current mode is the screen size unless one of them was changed to.
 struct DesktopMetrics {
   SIZE screen;
   RECT workArea;
@@ -123,6 +126,8 @@ struct DesktopMetrics {
   bool screenSaverActive;
   bool screenSaverRunning;
   int screenSaveTimeoutSeconds;
+  int bitsPerPixel = 32;
+  std::vector<SIZE> displayModes = {};
 };
 void SetDesktopMetricsForTests(const DesktopMetrics* metrics);
 

@@ -75,6 +75,12 @@ void NoteInput();
 // Updates the cursor position published for GetCursorPos.
 void PublishCursor(LONG screenX, LONG screenY);
 
+// The desktop that a test set (SetDesktopMetricsForTests), or null (window.cpp).
+const DesktopMetrics* TestDesktopMetrics();
+// Puts an SDL window (SDL_Window*) into full screen: the changed display mode's when there is one,
+// else the desktop's; false when the video system refused (display_settings.cpp).
+bool EnterFullScreen(void* sdlWindow);
+
 // The id of a message registered under exactly `name` (case included), or 0; registers nothing.
 UINT RegisteredMessageExactly(const std::string& name);
 
