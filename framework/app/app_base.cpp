@@ -299,6 +299,7 @@ void AppBase::CreateMainWindow() {
   }
   HandScreenImageToWidgets();
   if (mainWindow != nullptr) win::SetTimer(mainWindow, kUpdateTimerId, static_cast<win::UINT>(updatePeriod), nullptr);
+  UpdateDesktopScreenSaver();
 }
 
 void AppBase::ReportRunningInstance(win::DWORD holder, bool told) {

@@ -227,6 +227,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void SyncFocusState();
   void SetCustomCursorsEnabled(bool on);
   void SetCustomCursorImage(int index, Image* image);
+  // Lets the desktop's screen saver start or keeps it off, as loading and the mode allow.
+  void UpdateDesktopScreenSaver();
 
   // ---- Services (app_services.cpp, app_registry.cpp) -----------------------------------
   bool WriteRegistryValue(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length);
@@ -452,6 +454,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   uint32_t timerRunStart = 0;
   uint32_t lastInputTick = 0;
   uint32_t monitorPowerTick = 0;
+  // What the desktop's screen saver was last told: -1 nothing yet, 0 off, 1 allowed.
+  int desktopScreenSaverAllowed = -1;
 
   // URL launches.
   bool urlLaunchPending = false;

@@ -183,6 +183,7 @@ bool AppBase::TryUpdate() {
     loadingHandedOver = true;
     yieldToLoading = false;
     RecordDemoCommand(kDemoLoadingHandedOver);
+    UpdateDesktopScreenSaver();
     OnLoadingFinished();
   }
   UpdateOnce();

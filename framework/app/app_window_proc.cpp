@@ -371,4 +371,14 @@ void AppBase::HideForExit() {
 
 bool AppBase::SwallowsSystemKey(int character) { return character == 'r' || character == 'R'; }
 
+void AppBase::UpdateDesktopScreenSaver() {
+  // The desktop's screen saver may start once loading is over and only in a window, as its
+  // requests pass then; it also blanks an idle window (idle blanking). The desktop keeps the
+  // monitor's power-off with it, so in full screen both stay off.
+  const int allowed = loadingHandedOver && windowedActual && !screenSaverMode ? 1 : 0;
+  if (allowed == desktopScreenSaverAllowed) return;
+  desktopScreenSaverAllowed = allowed;
+  win::EnableScreenSaver(allowed != 0);
+}
+
 }  // namespace Frost
