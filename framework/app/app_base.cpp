@@ -245,6 +245,8 @@ void AppBase::CreateMainWindow() {
     return;
   }
   win::SetWindowLongPtr(mainWindow, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+  // The screen saver ends when the mouse moves away from where it was at the start.
+  if (screenSaverMode) win::GetCursorPos(&screenSaverCursor);
 
   if (display == nullptr) {
     display = seams.newDisplay(*this);

@@ -119,8 +119,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   virtual void ReturnFromSystemDialog();
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, win::UINT type);
   void ShowFatalErrorBox(const std::string& text) override;
-  // Screen-saver mode's replacement for message boxes (never switched on here).
-  virtual void AppendErrorLog(const std::string& text) { (void)text; }
+  // Screen-saver mode's replacement for message boxes: appends "text time tick" to "ScrError.txt"
+  // in the user's data folder (the first entry of a run starts it afresh).
+  virtual void AppendErrorLog(const std::string& text);
   virtual void QueueWidgetDeletion(Widget* widget);
   virtual void OnUrlLaunchFailed();
   virtual void OnUrlLaunched();
@@ -227,6 +228,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void SyncFocusState();
   void SetCustomCursorsEnabled(bool on);
   void SetCustomCursorImage(int index, Image* image);
+  // Screen-saver mode (screen_saver.cpp): the window procedure's first handler, true when it
+  // answered the message; ending posts WM_CLOSE to the main window once.
+  bool HandleScreenSaverMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result);
+  void EndScreenSaver();
   // Lets the desktop's screen saver start or keeps it off, as loading and the mode allow.
   void UpdateDesktopScreenSaver();
 
@@ -468,6 +473,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool demoPlayback = false;
   bool frameRateOverlay = false;
   bool screenSaverMode = false;
+  win::POINT screenSaverCursor{0, 0};
+  int32_t screenSaverMoves = 0;
+  bool screenSaverEnding = false;
+  bool errorLogStarted = false;
   std::string demoFileName;
   // Set by an application whose draw changes its state (the game steps in its draw): while a
   // recording runs or plays, each update is drawn at once and nothing else draws, so both runs

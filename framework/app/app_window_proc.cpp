@@ -55,6 +55,10 @@ win::LRESULT AppBase::WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM 
 }
 
 win::LRESULT AppBase::HandleMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (screenSaverMode) {
+    win::LRESULT answer = 0;
+    if (HandleScreenSaverMessage(message, wParam, lParam, &answer)) return answer;
+  }
   if (notifyMessage != 0 && message == notifyMessage) {
     if (mainWindow != nullptr) {
       if (win::IsIconic(mainWindow)) win::ShowWindow(mainWindow, win::SW_RESTORE);
