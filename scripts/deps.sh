@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libvorbisidec-dev
+  # The desktop screen saver's state, asked of the X server.
+  libx11-dev libxss-dev
   # Data set generators: glyphs from free fonts, the music loop's encoder.
   libfreetype-dev fonts-comfortaa fonts-dejavu-core libvorbis-dev libogg-dev
   # Fuzzing (libFuzzer runs), the blitter benchmark's reference, real-window tests.

@@ -22,6 +22,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/cursor.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/display_settings.h"
 #include "platform/win/instance.h"
 #include "platform/win/last_error.h"
 #include "platform/win/module.h"
@@ -201,6 +202,7 @@ void AppBase::Init() {
       windowedRequested = false;
     }
   }
+  if (changeDesktopDisplayMode) ChangeDesktopDisplayMode();
 
   CreateMainWindow();
   if (exitCalled) return;
@@ -247,6 +249,8 @@ void AppBase::CreateMainWindow() {
     return;
   }
   win::SetWindowLongPtr(mainWindow, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+  // The screen saver ends when the mouse moves away from where it was at the start.
+  if (screenSaverMode) win::GetCursorPos(&screenSaverCursor);
 
   if (display == nullptr) {
     display = seams.newDisplay(*this);
@@ -301,6 +305,7 @@ void AppBase::CreateMainWindow() {
   }
   HandScreenImageToWidgets();
   if (mainWindow != nullptr) win::SetTimer(mainWindow, kUpdateTimerId, static_cast<win::UINT>(updatePeriod), nullptr);
+  UpdateDesktopScreenSaver();
 }
 
 void AppBase::ReportRunningInstance(win::DWORD holder, bool told) {
@@ -392,8 +397,32 @@ bool AppBase::HardwareTestPassedCleanly() {
          !display->HardwareTestWarned();
 }
 
+void AppBase::ChangeDesktopDisplayMode() {
+  win::DEVMODE current{};
+  const bool known = win::EnumDisplaySettings(nullptr, win::ENUM_CURRENT_SETTINGS, &current) != 0;
+  const bool depthUsable = known && (current.dmBitsPerPel == 16 || current.dmBitsPerPel == 32);
+  if (known && depthUsable && static_cast<int32_t>(current.dmPelsWidth) == width &&
+      static_cast<int32_t>(current.dmPelsHeight) == height) {
+    return;
+  }
+  win::DEVMODE wanted{win::DM_PELSWIDTH | win::DM_PELSHEIGHT, 0, static_cast<win::DWORD>(width),
+                      static_cast<win::DWORD>(height), 0};
+  if (!depthUsable) {
+    wanted.dmFields |= win::DM_BITSPERPEL;
+    wanted.dmBitsPerPel = 16;
+  }
+  const win::LONG result = win::ChangeDisplaySettings(&wanted, win::CDS_FULLSCREEN);
+  if (result == win::DISP_CHANGE_SUCCESSFUL) return;
+  // The display has no such mode: full screen on the desktop's own mode instead.
+  std::fprintf(stderr, "%s: the display offers no %dx%d mode (result %d); full screen keeps the desktop's mode.\n",
+               productName.c_str(), width, height, static_cast<int>(result));
+  changeDesktopDisplayMode = false;
+  windowedRequested = false;
+}
+
 void AppBase::RestoreDesktopDisplayMode() {
-  // The desktop's mode is never changed by this program (changeDesktopDisplayMode stays false).
+  if (!changeDesktopDisplayMode) return;
+  win::ChangeDisplaySettings(nullptr, 0);
   changeDesktopDisplayMode = false;
 }
 

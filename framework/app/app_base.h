@@ -122,8 +122,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   virtual void ReturnFromSystemDialog();
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, win::UINT type);
   void ShowFatalErrorBox(const std::string& text) override;
-  // Screen-saver mode's replacement for message boxes (never switched on here).
-  virtual void AppendErrorLog(const std::string& text) { (void)text; }
+  // Screen-saver mode's replacement for message boxes: appends "text time tick" to "ScrError.txt"
+  // in the user's data folder (the first entry of a run starts it afresh).
+  virtual void AppendErrorLog(const std::string& text);
   virtual void QueueWidgetDeletion(Widget* widget);
   virtual void OnUrlLaunchFailed();
   virtual void OnUrlLaunched();
@@ -205,6 +206,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void NoteRefreshRate();
   // Puts the desktop display mode back and ends the process with the code.
   void RestoreDisplayAndExit(int code);
+  // With changeDesktopDisplayMode: switches the desktop to the application's size for full
+  // screen (Init); a display without that mode clears the switch and windowed.
+  void ChangeDesktopDisplayMode();
+  // Puts the desktop's mode back when it was to be changed, and clears the switch.
   void RestoreDesktopDisplayMode();
 
   // ---- Scheduler and threads (app_scheduler.cpp) ---------------------------------------
@@ -214,6 +219,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void WaitUntilLoadingDone();
   void LaunchCursorThread();
   void DeleteQueuedWidgets();
+  // Whether a scheduler step now runs locked to the vertical sync: switched on, not given up, the
+  // last draw attempt presented, and the presents wait for the vertical blank (full screen, or
+  // "WaitForVSync" without the soft vertical sync).
+  bool VSyncLockActive() const;
   // One pass of the cursor thread's loop (without its sleep).
   void CursorThreadStep();
 
@@ -225,6 +234,12 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void SyncFocusState();
   void SetCustomCursorsEnabled(bool on);
   void SetCustomCursorImage(int index, Image* image);
+  // Screen-saver mode (screen_saver.cpp): the window procedure's first handler, true when it
+  // answered the message; ending posts WM_CLOSE to the main window once.
+  bool HandleScreenSaverMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result);
+  void EndScreenSaver();
+  // Lets the desktop's screen saver start or keeps it off, as loading and the mode allow.
+  void UpdateDesktopScreenSaver();
 
   // ---- Services (app_services.cpp, app_registry.cpp) -----------------------------------
   bool WriteRegistryValue(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length);
@@ -420,7 +435,14 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool forcePresent = false;
   bool inMainLoop = false;
   double partialFraction = 0.0;
-  bool vsyncLocked = false;  // vertical-sync-locked updating; never switched on
+  // Vertical-sync-locked updating: the switch (off in this program), whether the current step
+  // runs locked, and the check that gives it up for good when the presents do not wait.
+  bool vsyncLocked = false;
+  bool vsyncLockedStep = false;
+  bool vsyncGivenUp = false;
+  int32_t vsyncCheckUpdates = 0;
+  uint32_t vsyncCheckStart = 0;
+  int32_t vsyncFastRuns = 0;
   int32_t updateCount = 0;
   int32_t drawCount = 0;
   int32_t sleepCount = 0;
@@ -447,6 +469,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   uint32_t timerRunStart = 0;
   uint32_t lastInputTick = 0;
   uint32_t monitorPowerTick = 0;
+  // What the desktop's screen saver was last told: -1 nothing yet, 0 off, 1 allowed.
+  int desktopScreenSaverAllowed = -1;
 
   // URL launches.
   bool urlLaunchPending = false;
@@ -459,6 +483,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool demoPlayback = false;
   bool frameRateOverlay = false;
   bool screenSaverMode = false;
+  win::POINT screenSaverCursor{0, 0};
+  int32_t screenSaverMoves = 0;
+  bool screenSaverEnding = false;
+  bool errorLogStarted = false;
   std::string demoFileName;
   // Set by an application whose draw changes its state (the game steps in its draw): while a
   // recording runs or plays, each update is drawn at once and nothing else draws, so both runs
@@ -519,6 +547,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // known) runs, and whether that copy was asked to show its window.
   void ReportRunningInstance(win::DWORD holder, bool told);
   void RunIdleBlankingCheck(uint32_t now);
+  // The give-up check's count of an update of the scheduler.
+  void NoteVSyncCheckUpdate(uint32_t now);
   void HandleTimerMessage();
   void ApplyMouseMessage(const QueuedMessage& record);
   win::HCURSOR CursorForNumber(int number);

@@ -84,25 +84,35 @@ bool AppBase::RunSchedulerStep(bool allowSleeping) {
   // Nothing updates or draws once the application has shut down.
   if (shutDown) return true;
   if (demoPlayback && RunFastDemoStep()) return true;
-  const double updateLength = updatePeriod / speed;
-  const double fractionStep = 1.0;
+  // Locked to the vertical sync, one step is a frame of the display and the presents that wait for
+  // the vertical blank pace the loop; the updates of a frame are fractions of the period.
+  vsyncLockedStep = VSyncLockActive();
+  const int32_t refresh = refreshRate > 0 ? refreshRate : 60;
+  const double updateLength = vsyncLockedStep ? 1000.0 / refresh / speed : updatePeriod / speed;
+  const double fractionStep = vsyncLockedStep ? 1000.0 / (static_cast<double>(updatePeriod) * refresh) : 1.0;
 
   if (!paused && speed > 0) {
     const uint32_t now = win::timeGetTime();
     uint32_t slept = 0;
-    AccumulateElapsedTime();
+    if (!vsyncLockedStep) AccumulateElapsedTime();
 
     ++stepsSinceDraw;
     const bool drawsEachUpdate = DemoDrawsEachUpdate();
     const bool forcedDraw =
         !drawsEachUpdate && stepsSinceDraw >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
-    if (!forcedDraw && accumulator >= updateLength) {
+    const bool wantsUpdate =
+        vsyncLockedStep ? !updatedSinceDraw || accumulator >= static_cast<int>(updateLength * 0.75)
+                        : !forcedDraw && accumulator >= updateLength;
+    if (wantsUpdate) {
+      NoteVSyncCheckUpdate(now);
       bool updated = false;
       if (TryUpdate()) {
         updated = true;
         partialFraction += fractionStep - 1.0;
         DeleteQueuedWidgets();
-        while (partialFraction >= 1.0) {
+        // A whole update is due once the fractions add up to one (give or take the rounding of
+        // their sum, which would otherwise let 3 x 1/3 fall short).
+        while (partialFraction >= 1.0 - 1e-9) {
           FeedDemoEvents();
           if (!TryUpdate()) break;
           DeleteQueuedWidgets();
@@ -112,6 +122,7 @@ bool AppBase::RunSchedulerStep(bool allowSleeping) {
         DeleteQueuedWidgets();
       }
       accumulator -= updateLength;
+      if (vsyncLockedStep) accumulator = std::max(accumulator - 0.2, 0.0);
       if (catchUpDiscard > 0) accumulator = 0;
       updatedSinceDraw = true;
       if (drawsEachUpdate) {
@@ -172,6 +183,7 @@ bool AppBase::TryUpdate() {
     loadingHandedOver = true;
     yieldToLoading = false;
     RecordDemoCommand(kDemoLoadingHandedOver);
+    UpdateDesktopScreenSaver();
     OnLoadingFinished();
   }
   UpdateOnce();
@@ -186,7 +198,23 @@ void AppBase::UpdateOnce() {
 
 bool AppBase::UpdatePartial(float fraction) {
   if (widgetManager == nullptr || minimized) return false;
-  return vsyncLocked && widgetManager->UpdateAllFraction(fraction);
+  return vsyncLockedStep && widgetManager->UpdateAllFraction(fraction);
+}
+
+bool AppBase::VSyncLockActive() const {
+  if (!vsyncLocked || vsyncGivenUp || lastAttemptIdle) return false;
+  return !windowedActual || (waitForVSync && !softVSync);
+}
+
+void AppBase::NoteVSyncCheckUpdate(uint32_t now) {
+  // Updates that run much faster than real time mean the presents do not wait for the vertical
+  // blank: three such runs of a second's worth of updates in a row give the locked mode up.
+  if (speed != 1.0 || demoPlayback || vsyncGivenUp) return;
+  if (vsyncCheckUpdates == 0) vsyncCheckStart = now;
+  if (++vsyncCheckUpdates < (updatePeriod + 999) / updatePeriod) return;
+  vsyncFastRuns = now - vsyncCheckStart <= 750 ? vsyncFastRuns + 1 : 0;
+  if (vsyncFastRuns >= 3) vsyncGivenUp = true;
+  vsyncCheckUpdates = 0;
 }
 
 bool AppBase::DrawIfNeeded() {

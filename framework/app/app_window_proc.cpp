@@ -55,6 +55,10 @@ win::LRESULT AppBase::WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM 
 }
 
 win::LRESULT AppBase::HandleMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (screenSaverMode) {
+    win::LRESULT answer = 0;
+    if (HandleScreenSaverMessage(message, wParam, lParam, &answer)) return answer;
+  }
   if (notifyMessage != 0 && message == notifyMessage) {
     if (mainWindow != nullptr) {
       if (win::IsIconic(mainWindow)) win::ShowWindow(mainWindow, win::SW_RESTORE);
@@ -370,5 +374,15 @@ void AppBase::HideForExit() {
 }
 
 bool AppBase::SwallowsSystemKey(int character) { return character == 'r' || character == 'R'; }
+
+void AppBase::UpdateDesktopScreenSaver() {
+  // The desktop's screen saver may start once loading is over and only in a window, as its
+  // requests pass then; it also blanks an idle window (idle blanking). The desktop keeps the
+  // monitor's power-off with it, so in full screen both stay off.
+  const int allowed = loadingHandedOver && windowedActual && !screenSaverMode ? 1 : 0;
+  if (allowed == desktopScreenSaverAllowed) return;
+  desktopScreenSaverAllowed = allowed;
+  win::EnableScreenSaver(allowed != 0);
+}
 
 }  // namespace Frost

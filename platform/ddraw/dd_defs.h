@@ -77,6 +77,7 @@ inline constexpr DWORD DDBLT_WAIT = 0x1;
 inline constexpr DWORD DDBLT_KEYSRC = 0x2;
 inline constexpr DWORD DDBLT_COLORFILL = 0x4;
 inline constexpr DWORD DDFLIP_WAIT = 0x1;
+inline constexpr DWORD DDFLIP_NOVSYNC = 0x8;
 inline constexpr DWORD DDLOCK_WAIT = 0x1;
 inline constexpr DWORD DDLOCK_WRITEONLY = 0x2;
 inline constexpr DWORD DDCKEY_SRCBLT = 0x8;

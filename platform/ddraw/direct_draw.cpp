@@ -205,8 +205,11 @@ HRESULT DirectDraw::GetMonitorFrequency(DWORD* hz) {
   return DD_OK;
 }
 
+// The wait happens in the present that follows: it is made in step with the vertical blank.
 HRESULT DirectDraw::WaitForVerticalBlank(DWORD, void*) {
-  return driver_->Plan().Check("WaitForVerticalBlank");
+  if (HRESULT planned = driver_->Plan().Check("WaitForVerticalBlank"); Failed(planned)) return planned;
+  driver_->RequestVSyncPresent();
+  return DD_OK;
 }
 
 HRESULT DirectDraw::GetScanLine(DWORD* line) {

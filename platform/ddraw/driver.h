@@ -79,6 +79,10 @@ class Driver {
   // The primary changed since the last TakePrimaryDirty (Blt, Flip, Unlock of the primary).
   void MarkPrimaryDirty() { primaryDirty_.store(true); }
   bool TakePrimaryDirty() { return primaryDirty_.exchange(false); }
+  // The next present waits for the vertical blank (a Flip, or a wait for the vertical blank,
+  // came since the last present); taking it clears it.
+  void RequestVSyncPresent() { vsyncRequested_.store(true); }
+  bool TakeVSyncRequest() { return vsyncRequested_.exchange(false); }
 
   // Surface bookkeeping (DirectDraw and Surface only).
   void PrimaryMade(Surface* primary);
@@ -91,6 +95,7 @@ class Driver {
   DisplayModeState mode_;
   Surface* primary_ = nullptr;
   std::atomic<bool> primaryDirty_{false};
+  std::atomic<bool> vsyncRequested_{false};
 };
 
 }  // namespace dd

@@ -93,6 +93,9 @@ void Presenter::Close() {
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   texture_ = renderer_ = window_ = nullptr;
   hwnd_ = nullptr;
+  vsync_ = false;
+  vsyncSupported_ = true;
+  lastPresentSynced_ = false;
   textureFormat_ = 0;
   ownsWindow_ = ownsVideo_ = false;
 }
@@ -154,8 +157,17 @@ bool Presenter::PresentIfDirty() {
 }
 
 bool Presenter::Present() {
-  if (renderer_ == nullptr || !Upload()) return false;
+  if (renderer_ == nullptr) return false;
   SDL_Renderer* renderer = AsRenderer(renderer_);
+  // A present that the display asked to wait for the vertical blank is SDL's vsync present; the
+  // others (the software cursor between frames) go out at once.
+  const bool vsync = driver_->TakeVSyncRequest();
+  if (vsync != vsync_) {
+    vsyncSupported_ = SDL_RenderSetVSync(renderer, vsync ? 1 : 0) == 0;
+    vsync_ = vsync;
+  }
+  lastPresentSynced_ = vsync && vsyncSupported_;
+  if (!Upload()) return false;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, AsTexture(texture_), nullptr, nullptr);

@@ -36,6 +36,8 @@ class Presenter {
   // Uploads and presents the primary whether or not it changed.
   bool Present();
   int PresentCount() const { return presents_; }
+  // Whether the last present was asked to wait for the vertical blank and the renderer could.
+  bool LastPresentSynced() const { return lastPresentSynced_; }
   // The last uploaded frame as the renderer draws it (at the renderer's output size), as
   // 0xAARRGGBB; for tests and screenshots.
   bool ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height);
@@ -58,6 +60,9 @@ class Presenter {
   int logicalWidth_ = 0;
   int logicalHeight_ = 0;
   int presents_ = 0;
+  bool vsync_ = false;  // the renderer's vsync setting
+  bool vsyncSupported_ = true;
+  bool lastPresentSynced_ = false;
   std::string error_;
 };
 

@@ -244,7 +244,7 @@ HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD fl
   return DD_OK;
 }
 
-HRESULT Surface::Flip(Surface*, DWORD) {
+HRESULT Surface::Flip(Surface*, DWORD flags) {
   if (HRESULT planned = driver_->Plan().Check("Flip"); Failed(planned)) return planned;
   if ((caps_ & DDSCAPS_FLIP) == 0 || backBuffer_ == nullptr) return DDERR_NOTFLIPPABLE;
   if (locked_ || backBuffer_->locked_ || dc_ != nullptr || backBuffer_->dc_ != nullptr) return DDERR_SURFACEBUSY;
@@ -253,6 +253,8 @@ HRESULT Surface::Flip(Surface*, DWORD) {
     pixels_.swap(backBuffer_->pixels_);
   }
   ++backBuffer_->version_;
+  // A flip is shown at the vertical blank.
+  if ((flags & DDFLIP_NOVSYNC) == 0) driver_->RequestVSyncPresent();
   Touched();
   return DD_OK;
 }

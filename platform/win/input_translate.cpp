@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "platform/win/clock.h"
 #include "platform/win/cp1252.h"
@@ -23,6 +24,9 @@ Uint16 modState = 0;  // modifiers as of the last key event
 std::atomic<int32_t> cursorX{0};
 std::atomic<int32_t> cursorY{0};
 std::atomic<uint32_t> lastInputTick{0};
+// Alt is down and no other key was pressed since (main thread); set on its release.
+bool altAlone = false;
+bool loneAltReleased = false;
 
 int VkFromScancode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
@@ -183,6 +187,12 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
   const int vk = VkFromKey(e.keysym);
   if (vk == 0) return;
   const bool down = e.type == SDL_KEYDOWN;
+  if (vk == VK_MENU) {
+    if (down && !e.repeat) altAlone = true;
+    if (!down) loneAltReleased = std::exchange(altAlone, false);
+  } else if (down) {
+    altAlone = false;
+  }
   SetAsyncKeyDown(vk, down);
   if (int sided = SidedVk(e.keysym.scancode)) SetAsyncKeyDown(sided, down);
   detail::NoteInput();
@@ -313,6 +323,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_MOVED:
       if (w->fullScreen) break;
+      if ((e.data1 != w->x || e.data2 != w->y) && !w->moveWaiting) {
+        // The desktop moved the window: asked as the move command, answered when it is handled.
+        w->moveWaiting = true;
+        detail::Enqueue(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(e.data1, e.data2));
+        break;
+      }
+      if (w->moveWaiting) break;
       w->x = e.data1;
       w->y = e.data2;
       if (!w->minimised && !w->maximised) {
@@ -411,6 +428,8 @@ void PumpSdlEvents() {
 
 void NoteInput() { lastInputTick.store(GetTickCount()); }
 
+bool TakeLoneAltRelease() { return std::exchange(loneAltReleased, false); }
+
 void PublishCursor(LONG screenX, LONG screenY) {
   cursorX.store(screenX);
   cursorY.store(screenY);
@@ -452,6 +471,12 @@ HWND WindowFromPoint(POINT point) {
 BOOL GetLastInputInfo(LASTINPUTINFO* info) {
   if (info == nullptr) return 0;
   info->dwTime = lastInputTick.load();
+  // Input to other programs counts too, where the desktop tells the user's idle time.
+  detail::DesktopSaverState saver{false, false, 0, false, 0};
+  if (detail::TestDesktopMetrics() == nullptr && detail::QueryDesktopScreenSaver(&saver) && saver.idleKnown) {
+    const DWORD desktopLast = GetTickCount() - saver.idleMs;
+    if (static_cast<int32_t>(desktopLast - info->dwTime) > 0) info->dwTime = desktopLast;
+  }
   return 1;
 }
 

@@ -137,7 +137,12 @@ BOOL TranslateMessage(const MSG*) { return 0; }
 
 LRESULT DispatchMessage(const MSG* msg) {
   if (msg == nullptr || msg->hwnd == nullptr) return 0;
-  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  const LRESULT result = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // A desktop move that the window did not hand to the default handling was refused.
+  if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_MOVE) {
+    detail::FinishDesktopMove(msg->hwnd, false, GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
+  }
+  return result;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,8 +192,22 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
       if (wParam == static_cast<WPARAM>(VK_F4)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    // Alt alone, and Alt+Space, are the window-menu key.
+    case WM_SYSKEYUP:
+      if (wParam == static_cast<WPARAM>(VK_MENU) && detail::TakeLoneAltRelease()) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      if (wParam == ' ') SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
+        // The desktop's own window menu opens from its own keys; there is none to open here.
+        case SC_KEYMENU: break;
+        case SC_MOVE:
+          detail::FinishDesktopMove(hwnd, true, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+          break;
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;

@@ -147,6 +147,7 @@ constexpr UINT WM_REGISTERED_FIRST = 0xC000;
 
 // Hit-test code in the low word of WM_SETCURSOR's lParam: the pointer is over the client area.
 constexpr int HTCLIENT = 1;
+constexpr int HTCAPTION = 2;
 
 // Key state flags in the wParam of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;

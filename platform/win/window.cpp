@@ -242,6 +242,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     window->sdlWindow = sdl;
     window->sdlId = SDL_GetWindowID(sdl);
     detail::ApplyClassIcon(window.get());
+    // While the desktop's mode is changed, full screen shows that mode.
+    if (window->fullScreen) detail::EnterFullScreen(sdl);
     if (window->fullScreen) {
       window->x = 0;
       window->y = 0;
@@ -495,7 +497,7 @@ BOOL SetWindowFullScreen(HWND hwnd, bool fullScreen) {
   SDL_Window* sdl = SdlOf(w);
   if (sdl == nullptr || w->fullScreen == fullScreen) return sdl != nullptr ? 1 : 0;
   if (fullScreen) CoverDisplay(sdl);
-  if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  if (!(fullScreen ? detail::EnterFullScreen(sdl) : SDL_SetWindowFullscreen(sdl, 0) == 0)) {
     if (fullScreen) {
       // Still a window: back to its own size and place.
       SDL_SetWindowSize(sdl, std::max(w->width, 1), std::max(w->height, 1));
@@ -596,23 +598,46 @@ int GetSystemMetrics(int index) {
 
 BOOL SystemParametersInfo(UINT action, UINT, void* out, UINT) {
   if (out == nullptr) return 0;
+  detail::DesktopSaverState saver{false, false, 0, false, 0};
+  if (!testMetrics && action != SPI_GETWORKAREA) detail::QueryDesktopScreenSaver(&saver);
   switch (action) {
     case SPI_GETWORKAREA:
       *static_cast<RECT*>(out) = testMetrics ? testMetrics->workArea : DisplayBounds(true);
       return 1;
     case SPI_GETSCREENSAVETIMEOUT:
-      *static_cast<int*>(out) = testMetrics ? testMetrics->screenSaveTimeoutSeconds : 0;
+      *static_cast<int*>(out) = testMetrics ? testMetrics->screenSaveTimeoutSeconds : saver.timeoutSeconds;
       return 1;
     case SPI_GETSCREENSAVEACTIVE:
-      *static_cast<BOOL*>(out) = testMetrics && testMetrics->screenSaverActive ? 1 : 0;
+      *static_cast<BOOL*>(out) = (testMetrics ? testMetrics->screenSaverActive : saver.active) ? 1 : 0;
       return 1;
     case SPI_GETSCREENSAVERRUNNING:
-      *static_cast<BOOL*>(out) = testMetrics && testMetrics->screenSaverRunning ? 1 : 0;
+      *static_cast<BOOL*>(out) = (testMetrics ? testMetrics->screenSaverRunning : saver.running) ? 1 : 0;
       return 1;
     default:
       return 0;
   }
 }
+
+namespace detail {
+const DesktopMetrics* TestDesktopMetrics() { return testMetrics ? &*testMetrics : nullptr; }
+
+void FinishDesktopMove(HWND hwnd, bool taken, int x, int y) {
+  Window* w = Live(hwnd);
+  if (w == nullptr || !w->moveWaiting) return;
+  w->moveWaiting = false;
+  if (!taken || w->fullScreen) {
+    if (SDL_Window* sdl = SdlOf(w); sdl != nullptr && !w->fullScreen) SDL_SetWindowPosition(sdl, w->x, w->y);
+    return;
+  }
+  w->x = x;
+  w->y = y;
+  if (!w->minimised && !w->maximised) {
+    w->normalX = x;
+    w->normalY = y;
+  }
+  SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+}
+}  // namespace detail
 
 void SetDesktopMetricsForTests(const DesktopMetrics* metrics) {
   if (metrics == nullptr) {
@@ -623,6 +648,8 @@ void SetDesktopMetricsForTests(const DesktopMetrics* metrics) {
 }
 
 void EnableScreenSaver(bool enable) {
+  // The hint keeps the choice over a restart of the video system.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, enable ? "1" : "0");
   if (!detail::EnsureVideo()) return;
   if (enable) {
     SDL_EnableScreenSaver();
@@ -630,6 +657,8 @@ void EnableScreenSaver(bool enable) {
     SDL_DisableScreenSaver();
   }
 }
+
+bool IsScreenSaverEnabled() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
 std::string GetWindowErrorText() { return videoError; }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win/win_defs.h"
 
@@ -110,12 +111,15 @@ RECT LetterboxRect(int width, int height, int logicalWidth, int logicalHeight);
 // SM_CXSCREEN, SM_CYSCREEN, SM_CXFULLSCREEN, SM_CYFULLSCREEN; 0 for anything else.
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA (RECT*), SPI_GETSCREENSAVETIMEOUT (int* seconds), SPI_GETSCREENSAVEACTIVE and
-// SPI_GETSCREENSAVERRUNNING (BOOL*). The desktop's screen saver cannot be asked here: it reads
-// as inactive unless a test says otherwise.
+// SPI_GETSCREENSAVERRUNNING (BOOL*). The screen saver is the X server's (its time-out, and with
+// its screen-saver extension whether it runs); where that cannot be asked (another video driver)
+// it reads as inactive, and a test's desktop says what it is.
 BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT winIni);
 
 // Test control of the desktop: screen size, work area, full-screen client size and the screen
 // saver. Null restores what the display reports.
+// The display's modes (display_settings.h) are the listed sizes at the desktop's depth; the
+// current mode is the screen size unless one of them was changed to.
 struct DesktopMetrics {
   SIZE screen;
   RECT workArea;
@@ -123,6 +127,8 @@ struct DesktopMetrics {
   bool screenSaverActive;
   bool screenSaverRunning;
   int screenSaveTimeoutSeconds;
+  int bitsPerPixel = 32;
+  std::vector<SIZE> displayModes = {};
 };
 void SetDesktopMetricsForTests(const DesktopMetrics* metrics);
 
@@ -199,11 +205,13 @@ HWND WindowFromPoint(POINT point);
 
 struct LASTINPUTINFO {
   UINT cbSize;
-  DWORD dwTime;  // tick count of the last key or mouse input
+  DWORD dwTime;  // tick count of the last key or mouse input, the desktop's where it tells
 };
 BOOL GetLastInputInfo(LASTINPUTINFO* info);
 
-// Lets the desktop's screen saver start, or keeps it off (while the game runs it is off).
+// Lets the desktop's screen saver (and the monitor's power-off) start, or keeps it off; off from
+// the start of video. The desktop cannot tell the screen saver from the power-off apart here.
 void EnableScreenSaver(bool enable);
+bool IsScreenSaverEnabled();
 
 }  // namespace win

@@ -40,6 +40,9 @@ struct Window {
   bool mouseOver = false;
   bool alive = true;
   IconImage icon;  // the icon handed to the window system (empty: none)
+  // A move the desktop made, waiting for the window's answer to its WM_SYSCOMMAND SC_MOVE: the
+  // default handling takes it, a refusal puts the window back.
+  bool moveWaiting = false;
 };
 
 namespace detail {
@@ -80,6 +83,27 @@ void DropQueuedInput();
 void NoteInput();
 // Updates the cursor position published for GetCursorPos.
 void PublishCursor(LONG screenX, LONG screenY);
+
+// Alt was pressed and released with no other key between (the window-menu key); reading clears it.
+bool TakeLoneAltRelease();
+// The end of the desktop's move of a window: taken (WM_MOVE follows) or put back (window.cpp).
+void FinishDesktopMove(HWND hwnd, bool taken, int x, int y);
+
+// The desktop's screen saver (desktop_saver.cpp); false when it cannot be asked.
+struct DesktopSaverState {
+  bool active;          // it starts after the time-out
+  bool running;         // it runs now
+  int timeoutSeconds;
+  bool idleKnown;       // the user's idle time below is the desktop's
+  uint32_t idleMs;
+};
+bool QueryDesktopScreenSaver(DesktopSaverState* state);
+
+// The desktop that a test set (SetDesktopMetricsForTests), or null (window.cpp).
+const DesktopMetrics* TestDesktopMetrics();
+// Puts an SDL window (SDL_Window*) into full screen: the changed display mode's when there is one,
+// else the desktop's; false when the video system refused (display_settings.cpp).
+bool EnterFullScreen(void* sdlWindow);
 
 // The id of a message registered under exactly `name` (case included), or 0; registers nothing.
 UINT RegisteredMessageExactly(const std::string& name);

@@ -279,3 +279,65 @@ TEST_F(SchedulerTest, IdleBlankingWhileTheDesktopScreenSaverIsOnInAWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Locked to the vertical sync (75 Hz here): a step is a frame, the presents that wait for the
+// vertical blank advance the clock, and each update is 1.33 periods of game time.
+class VSyncLockedTest : public SchedulerTest {
+ protected:
+  void SetUp() override {
+    SchedulerTest::SetUp();
+    if (HasFatalFailure()) return;
+    app->vsyncLocked = true;
+    app->waitForVSync = true;
+    app->softVSync = false;  // windowed, the presents wait for the vertical blank
+    ASSERT_EQ(app->refreshRate, 75);
+  }
+  std::string Steps(int count, double presentMs) {
+    app->fakeDisplay->presentTakesMs = presentMs;
+    app->events.clear();
+    for (int i = 0; i < count; ++i) {
+      app->forcePresent = true;  // a frame with something to show
+      app->RunSchedulerStep(false);
+    }
+    return app->events;
+  }
+};
+
+TEST_F(VSyncLockedTest, EachFrameUpdatesOnceAndEveryThirdTwice) {
+  // The first attempt presents; then an update and a present alternate, and the fraction step
+  // adds a whole update every third frame.
+  EXPECT_EQ(Steps(7, 13), "DUDUDUUD");
+  // A frame whose present took 30 ms is caught up by a second update before the next present
+  // (the third of them also brings its extra whole update).
+  EXPECT_EQ(Steps(2, 30), "UD");
+  EXPECT_EQ(Steps(4, 13), "UUUDU");
+  EXPECT_FALSE(app->vsyncGivenUp);
+}
+
+TEST_F(VSyncLockedTest, ActiveOnlyWhenThePresentsWaitAndTheLastAttemptPresented) {
+  app->softVSync = true;  // windowed presents paced by sleeping: the normal scheduler
+  win::AdvanceFakeClockMs(25);
+  EXPECT_EQ(Steps(3, 0), "UUD");
+  app->softVSync = false;
+  app->lastAttemptIdle = true;
+  EXPECT_FALSE(app->VSyncLockActive());
+  app->lastAttemptIdle = false;
+  EXPECT_TRUE(app->VSyncLockActive());
+  app->waitForVSync = false;
+  EXPECT_FALSE(app->VSyncLockActive());
+  app->windowedActual = false;  // full screen presents are flips
+  EXPECT_TRUE(app->VSyncLockActive());
+}
+
+TEST_F(VSyncLockedTest, PresentsThatDoNotWaitGiveTheLockUpForGood) {
+  // No time passes in a present: a second's worth of updates runs in no time, three times over;
+  // then the normal scheduler has nothing to catch up.
+  const std::string events = Steps(1000, 0);
+  EXPECT_TRUE(app->vsyncGivenUp);
+  EXPECT_EQ(std::count(events.begin(), events.end(), 'U'), 400);
+  EXPECT_FALSE(app->VSyncLockActive());
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "app_test_support.h"
 #include "framework/app/app_icon.h"
 #include "platform/win/icons.h"
+#include "platform/win/icons.h"
 #include "platform/win/instance.h"
 #include "platform/win/last_error.h"
 #include "support/scoped_env.h"
@@ -168,6 +169,51 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"ThreeDFailsThenTwoDFails", true, true, {7, 2}, {true, true}, true, false, 1,
                   "Failed to initialize DirectDraw: RESULT_2 step: failure"}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+// Changing the desktop's mode for full screen: switched to the application's size when the
+// display has it and put back at shutdown; kept when the desktop already is that mode at a usable
+// depth; without such a mode, full screen on the desktop's own mode.
+TEST_F(StartupTest, DesktopModeChangeForFullScreenAndItsRestore) {
+  struct Case {
+    const char* name;
+    win::SIZE screen;
+    int bits;
+    std::vector<win::SIZE> modes;
+    bool switched;  // the desktop shows 800x600 after Init
+    int bitsAfter;
+    bool flagAfterInit;
+  };
+  const Case cases[] = {
+      {"switched", {1280, 1024}, 32, {{1280, 1024}, {800, 600}}, true, 32, true},
+      {"already that mode", {800, 600}, 32, {{800, 600}}, true, 32, true},
+      {"unusable depth: 16 bits", {800, 600}, 24, {{800, 600}}, true, 16, true},
+      {"no such mode", {1280, 1024}, 32, {{1280, 1024}, {1024, 768}}, false, 32, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    metrics.screen = c.screen;
+    metrics.bitsPerPixel = c.bits;
+    metrics.displayModes = c.modes;
+    win::SetDesktopMetricsForTests(&metrics);
+    TestApp app;
+    app.changeDesktopDisplayMode = true;
+    app.Init();
+    ASSERT_TRUE(app.initialized);
+    // Full screen either way; the failed switch also drops the windowed request.
+    EXPECT_FALSE(app.windowedActual);
+    EXPECT_EQ(app.windowedRequested, c.flagAfterInit);
+    EXPECT_EQ(app.changeDesktopDisplayMode, c.flagAfterInit);
+    win::DEVMODE mode{};
+    ASSERT_TRUE(win::EnumDisplaySettings(nullptr, win::ENUM_CURRENT_SETTINGS, &mode));
+    EXPECT_EQ(mode.dmPelsWidth == 800 && mode.dmPelsHeight == 600, c.switched);
+    EXPECT_EQ(static_cast<int>(mode.dmBitsPerPel), c.bitsAfter);
+    app.Shutdown();
+    ASSERT_TRUE(win::EnumDisplaySettings(nullptr, win::ENUM_CURRENT_SETTINGS, &mode));
+    EXPECT_EQ(static_cast<int>(mode.dmPelsWidth), c.screen.cx);
+    EXPECT_EQ(static_cast<int>(mode.dmBitsPerPel), c.bits);
+    EXPECT_FALSE(app.changeDesktopDisplayMode);
+  }
+}
 
 TEST_F(StartupTest, FallBackToWindowedAlsoStartsTheUpdateTimer) {
   TestApp app;

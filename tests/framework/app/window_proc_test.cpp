@@ -101,6 +101,21 @@ TEST_F(WindowProcTest, SystemKeysAndCommands) {
   EXPECT_EQ(Send(win::WM_SYSCOMMAND, win::SC_KEYMENU), 0);
 }
 
+// The desktop's screen saver follows the same rule as its requests: only after the hand-over and
+// only in a window.
+TEST_F(WindowProcTest, DesktopScreenSaverOnlyAfterTheHandOverAndInAWindow) {
+  ASSERT_TRUE(app->windowedActual);
+  EXPECT_FALSE(win::IsScreenSaverEnabled());
+  app->loadingStarted = true;
+  app->loadingFinished = true;
+  EXPECT_TRUE(app->TryUpdate());
+  EXPECT_TRUE(win::IsScreenSaverEnabled());
+  app->SetWindowedMode(false);
+  EXPECT_FALSE(win::IsScreenSaverEnabled());
+  app->SetWindowedMode(true);
+  EXPECT_TRUE(win::IsScreenSaverEnabled());
+}
+
 TEST_F(WindowProcTest, MinimiseAndRestoreMoveTheMuteCountByTwo) {
   Send(win::WM_SIZE, win::SIZE_MINIMIZED);
   app->ApplyQueuedMessages();

@@ -1,6 +1,8 @@
 // The presenter under the dummy video driver: it shows the primary's client area when dirty.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/presenter.h"
@@ -9,6 +11,28 @@
 
 namespace dd {
 namespace {
+
+// A DirectDraw object of the driver and its primary surface.
+struct PrimaryOf {
+  explicit PrimaryOf(Driver& driver) {
+    void* out = nullptr;
+    EXPECT_EQ(driver.DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
+    ddraw = static_cast<DirectDraw*>(out);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    if (ddraw != nullptr) {
+      EXPECT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    }
+  }
+  ~PrimaryOf() {
+    if (primary != nullptr) primary->Release();
+    if (ddraw != nullptr) ddraw->Release();
+  }
+  DirectDraw* ddraw = nullptr;
+  Surface* primary = nullptr;
+};
 
 TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
   DriverConfig config;
@@ -21,15 +45,9 @@ TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
   Presenter presenter(&driver);
   if (!presenter.Open("presenter test", 160, 120)) GTEST_SKIP() << presenter.LastError();
 
-  void* out = nullptr;
-  ASSERT_EQ(driver.DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
-  auto* ddraw = static_cast<DirectDraw*>(out);
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  Surface* primary = nullptr;
-  ASSERT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  auto made = std::make_unique<PrimaryOf>(driver);
+  Surface* primary = made->primary;
+  ASSERT_NE(primary, nullptr);
   // Red outside the client area, blue inside it, green in its top-left quarter.
   DDBLTFX red{sizeof(DDBLTFX), 0xF800};
   DDBLTFX blue{sizeof(DDBLTFX), 0x001F};
@@ -61,8 +79,7 @@ TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
   // A write from elsewhere marks it dirty again.
   ASSERT_EQ(primary->Blt(&client, nullptr, nullptr, DDBLT_COLORFILL, &red), DD_OK);
   EXPECT_TRUE(presenter.PresentIfDirty());
-  primary->Release();
-  ddraw->Release();
+  made.reset();
   // Without a primary nothing is presented.
   driver.MarkPrimaryDirty();
   EXPECT_FALSE(presenter.PresentIfDirty());
@@ -115,6 +132,42 @@ TEST(PresenterTest, FollowsTheDisplayModeOnALayerWindow) {
   presenter.Close();
   win::DestroyWindow(window);
   win::UnregisterClass("PresenterTestWindow");
+}
+
+// A wait for the vertical blank or a flip makes the next present SDL's vsync present; a Blt
+// alone (the software cursor between frames) presents at once.
+TEST(PresenterTest, WaitsForTheVerticalBlankOnlyWhenTheDisplayAsked) {
+  DriverConfig config;
+  config.desktopWidth = 160;
+  config.desktopHeight = 120;
+  config.desktopBits = 16;
+  Driver driver(config);
+  Presenter presenter(&driver);
+  if (!presenter.Open("vsync test", 160, 120)) GTEST_SKIP() << presenter.LastError();
+  PrimaryOf made(driver);
+  DirectDraw* ddraw = made.ddraw;
+  Surface* primary = made.primary;
+  ASSERT_NE(primary, nullptr);
+  DDBLTFX blue{sizeof(DDBLTFX), 0x001F};
+
+  ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &blue), DD_OK);
+  ASSERT_TRUE(presenter.PresentIfDirty());
+  EXPECT_FALSE(presenter.LastPresentSynced());
+
+  ASSERT_EQ(ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
+  ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &blue), DD_OK);
+  ASSERT_TRUE(presenter.PresentIfDirty());
+  EXPECT_TRUE(presenter.LastPresentSynced());
+  // The request is used up by that present.
+  ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &blue), DD_OK);
+  ASSERT_TRUE(presenter.PresentIfDirty());
+  EXPECT_FALSE(presenter.LastPresentSynced());
+  // A failed wait asks for nothing.
+  driver.Plan().Fail("WaitForVerticalBlank", 1, DDERR_GENERIC);
+  EXPECT_NE(ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
+  ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &blue), DD_OK);
+  ASSERT_TRUE(presenter.PresentIfDirty());
+  EXPECT_FALSE(presenter.LastPresentSynced());
 }
 
 }  // namespace

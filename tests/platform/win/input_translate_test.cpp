@@ -247,14 +247,64 @@ TEST_F(InputTranslateTest, WindowEvents) {
   };
   for (const Row& row : rows) Check(w, row);
 
+  // The desktop moving the window asks the window first (the move command); the default
+  // handling takes the move and tells it with WM_MOVE.
   SDL_Event moved = WindowEvent(SDL_WINDOWEVENT_MOVED);
   moved.window.data1 = 200;
   moved.window.data2 = 150;
-  Check(w, {"moved", {moved}, {{WM_MOVE, 0, MAKELPARAM(200, 150)}}});
+  const std::vector<MSG> asked = Feed(w, {moved});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].message, WM_SYSCOMMAND);
+  EXPECT_EQ(asked[0].wParam, SC_MOVE | HTCAPTION);
+  ReceivedLog().clear();
+  DispatchMessage(&asked[0]);
+  ASSERT_EQ(ReceivedLog().size(), 2u);
+  EXPECT_EQ(ReceivedLog()[1], (Received{w, WM_MOVE, 0, MAKELPARAM(200, 150)}));
   RECT r{};
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 200);
   EXPECT_EQ(r.top, 150);
+
+  // A window that refuses the command stays where it was.
+  ExtraHandling() = [](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+    *result = 0;
+    return message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOVE;
+  };
+  moved.window.data1 = 300;
+  const std::vector<MSG> refused = Feed(w, {moved});
+  ASSERT_EQ(refused.size(), 1u);
+  DispatchMessage(&refused[0]);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 200);
+  // The desktop reporting the window back in place asks nothing more.
+  moved.window.data1 = 200;
+  for (const MSG& m : Feed(w, {moved})) EXPECT_NE(m.message, WM_SYSCOMMAND);
+}
+
+// The window-menu key: Alt pressed and released alone, or Alt+Space, becomes the window-menu
+// command in the default handling; Alt used with another key does not.
+TEST_F(InputTranslateTest, WindowMenuKeyIsTheWindowMenuCommand) {
+  HWND w = Make("MainWindow");
+  ASSERT_NE(w, nullptr);
+  Drain();
+  auto commands = [&](std::vector<SDL_Event> events) {
+    ReceivedLog().clear();
+    for (const MSG& m : Feed(w, std::move(events))) DispatchMessage(&m);
+    std::vector<std::pair<WPARAM, LPARAM>> out;
+    for (const Received& r : ReceivedLog()) {
+      if (r.message == WM_SYSCOMMAND) out.push_back({r.wParam, r.lParam});
+    }
+    return out;
+  };
+  using Commands = std::vector<std::pair<WPARAM, LPARAM>>;
+  EXPECT_EQ(commands({Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), Key(false, SDLK_LALT, SDL_SCANCODE_LALT)}),
+            (Commands{{SC_KEYMENU, 0}}));
+  EXPECT_EQ(commands({Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), Key(true, SDLK_x, SDL_SCANCODE_X, KMOD_LALT),
+                      Key(false, SDLK_x, SDL_SCANCODE_X, KMOD_LALT), Key(false, SDLK_LALT, SDL_SCANCODE_LALT)}),
+            Commands{});
+  EXPECT_EQ(commands({Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT),
+                      Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LALT)}),
+            (Commands{{SC_KEYMENU, ' '}}));
 }
 
 TEST_F(InputTranslateTest, MouseCoordinatesAreLogicalWhenScaled) {
