@@ -12,7 +12,7 @@
 
 #include "app_test_support.h"
 #include "framework/app/app_icon.h"
-#include "platform/win/icons.h"
+#include "platform/win/display_settings.h"
 #include "platform/win/icons.h"
 #include "platform/win/instance.h"
 #include "platform/win/last_error.h"
