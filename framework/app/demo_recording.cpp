@@ -2,10 +2,13 @@
 // display services, the loading hand-over and the blocks other layers pass through, written as
 // events of the current update count; the file is written when the application goes.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/app/app_base.h"
 #include "platform/win/atomic_file.h"
+#include "platform/win/dialogs.h"
 #include "platform/win/user_folders.h"
 #include "platform/win/window.h"
 
@@ -131,9 +134,15 @@ bool AppBase::SaveDemoFile() {
   Buffer file;
   WriteDemoFile(demo.header, demo.stream, &file);
   // The default recording lies in the user's data folder, which need not exist yet.
-  const size_t slash = demoFileName.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !win::MakeFolders(demoFileName.substr(0, slash), 0700)) return false;
-  return win::WriteFileAtomically(demoFileName.c_str(), file.Data(), static_cast<size_t>(file.ByteLength()));
+  if (win::MakeFoldersFor(demoFileName, 0700) &&
+      win::WriteFileAtomically(demoFileName.c_str(), file.Data(), static_cast<size_t>(file.ByteLength()))) {
+    return true;
+  }
+  // A recording that cannot be kept is told (an error box also goes to stderr).
+  const std::string text =
+      "The input recording could not be saved to " + demoFileName + " (" + std::strerror(errno) + ").";
+  win::MessageBox(nullptr, text.c_str(), productName.c_str(), win::MB_OK | win::MB_ICONERROR);
+  return false;
 }
 
 bool AppBase::FinishDemoRecording() {

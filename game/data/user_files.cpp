@@ -59,17 +59,12 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
   return !failed;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // Copies `name` of the working directory to `target` in the user's data folder; false with errno
 // set when it could not.
 bool CopyIntoUserFolder(const std::string& name, const std::string& target) {
   std::string bytes;
   if (!ReadWholeFile(name, &bytes)) return false;
-  if (!win::MakeFolders(FolderOf(target), 0700)) return false;
+  if (!win::MakeFoldersFor(target, 0700)) return false;
   if (!win::WriteFileAtomically(target.c_str(), bytes.data(), bytes.size())) return false;
   std::fprintf(stderr, "kivra: took over %s of an earlier run as %s\n", ShownPath(name).c_str(),
                ShownPath(target).c_str());

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/win/user_folders.h"
+
 namespace win {
 namespace {
 
@@ -27,14 +29,6 @@ bool WriteAll(int fd, const unsigned char* bytes, size_t size) {
     size -= static_cast<size_t>(written);
   }
   return true;
-}
-
-// The folder that holds `path` ("." for a bare name).
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // Makes the rename itself durable. Some file systems refuse fsync on a folder; the data is

@@ -55,8 +55,7 @@ void Sync() {
 }
 
 bool Save(const std::vector<RegistryKeyRecord>& keys) {
-  const size_t slash = loadedPath.find_last_of('/');
-  if (slash != std::string::npos && !MakeFolders(loadedPath.substr(0, slash), 0700)) return false;
+  if (!MakeFoldersFor(loadedPath, 0700)) return false;
   const std::string text = FormatRegistryFile(keys);
   if (!WriteFileAtomically(loadedPath.c_str(), text.data(), text.size())) return false;
   // The folder is the user's alone already; the file is made private too.
@@ -161,13 +160,18 @@ bool InstallerValue(const std::string& path, const char* valueName, RegistryValu
   char program[4096];
   const DWORD length = GetModuleFileName(nullptr, program, sizeof program);
   if (length == 0 || length >= sizeof program) return false;
-  std::string folder(program, length);
-  const size_t slash = folder.find_last_of('/');
-  if (slash == std::string::npos) return false;
-  folder.resize(slash == 0 ? 1 : slash);
+  // The program's path is absolute, so its folder always has a '/'.
+  const std::string folder = FolderOf(std::string(program, length));
+  if (folder == ".") return false;
   *value = RegistryValue{kInstallPathValue, REG_SZ, std::vector<uint8_t>(folder.begin(), folder.end())};
   value->data.push_back(0);
   return true;
+}
+
+// The stored value, else the installer's (filled into `installed`), else null.
+const RegistryValue* FindStoredOrInstalled(const std::string& path, const char* valueName, RegistryValue* installed) {
+  if (const RegistryValue* value = FindValue(path, valueName)) return value;
+  return InstallerValue(path, valueName, installed) ? installed : nullptr;
 }
 
 // Applies `change` to a copy of the store, saves the copy, and keeps it only when saved.
@@ -228,9 +232,8 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
   Sync();
   std::string path;
   if (!ResolvePath(key, nullptr, &path)) return ERROR_INVALID_HANDLE;
-  const RegistryValue* value = FindValue(path, valueName);
   RegistryValue installed;
-  if (value == nullptr && InstallerValue(path, valueName, &installed)) value = &installed;
+  const RegistryValue* value = FindStoredOrInstalled(path, valueName, &installed);
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
   return CopyOut(*value, type, data, dataSize);
 }
@@ -241,9 +244,8 @@ LONG RegGetValue(HKEY key, const char* subKey, const char* valueName, DWORD type
   Sync();
   std::string path;
   if (!ResolvePath(key, subKey, &path)) return ERROR_INVALID_HANDLE;
-  const RegistryValue* value = FindValue(path, valueName);
   RegistryValue installed;
-  if (value == nullptr && InstallerValue(path, valueName, &installed)) value = &installed;
+  const RegistryValue* value = FindStoredOrInstalled(path, valueName, &installed);
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
   DWORD passes = 0;
   switch (value->type) {

@@ -8,31 +8,33 @@
 
 namespace win {
 
+namespace {
+
+// `$variable/kivra` when the variable holds an absolute path (a relative one is invalid by the
+// base-directory rules and is ignored), else `~/homeFolder/kivra`; empty without either.
+std::string BaseDirectoryFolder(const char* variable, const char* homeFolder) {
+  if (const char* base = std::getenv(variable); base != nullptr && base[0] == '/') return std::string(base) + "/kivra";
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
+    return std::string(home) + "/" + homeFolder + "/kivra";
+  }
+  return std::string();
+}
+
+}  // namespace
+
 std::string UserDataFolder() {
   if (const char* overridden = std::getenv("KIVRA_USER_DATA"); overridden != nullptr && overridden[0] != 0) {
     std::string folder = overridden;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
   }
-  // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-    return std::string(xdg) + "/kivra";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
-    return std::string(home) + "/.local/share/kivra";
-  }
-  return ".";
+  const std::string folder = BaseDirectoryFolder("XDG_DATA_HOME", ".local/share");
+  return folder.empty() ? "." : folder;
 }
 
 std::string SettingsFolder() {
-  // As for the data folder, a relative XDG_CONFIG_HOME is ignored.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-    return std::string(xdg) + "/kivra";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
-    return std::string(home) + "/.config/kivra";
-  }
-  return "./kivra";
+  const std::string folder = BaseDirectoryFolder("XDG_CONFIG_HOME", ".config");
+  return folder.empty() ? "./kivra" : folder;
 }
 
 std::string UserDataPath(const std::string& name) {
@@ -55,6 +57,15 @@ bool MakeFolders(const std::string& path, unsigned mode) {
   if (mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;
   return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool MakeFoldersFor(const std::string& path, unsigned mode) { return MakeFolders(FolderOf(path), mode); }
 
 bool EnsureUserDataFolder() { return MakeFolders(UserDataFolder(), 0700); }
 

@@ -25,4 +25,10 @@ bool EnsureUserDataFolder();
 // otherwise errno tells why (ENOTDIR where a file stands in the way).
 bool MakeFolders(const std::string& path, unsigned mode);
 
+// The folder that holds `path`: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
+
+// MakeFolders of the folder that holds the file `path`, before the file is written there.
+bool MakeFoldersFor(const std::string& path, unsigned mode);
+
 }  // namespace win

@@ -90,6 +90,16 @@ TEST_F(AppHostsTest, DefaultRecordingGoesToTheUserDataFolder) {
   EXPECT_TRUE(app.SaveDemoFile());
   app.demoRecording = false;
   EXPECT_TRUE(std::filesystem::is_regular_file(user / "frostapp.dmo"));
+
+  // A recording that cannot be written (a file stands where its folder would be) is told.
+  WriteTestFile(dir_.path() / "taken", "a file");
+  app.demoFileName = (dir_.path() / "taken/frostapp.dmo").string();
+  app.demoRecording = true;
+  EXPECT_FALSE(app.SaveDemoFile());
+  app.demoRecording = false;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("The input recording could not be saved to " + app.demoFileName), std::string::npos)
+      << boxes[0].text;
 }
 
 // What a crash's signal handler sends through the pipe, as the bytes of the file.
