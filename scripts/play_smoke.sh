@@ -161,10 +161,20 @@ hint_mask() {
     -fill white -opaque '#0000FE' -colorspace gray -depth 8 "gray:$work/now.mask" 2> /dev/null
 }
 
+# Of two places "X Y", the one farther from the first.
+farther_from() {
+  local -a from a b
+  read -r -a from <<< "$1"
+  read -r -a a <<< "$2"
+  read -r -a b <<< "$3"
+  local da=$(((a[0] - from[0]) ** 2 + (a[1] - from[1]) ** 2)) db=$(((b[0] - from[0]) ** 2 + (b[1] - from[1]) ** 2))
+  if [ "$da" -ge "$db" ]; then echo "$2"; else echo "$3"; fi
+}
+
 # Waits for the hint marks of a pair and clicks the two pieces; true when the score changed.
 # While a piece stays selected the game marks only its partner: a click beside the ice clears it.
 destroy_hinted_pair() {
-  local before marks unmarked=0 deadline=$(($(date +%s) + $1))
+  local before marks partner partner_marks until_time unmarked=0 deadline=$(($(date +%s) + $1))
   while [ "$(date +%s)" -lt "$deadline" ]; do
     kill -0 "$game_pid" 2> /dev/null || ended "while playing"
     snap && hint_mask || continue
@@ -173,10 +183,27 @@ destroy_hinted_pair() {
       before=$(score_digits)
       # shellcheck disable=SC2086
       click ${marks[0]}
+      # The ice moves on while the screen is read (slowly on a loaded machine): the partner is
+      # found on a new screenshot, where only it is marked once the first piece is selected.
+      partner=${marks[1]}
+      partner_marks=()
+      until_time=$(($(date +%s) + 3))
+      while [ "$(date +%s)" -le "$until_time" ]; do
+        snap && hint_mask || continue
+        mapfile -t partner_marks < <(perl "$here/find_hint_marks.pl" "$work/now.mask" 800 600)
+        [ "${#partner_marks[@]}" -ge 1 ] && break
+        sleep 0.2
+      done
+      if [ "${#partner_marks[@]}" -eq 1 ]; then
+        partner=${partner_marks[0]}
+      elif [ "${#partner_marks[@]}" -eq 2 ]; then
+        partner=$(farther_from "${marks[0]}" "${partner_marks[@]}")
+      fi
       # shellcheck disable=SC2086
-      click ${marks[1]}
-      say "clicked the hinted pair at ${marks[0]} and ${marks[1]}"
-      for _ in $(seq 40); do
+      click $partner
+      say "clicked the hinted pair at ${marks[0]} and $partner"
+      until_time=$(($(date +%s) + 8))
+      while [ "$(date +%s)" -le "$until_time" ]; do
         sleep 0.2
         snap && [ "$(score_digits)" != "$before" ] && return 0
       done
@@ -228,10 +255,10 @@ keep help
 press Return
 wait_for "playing screen" 15 is_playing
 
-# Two pairs, within 40 s: the hint comes after 1.5 s without a click early in the first level, and
+# Two pairs, within 60 s: the hint comes after 1.5 s without a click early in the first level, and
 # after several seconds later on.
 pairs=0
-pairs_end=$(($(date +%s) + 40))
+pairs_end=$(($(date +%s) + 60))
 while [ "$pairs" -lt 2 ] && [ "$(date +%s)" -lt "$pairs_end" ]; do
   destroy_hinted_pair $((pairs_end - $(date +%s))) && pairs=$((pairs + 1))
 done
