@@ -50,7 +50,10 @@ FontFile Describe(const std::filesystem::path& path) {
   file.family = FamilyKey(dash == std::string::npos ? stem : stem.substr(0, dash));
   std::string style = dash == std::string::npos ? std::string() : FamilyKey(stem.substr(dash + 1));
   file.bold = TakeWord(&style, "bold");
-  file.italic = TakeWord(&style, "italic") | TakeWord(&style, "oblique");
+  // Both words are taken out of the style, so that "italic oblique" leaves nothing behind.
+  const bool italic = TakeWord(&style, "italic");
+  const bool oblique = TakeWord(&style, "oblique");
+  file.italic = italic || oblique;
   for (const char* plainWord : {"regular", "roman", "book", "normal"}) TakeWord(&style, plainWord);
   file.plain = style.empty();
   return file;
