@@ -11,10 +11,11 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']'; }
 
+// A line that starts with '#' reads back as a comment, so a leading '#' is escaped too.
 std::string Escape(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
-    if (NeedsEscape(c)) {
+    if (NeedsEscape(c) || (c == '#' && out.empty())) {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 15];

@@ -79,6 +79,7 @@ TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheFile) {
       {"Warning", REG_SZ, std::vector<BYTE>{'n', 'o', ' ', 'z', 'e', 'r', 'o'}},  // without its terminator
       {"Empty", REG_BINARY, {}},
       {"Odd = name [x]%", 2, {1}},
+      {"#1 starts like a comment line", REG_DWORD, {1, 0, 0, 0}},
       {"", REG_SZ, {'d', 0}},  // the key's default value
   };
   for (const Case& c : cases) {
