@@ -215,7 +215,10 @@ MusicInterface* AppBase::NewMusicInterface(win::HWND hidden) {
 // ---- Images -------------------------------------------------------------------------------
 
 MemoryImage* AppBase::LoadImageFile(const std::string& path) {
-  std::unique_ptr<ImageLib::Image> read(ImageLib::ReadImage(path, true));
+  return ImageFromDecoded(std::unique_ptr<ImageLib::Image>(ImageLib::ReadImage(path, true)));
+}
+
+MemoryImage* AppBase::ImageFromDecoded(std::unique_ptr<ImageLib::Image> read) {
   if (read == nullptr || display == nullptr) return nullptr;
   MemoryImage* image = display->NewImage();
   // The decoded array becomes the image's own: no second copy of the pixels.
