@@ -7,7 +7,8 @@
 # The times come from the program's own timing log: with KIVRA_START_TIMING set it appends one
 # line per start-up event with the real-time clock; the picture events are written right after the
 # present that put that picture on the screen. The script notes the clock just before it starts
-# the program, so process start-up (the loader, static initialisation) is counted too.
+# the program, so process start-up (the loader, static initialisation) is counted too. The renderer
+# span (renderer_begin to renderer_ready) is the presenter's renderer creation, given apart.
 #
 # Usage: start_bench.sh PROGRAM [RUNS]   (PROGRAM: a Release build's kivra, KIVRA.DAT beside it)
 # It reports and never fails: it exits 0 even when a run did not reach the title (that run's
@@ -21,8 +22,8 @@ source "$(dirname "$(realpath "$0")")/../../scripts/xvfb_session.sh"
 xvfb_session start_bench || exit 0
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-events="mounted window_ready splash_loaded init_done first_present title loading_started sounds_loaded
-images_loaded fonts_loaded loading_done loading_full"
+events="mounted settings_loaded renderer_begin renderer_ready display_ready window_ready splash_loaded init_done
+first_present title loading_started sounds_loaded images_loaded fonts_loaded loading_done loading_full"
 echo "start_bench: $program, $runs runs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
   log="$work/timing.$run"
@@ -52,7 +53,17 @@ for run in $(seq "$runs"); do
       line+=" $event=-"
     fi
   done
-  loading=$(awk '$1 == "title" { t = $2 } $1 == "loading_full" { f = $2 } END { if (t != "" && f != "") printf "%.3f", f - t }' "$log" 2> /dev/null)
+  # Two spans: the presenter's renderer creation (measured apart from the rest of the start), and
+  # the loading from the title's present to the full bar's.
+  span() {
+    awk -v a="$1" -v b="$2" '$1 == a { t = $2 } $1 == b { f = $2 } END { if (t != "" && f != "") printf "%.3f", f - t }' "$log" 2> /dev/null
+  }
+  renderer=$(span renderer_begin renderer_ready)
+  loading=$(span title loading_full)
+  if [ -n "$renderer" ]; then
+    echo "renderer $renderer" >> "$work/all"
+    line+=" (renderer $renderer)"
+  fi
   if [ -n "$loading" ]; then
     echo "loading $loading" >> "$work/all"
     line+=" (title to full bar $loading)"
@@ -61,8 +72,8 @@ for run in $(seq "$runs"); do
 done
 
 # Medians over the runs that reached each event, and the loading time after the title.
-echo "median seconds after start (loading: from the title to the full bar):"
-for event in $events loading; do
+echo "median seconds after start (renderer: its creation alone; loading: from the title to the full bar):"
+for event in $events renderer loading; do
   awk -v e="$event" '$1 == e { print $2 }' "$work/all" 2> /dev/null | sort -n |
     awk -v e="$event" '{ v[NR] = $1 } END { if (NR) printf "  %-16s %.3f  (%d runs)\n", e, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), NR }'
 done
