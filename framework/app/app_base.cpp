@@ -16,6 +16,7 @@
 #include "framework/audio/dsound_manager.h"
 #include "framework/audio/music_interface.h"
 #include "framework/resources/resource_manager.h"
+#include "framework/util/start_timing.h"
 #include "framework/util/twister_generator.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
@@ -178,6 +179,7 @@ void AppBase::Init() {
   OnBeforeSettingsLoad();
   std::srand(win::GetTickCount());
   LoadSettings();
+  StartTimingMark("settings_loaded");
 
   LoadIconImage(kMainIconResource, kMainIconImage);
   win::WNDCLASS mainClass{win::CS_DBLCLKS, &AppBase::WindowProc, kMainWindowClass, kMainIconResource, nullptr};
@@ -268,7 +270,9 @@ void AppBase::CreateMainWindow() {
   }
 
   OnBeforeDisplayInit();
+  StartTimingMark("window_created");
   const int32_t result = display->Init(mainWindow, windowedActual);
+  StartTimingMark("display_ready");
   NoteRefreshRate();
   if (display->TakeNewTestResults()) DeleteRegistryValue("Is3D");
 

@@ -31,6 +31,10 @@
 #include "framework/widgets/widget_host.h"
 #include "platform/win/win_defs.h"
 
+namespace ImageLib {
+class Image;
+}  // namespace ImageLib
+
 namespace Frost {
 
 class AppBase;
@@ -158,6 +162,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   virtual double GetLoadingProgress();
   // A new image on the display device with the file's pixels, or null; the caller owns it.
   MemoryImage* LoadImageFile(const std::string& path) override;
+  // A new image on the display device that takes over the decoded pixels, or null (no image read,
+  // or no display yet); the caller owns it.
+  MemoryImage* ImageFromDecoded(std::unique_ptr<ImageLib::Image> read);
   virtual void SetDisplayMode(bool windowed, bool use3D);
   virtual void SetWindowedMode(bool windowed);
   virtual void SetVideoMemoryDrawing(bool on);

@@ -215,10 +215,14 @@ MusicInterface* AppBase::NewMusicInterface(win::HWND hidden) {
 // ---- Images -------------------------------------------------------------------------------
 
 MemoryImage* AppBase::LoadImageFile(const std::string& path) {
-  std::unique_ptr<ImageLib::Image> read(ImageLib::ReadImage(path, true));
+  return ImageFromDecoded(std::unique_ptr<ImageLib::Image>(ImageLib::ReadImage(path, true)));
+}
+
+MemoryImage* AppBase::ImageFromDecoded(std::unique_ptr<ImageLib::Image> read) {
   if (read == nullptr || display == nullptr) return nullptr;
   MemoryImage* image = display->NewImage();
-  if (image != nullptr) image->SetBits(read->Pixels(), read->Width(), read->Height());
+  // The decoded array becomes the image's own: no second copy of the pixels.
+  if (image != nullptr) image->AdoptBits(std::unique_ptr<uint32_t[]>(read->ReleasePixels()), read->Width(), read->Height());
   return image;
 }
 

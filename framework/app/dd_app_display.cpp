@@ -8,6 +8,7 @@
 #include "framework/d3d/d3d_state.h"
 #include "framework/d3d/d3d_tester.h"
 #include "framework/display/dd_image.h"
+#include "framework/util/start_timing.h"
 #include "platform/win/sdl_window.h"
 
 namespace Frost {
@@ -49,7 +50,9 @@ DDAppDisplay::~DDAppDisplay() {
 int32_t DDAppDisplay::Init(win::HWND window, bool windowed) {
   if (window != attached_ || !presenter_.IsOpen()) {
     attached_ = window;
+    StartTimingMark("renderer_begin");
     if (window != nullptr) presenter_.Attach(window, app_.width, app_.height);
+    StartTimingMark("renderer_ready");
   }
   newResults_ = false;
   return device_->Init(window, windowed);
@@ -57,8 +60,12 @@ int32_t DDAppDisplay::Init(win::HWND window, bool windowed) {
 
 bool DDAppDisplay::Redraw(const Rect* rect) {
   const bool shown = device_->Redraw(rect);
-  if (shown) presenter_.PresentIfDirty();
+  if (shown) PresentPending();
   return shown;
+}
+
+void DDAppDisplay::PresentPending() {
+  if (presenter_.PresentIfDirty()) StartTimingPresented();
 }
 
 Image* DDAppDisplay::ScreenImage() { return device_->GetScreenImage(); }

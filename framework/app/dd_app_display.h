@@ -33,7 +33,7 @@ class DDAppDisplay : public AppDisplay, public DisplayHost, public D3DHost {
   std::string ResultName(int32_t code) override { return DDInterface::GetResultName(code); }
   std::string LastError() override { return device_->lastError; }
   bool Redraw(const Rect* rect) override;
-  void PresentPending() override { presenter_.PresentIfDirty(); }
+  void PresentPending() override;
   Image* ScreenImage() override;
   void SetDrawToBackBuffer(bool on) override { device_->SetDrawToBackBuffer(on); }
   bool Is3D() override { return device_->is3D; }

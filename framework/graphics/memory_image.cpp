@@ -202,6 +202,19 @@ void MemoryImage::SetBits(const uint32_t* pixels, int32_t width, int32_t height)
   UpdateTransparencyFlags();
 }
 
+void MemoryImage::AdoptBits(std::unique_ptr<uint32_t[]> pixels, int32_t width, int32_t height) {
+  bits_.reset();
+  DropPaletteForm();
+  width_ = width;
+  height_ = height;
+  if (pixels != nullptr && IsAllowedSize(width, height)) {
+    bits_ = std::move(pixels);
+    bits_[PixelCount()] = kGuardWord;
+  }
+  OnBitsChanged();
+  UpdateTransparencyFlags();
+}
+
 void MemoryImage::Create(int32_t width, int32_t height) {
   bits_.reset();
   DropPaletteForm();

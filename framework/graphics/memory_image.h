@@ -63,6 +63,9 @@ class MemoryImage : public Image {
   // Copies width x height pixels. A palette form held before is dropped: its indices belong to the
   // old pixels and size.
   virtual void SetBits(const uint32_t* pixels, int32_t width, int32_t height);
+  // As SetBits, but takes `pixels` (width x height + 1 words from new[], the last one spare for
+  // the guard word) as the pixel array instead of copying them. A refused size leaves no pixels.
+  void AdoptBits(std::unique_ptr<uint32_t[]> pixels, int32_t width, int32_t height);
   // New size with no pixels yet (they are allocated, transparent black, on the next GetBits); a
   // palette form held before is dropped.
   virtual void Create(int32_t width, int32_t height);

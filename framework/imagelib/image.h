@@ -10,8 +10,9 @@ namespace ImageLib {
 // taken as a damaged file.
 inline constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
 
-// width x height zero-filled words from new[], or null when either size is below 1, the product
-// passes kMaxImagePixels or memory is exhausted.
+// width x height zero-filled words from new[], and one spare word past the last pixel (so that a
+// drawing image can take the array over and keep its guard word there); null when either size is
+// below 1, the product passes kMaxImagePixels or memory is exhausted.
 uint32_t* AllocatePixels(int64_t width, int64_t height);
 
 class Image {
@@ -26,6 +27,13 @@ class Image {
   int Height() const { return height_; }
   uint32_t* Pixels() { return pixels_; }
   const uint32_t* Pixels() const { return pixels_; }
+  // Hands the pixel array (from AllocatePixels) to the caller, who deletes it with delete[]; the
+  // image is left without pixels.
+  uint32_t* ReleasePixels() {
+    uint32_t* pixels = pixels_;
+    pixels_ = nullptr;
+    return pixels;
+  }
 
  private:
   int width_;

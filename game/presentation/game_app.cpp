@@ -3,13 +3,18 @@
 #include "game/presentation/game_app.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/audio/music_interface.h"
 #include "framework/audio/sound_manager.h"
 #include "framework/fonts/font_data.h"
 #include "framework/fonts/image_font.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/imagelib/image_readers.h"
+#include "framework/util/start_timing.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/data/game_state.h"
 #include "game/data/game_utils.h"
@@ -17,6 +22,7 @@
 #include "game/logic/shape_table.h"
 #include "game/presentation/board.h"
 #include "game/presentation/command_host.h"
+#include "game/presentation/ordered_loader.h"
 #include "game/presentation/piece_pictures.h"
 #include "platform/win/keys.h"
 
@@ -89,6 +95,7 @@ GameApp::~GameApp() {
   workImage = committedBackground = splashImage = loadingBarImage = nullptr;
   // The piece frames were cut from this application's strips and are registered with it.
   ReleasePieceFrames();
+  DropFramesCutAhead();
   for (ImageTableEntry& entry : imageTable) {
     delete entry.image;
     entry.image = nullptr;
@@ -115,6 +122,7 @@ void GameApp::Init() {
   // Full screen is the default; the stored settings may choose a window again.
   windowedRequested = false;
   AppBase::Init();
+  StartTimingMark("window_ready");
   if (exitCalled || widgetManager == nullptr) return;
   // A recorded run's seed is the recording's: its playback draws the same random numbers; and its
   // rules read the keys of the recording.
@@ -131,8 +139,9 @@ void GameApp::Init() {
 
   for (int step = 0; step < 4 && splashImage == nullptr; ++step) {
     Game.GameScreen = step;
-    splashImage = LoadImageFile(kSplashNames[step]);
+    splashImage = step == 0 && firstSplash_.valid() ? ImageFromDecoded(firstSplash_.get()) : LoadImageFile(kSplashNames[step]);
   }
+  StartTimingMark("splash_loaded");
   if (splashImage == nullptr) {
     // Without a splash or title image nothing can be shown: the player is told before the end.
     exitRequest = true;
@@ -145,18 +154,63 @@ void GameApp::Init() {
     SetCustomCursorImage(i, cursorImages[i]);
   }
 
+  StartTimingMark("cursors_loaded");
   loadingBarImage = LoadImageFile("images/loading");
   if (loadingBarImage != nullptr) {
     loadingBarImage->SetCelRows(4);
     loadingBarImage->SetCelColumns(1);
   }
 
+  StartTimingMark("loading_bar_loaded");
   InitGameTables();
   InitGameData();
   ReloadGameData();
+  StartTimingMark("init_done");
 }
 
-bool GameApp::LoadTableImage(unsigned index) {
+MemoryImage* GameApp::ReadTableImage(unsigned index) {
+  const ImageRecord& record = ImageRecords[index];
+  MemoryImage* image = LoadImageFile(record.fileName);
+  if (image != nullptr && record.palettize != 0) image->ConvertToPalette();
+  KeepFramesCutAhead(index, image, CutPieceFramesAhead(this, index, image));
+  return image;
+}
+
+void GameApp::KeepFramesCutAhead(unsigned index, const MemoryImage* strip, std::vector<MemoryImage*> frames) {
+  if (frames.empty()) return;
+  std::lock_guard<std::mutex> guard(cutAheadLock_);
+  cutAhead_.push_back(FramesCutAhead{index, strip, std::move(frames)});
+}
+
+std::vector<MemoryImage*> GameApp::TakeFramesCutAhead(unsigned index, const MemoryImage* strip) {
+  std::lock_guard<std::mutex> guard(cutAheadLock_);
+  for (auto it = cutAhead_.begin(); it != cutAhead_.end(); ++it) {
+    if (it->index != index) continue;
+    std::vector<MemoryImage*> frames;
+    if (it->strip == strip) frames = std::move(it->frames);
+    for (MemoryImage* frame : it->frames) delete frame;
+    cutAhead_.erase(it);
+    return frames;
+  }
+  return {};
+}
+
+void GameApp::DropFramesCutAhead() {
+  std::lock_guard<std::mutex> guard(cutAheadLock_);
+  for (FramesCutAhead& cut : cutAhead_) {
+    for (MemoryImage* frame : cut.frames) delete frame;
+  }
+  cutAhead_.clear();
+}
+
+void GameApp::OnBeforeSettingsLoad() {
+  AppBase::OnBeforeSettingsLoad();
+  firstSplash_ = std::async(std::launch::async, [] {
+    return std::unique_ptr<ImageLib::Image>(ImageLib::ReadImage(kSplashNames[0], true));
+  });
+}
+
+bool GameApp::PlaceTableImage(unsigned index, MemoryImage* image) {
   ImageRecord& record = ImageRecords[index];
   if (record.rows < 1) record.rows = 1;
   if (record.columns < 1) record.columns = 1;
@@ -164,13 +218,12 @@ bool GameApp::LoadTableImage(unsigned index) {
 
   ImageTableEntry& entry = imageTable[index];
   entry.record = &record;
-  entry.image = LoadImageFile(record.fileName);
+  entry.image = image;
   loadedCount.fetch_add(1);
   if (entry.image == nullptr) return false;
 
   entry.image->SetCelRows(record.rows);
   entry.image->SetCelColumns(record.columns);
-  if (record.palettize != 0) entry.image->ConvertToPalette();
   CentreOffset(index, entry.image->GetWidth() / record.columns, entry.image->GetHeight() / record.rows,
                &entry.centreX, &entry.centreY);
   return true;
@@ -212,24 +265,62 @@ void GameApp::LoadTableSounds() {
   }
 }
 
-bool GameApp::LoadTableImages() {
+std::vector<unsigned> GameApp::TableImageRows() {
+  std::vector<unsigned> rows;
   for (unsigned i = 0; i < kImageTableSize; ++i) {
-    if (ImageRecords[i].fileName[0] == '\0') continue;
-    if (!LoadTableImage(i)) {
+    if (ImageRecords[i].fileName[0] != '\0') rows.push_back(i);
+  }
+  return rows;
+}
+
+std::unique_ptr<OrderedImageLoader> GameApp::StartTableImages(const std::vector<unsigned>& rows) {
+  return std::make_unique<OrderedImageLoader>(rows.size(), OrderedImageLoader::DefaultThreads(),
+                                              [this, &rows](size_t k) { return ReadTableImage(rows[k]); });
+}
+
+bool GameApp::PlaceTableImages(OrderedImageLoader& loader, const std::vector<unsigned>& rows) {
+  for (size_t k = 0; k < rows.size(); ++k) {
+    if (!PlaceTableImage(rows[k], loader.Take(k))) {
       exitRequest = true;
-      ShowFatalErrorBox(LoadingErrorText("There was an error loading images", ImageRecords[i].fileName));
+      ShowFatalErrorBox(LoadingErrorText("There was an error loading images", ImageRecords[rows[k]].fileName));
       return false;
     }
   }
   return true;
 }
 
+bool GameApp::LoadTableImages() {
+  const std::vector<unsigned> rows = TableImageRows();
+  return PlaceTableImages(*StartTableImages(rows), rows);
+}
+
 void GameApp::LoadResources() {
-  LoadTableSounds();
-  if (!LoadTableImages() || !LoadTableFonts()) return;
+  StartTimingMark("loading_started");
+  // The sounds load on a thread of their own while worker threads read the images, which are
+  // placed in the table in index order: the tables, the music loop's flag and the first failure
+  // are those of a one-by-one load; only the progress counts arrive interleaved.
+  const std::vector<unsigned> rows = TableImageRows();
+  bool placed = false;
+  {
+    const std::unique_ptr<OrderedImageLoader> images = StartTableImages(rows);
+    std::thread sounds([this] {
+      LoadTableSounds();
+      StartTimingMark("sounds_loaded");
+    });
+    placed = PlaceTableImages(*images, rows);
+    sounds.join();
+  }
+  if (!placed) {
+    DropFramesCutAhead();
+    return;
+  }
+  StartTimingMark("images_loaded");
+  if (!LoadTableFonts()) return;
+  StartTimingMark("fonts_loaded");
   InitAfterLoading();
   loadedCount.store(totalCount.load());
   loadingDoneFlag.store(1);
+  StartTimingMark("loading_done");
 }
 
 bool GameApp::ReplaceSplashImage(const char* name) {

@@ -9,12 +9,20 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "framework/app/app_base.h"
 #include "game/presentation/app_command_host.h"
 #include "game/presentation/game_app_hosts.h"
 #include "game/presentation/resource_tables.h"
+
+namespace ImageLib {
+class Image;
+}  // namespace ImageLib
 
 namespace Frost {
 
@@ -24,6 +32,7 @@ class Graphics;
 class Image;
 class ImageFont;
 class MemoryImage;
+class OrderedImageLoader;
 
 // One ImageTable entry: the loaded image (owned), its row and its centre offset.
 struct ImageTableEntry {
@@ -48,6 +57,8 @@ class GameApp : public AppBase {
   MusicInterface* NewMusicInterface(win::HWND hiddenWindow) override;
   void Init() override;
   void LoadResources() override;
+  // Starts decoding the first splash image, which the window's creation then overlaps.
+  void OnBeforeSettingsLoad() override;
 
   // ---- The loading steps (loading thread) -------------------------------------------
   void LoadTableSounds();
@@ -103,6 +114,11 @@ class GameApp : public AppBase {
   // Replaces ImageTable entry `index` with `name` (the old image deleted first; the entry stays empty
   // when the file does not load). Rows or columns below 1 keep the loaded cel layout.
   bool ReplaceTableImage(int index, const char* name, int rows, int columns);
+  // Keeps piece frames cut from `strip` for row `index` ahead of the cutting (any thread).
+  void KeepFramesCutAhead(unsigned index, const MemoryImage* strip, std::vector<MemoryImage*> frames);
+  // The frames kept for row `index` when they were cut from `strip` (the caller owns them; kept
+  // frames of another image are deleted); empty when there are none for that image.
+  std::vector<MemoryImage*> TakeFramesCutAhead(unsigned index, const MemoryImage* strip);
 
   // ---- State ---------------------------------------------------------------------------
   Board* board = nullptr;  // owned; null until Init
@@ -127,8 +143,31 @@ class GameApp : public AppBase {
   GameAppHooks hooks_{*this};
   GameAppServices services_{*this};
 
-  // Loads one table image row; false when it did not load.
-  bool LoadTableImage(unsigned index);
+  // The ImageTable rows with a file name, in index order.
+  static std::vector<unsigned> TableImageRows();
+  // Reads the file of row `index` (palettized when the row says so); any thread.
+  MemoryImage* ReadTableImage(unsigned index);
+  // Starts reading the rows' files on worker threads.
+  std::unique_ptr<OrderedImageLoader> StartTableImages(const std::vector<unsigned>& rows);
+  // Puts them into the table in row order; stops at the first that did not load, with its box.
+  bool PlaceTableImages(OrderedImageLoader& loader, const std::vector<unsigned>& rows);
+  // Puts the image read for row `index` into its entry (progress counted); false when none was read.
+  bool PlaceTableImage(unsigned index, MemoryImage* image);
+  // Deletes the frames cut ahead that nobody took.
+  void DropFramesCutAhead();
+
+  // Piece frames cut by the image workers right after reading their strip, until the cutting at
+  // the end of loading takes them.
+  struct FramesCutAhead {
+    unsigned index = 0;
+    const MemoryImage* strip = nullptr;
+    std::vector<MemoryImage*> frames;  // owned
+  };
+  std::mutex cutAheadLock_;
+  // The first splash image, decoding since the settings began to load (the working folder is
+  // final by then); taken by Init.
+  std::future<std::unique_ptr<ImageLib::Image>> firstSplash_;
+  std::vector<FramesCutAhead> cutAhead_;
 };
 
 }  // namespace Frost

@@ -1,6 +1,9 @@
 // The piece picture table and the cut frame tables of the four- and five-cell pieces.
 #include "game/presentation/piece_pictures.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/rect.h"
@@ -28,8 +31,32 @@ void ClearTable(PieceFrameTable<N>& table) {
   table.offsetY = 0;
 }
 
+// Cels 0..count-1 of a one-column strip as single-cel images (a frame that could not be made is
+// null).
+std::vector<Frost::MemoryImage*> CutStrip(Frost::GameApp* app, Frost::MemoryImage* strip, int celWidth, int celHeight,
+                                          int count) {
+  std::vector<Frost::MemoryImage*> frames(static_cast<size_t>(count), nullptr);
+  for (int i = 0; i < count; ++i) {
+    Frost::MemoryImage* frame = app->CopyImageRegion(strip, Rect(0, i * celHeight, celWidth, celHeight));
+    if (frame != nullptr) {
+      frame->SetCelRows(1);
+      frame->SetCelColumns(1);
+    }
+    frames[static_cast<size_t>(i)] = frame;
+  }
+  return frames;
+}
+
+// The frame count of the strip that is cut at index `index`, 0 for other indexes.
+int FramesCutFrom(unsigned index) {
+  if (index == kImageFigures5) return kPentominoFrames;
+  if (index == kImageFigures4) return kTetrominoFrames;
+  return 0;
+}
+
 // Cuts ImageTable strip `index` (1 column, exactly N rows) into the table's frames and empties the
-// entry; a strip of another layout is left alone and the table stays empty.
+// entry; a strip of another layout is left alone and the table stays empty. Frames the loader cut
+// from this very image ahead of time are taken instead of cutting it again.
 template <int N>
 void CutFrames(PieceFrameTable<N>& table, unsigned index) {
   ClearTable(table);
@@ -40,14 +67,12 @@ void CutFrames(PieceFrameTable<N>& table, unsigned index) {
   if (entry.record->columns != 1 || entry.record->rows != N) return;
   const int celWidth = entry.image->GetWidth() / entry.record->columns;
   const int celHeight = entry.image->GetHeight() / entry.record->rows;
-  for (int i = 0; i < N; ++i) {
-    Frost::MemoryImage* frame = app->CopyImageRegion(entry.image, Rect(0, i * celHeight, celWidth, celHeight));
-    if (frame != nullptr) {
-      frame->SetCelRows(1);
-      frame->SetCelColumns(1);
-    }
-    table.frames[i] = frame;
+  std::vector<Frost::MemoryImage*> frames = app->TakeFramesCutAhead(index, entry.image);
+  if (frames.size() != static_cast<size_t>(N)) {
+    for (Frost::MemoryImage* frame : frames) delete frame;
+    frames = CutStrip(app, entry.image, celWidth, celHeight, N);
   }
+  for (int i = 0; i < N; ++i) table.frames[i] = frames[static_cast<size_t>(i)];
   table.offsetX = entry.centreX + entry.record->drawOffsetX;
   table.offsetY = entry.centreY + entry.record->drawOffsetY;
   delete entry.image;
@@ -62,6 +87,15 @@ int DrawFrame(const PieceFrameTable<N>& table, Frost::Graphics* g, unsigned n, i
 }
 
 }  // namespace
+
+std::vector<Frost::MemoryImage*> CutPieceFramesAhead(Frost::GameApp* app, unsigned index, Frost::MemoryImage* strip) {
+  const int count = FramesCutFrom(index);
+  if (app == nullptr || strip == nullptr || count == 0) return {};
+  // The layout the row will have once placed (rows and columns below 1 count as 1).
+  const ImageRecord& record = ImageRecords[index];
+  if (std::max(record.columns, 1) != 1 || std::max(record.rows, 1) != count) return {};
+  return CutStrip(app, strip, strip->GetWidth(), strip->GetHeight() / count, count);
+}
 
 void CutPentominoFrames() { CutFrames(PentominoFrameTable, kImageFigures5); }
 void CutTetrominoFrames() { CutFrames(TetrominoFrameTable, kImageFigures4); }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/data/plane.h"
 
 namespace Frost {
+class GameApp;
 class Graphics;
 class MemoryImage;
 }  // namespace Frost
@@ -27,6 +29,9 @@ extern PieceFrameTable<kPentominoFrames> PentominoFrameTable;
 extern PieceFrameTable<kTetrominoFrames> TetrominoFrameTable;
 // Deletes the cut frames of both tables.
 void ReleasePieceFrames();
+// The frames that cutting `strip`, just read for ImageTable row `index`, will give (any thread, on
+// an image no other thread uses yet); empty for a row that is not cut or a strip of another layout.
+std::vector<Frost::MemoryImage*> CutPieceFramesAhead(Frost::GameApp* app, unsigned index, Frost::MemoryImage* strip);
 
 // Where a piece's picture comes from.
 enum PieceSource : int32_t {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/util/start_timing.h"
 #include "game/data/game_utils.h"
 #include "game/data/pack_file.h"
 #include "game/logic/frame_step.h"
@@ -85,9 +86,12 @@ bool MountDataSet(std::vector<std::string>* problems) {
 }  // namespace
 
 int GameMain(const ProgramSeams& seams) {
+  StartTimingMark("main");
   SeedRandomFromClock();
   std::vector<std::string> problems;
-  if (!MountDataSet(&problems)) {
+  const bool mounted = MountDataSet(&problems);
+  StartTimingMark("mounted");
+  if (!mounted) {
     // Without its data set the game cannot start: the player is told where it was looked for.
     std::string text = std::string("The game's data set ") + kPackName + " could not be loaded.\n\nFolders tried:\n";
     for (const std::string& line : problems) text += line + "\n";

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/util/start_timing.h"
 #include "game/logic/frame_step.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/screens.h"
@@ -77,10 +78,12 @@ void DrawSplashScreen(Frost::Graphics* g, Frost::GameApp* app) {
 }
 
 void DrawTitleScreen(Frost::Graphics* g, Frost::GameApp* app) {
+  StartTimingMarkAtPresent("title");
   if (app->splashImage != nullptr) g->DrawImage(app->splashImage, 0, 0);
   Frost::MemoryImage* bar = app->loadingBarImage;
   if (bar == nullptr) return;
   if (app->loadingDoneFlag.load() != 0) {
+    StartTimingMarkAtPresent("loading_full");
     g->DrawImageCel(bar, kBarX, kBarY, 2);
     // A pulse of about 0.63 s over the finished bar.
     const float a = std::clamp((static_cast<float>(std::sin(static_cast<double>(win::timeGetTime()) * 0.01)) + 1.0f) * 0.5f * 0.5f,

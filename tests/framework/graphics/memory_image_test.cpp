@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics_fixtures.h"
@@ -60,6 +61,23 @@ TEST(MemoryImageTest, FlagsFromSetBitsAndForcedFlags) {
   image.SetBits(pixels.data(), 2, 2);
   EXPECT_FALSE(image.HasTransparent());
   EXPECT_FALSE(image.HasTranslucent());
+}
+
+TEST(MemoryImageTest, AdoptedPixelsAreTakenWithoutACopy) {
+  MemoryImage image(nullptr);
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[5]{0x00000000, 0x80123456, 0xFF000000, 0xFFFFFFFF, 0});
+  const uint32_t* given = pixels.get();
+  image.AdoptBits(std::move(pixels), 2, 2);
+  EXPECT_EQ(image.PeekBits(), given);
+  EXPECT_EQ(image.GetBits()[4], MemoryImage::kGuardWord);  // written into the spare word
+  EXPECT_TRUE(image.HasTransparent());
+  EXPECT_TRUE(image.HasTranslucent());
+  EXPECT_EQ(image.GetWidth(), 2);
+
+  // A refused size keeps no pixels (the array is freed).
+  image.AdoptBits(std::unique_ptr<uint32_t[]>(new uint32_t[3]()), MemoryImage::kMaxSide + 1, 2);
+  EXPECT_EQ(image.PeekBits(), nullptr);
+  EXPECT_EQ(image.GetBits(), nullptr);
 }
 
 TEST(MemoryImageTest, TallCelStripsGetPixelsWithinThePixelLimit) {

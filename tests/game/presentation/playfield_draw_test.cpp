@@ -186,6 +186,30 @@ TEST_F(PlayfieldDrawTest, FiveAndFourCellPiecesDrawFromTheirCutFrames) {
   EXPECT_EQ(Pixel(160, 150), kGround);
 }
 
+TEST_F(PlayfieldDrawTest, FramesCutAheadFromTheSameStripAreTakenAsTheCut) {
+  Strip(kImageFigures5, 12, 12, kPentominoFrames);
+  Frost::MemoryImage* strip = app.imageTable[kImageFigures5].image;
+  std::vector<Frost::MemoryImage*> ahead = CutPieceFramesAhead(&app, kImageFigures5, strip);
+  ASSERT_EQ(ahead.size(), static_cast<size_t>(kPentominoFrames));
+  EXPECT_TRUE(CutPieceFramesAhead(&app, kImageFigures1, strip).empty());  // a row that is not cut
+  const std::vector<Frost::MemoryImage*> kept = ahead;
+  app.KeepFramesCutAhead(kImageFigures5, strip, std::move(ahead));
+  CutPentominoFrames();
+  for (int i = 0; i < kPentominoFrames; ++i) ASSERT_EQ(PentominoFrameTable.frames[i], kept[i]) << i;
+  Put(kShapeT5, 3, 3, 5);
+  Draw();
+  EXPECT_TRUE(Shows(160, 150, CelColour(kImageFigures5, 303)));
+
+  // Frames kept for another image of the row are dropped, and the strip in the entry is cut.
+  Strip(kImageFigures5, 12, 12, kPentominoFrames);
+  Frost::MemoryImage other(nullptr);
+  app.KeepFramesCutAhead(kImageFigures5, &other, CutPieceFramesAhead(&app, kImageFigures5, app.imageTable[kImageFigures5].image));
+  CutPentominoFrames();
+  EXPECT_TRUE(app.TakeFramesCutAhead(kImageFigures5, &other).empty());
+  Draw();
+  EXPECT_TRUE(Shows(160, 150, CelColour(kImageFigures5, 303)));
+}
+
 TEST_F(PlayfieldDrawTest, LevelDigitsOfQuestAndArcade) {
   Strip(kImageDigits, 4, 4, 13);  // centre offset (-2, -2)
   auto digitAt = [&](int x, int y) {

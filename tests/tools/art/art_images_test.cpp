@@ -57,8 +57,22 @@ TEST(ArtImages, EveryImageOfTheGameHasItsCelGridAndColours) {
   EXPECT_EQ(tableRows, 102);
 }
 
+TEST(ArtImages, OneSplashComesBeforeTheTitle) {
+  // The game tries three splash images in turn and skips those the data set lacks: it ships only
+  // the first, so the title follows one splash.
+  std::vector<art::ImageEntry> entries;
+  std::string error;
+  ASSERT_TRUE(art::ReadImageTable(TablePath("images.txt"), entries, error)) << error;
+  std::set<std::string> names;
+  for (const auto& e : entries) names.insert(e.name);
+  EXPECT_EQ(names.count("images/splash_1"), 1u);
+  EXPECT_EQ(names.count("images/splash_2"), 0u);
+  EXPECT_EQ(names.count("images/splash_3"), 0u);
+  EXPECT_EQ(names.count("images/title"), 1u);
+}
+
 TEST(ArtImages, ScreensAndThemeVariantsHaveTheSizesTheGameAssumes) {
-  for (const char* name : {"images/splash_1", "images/splash_2", "images/splash_3", "images/title", "images/menu", "images/mapquest"}) {
+  for (const char* name : {"images/splash_1", "images/title", "images/menu", "images/mapquest"}) {
     const art::ArgbImage image = LoadStageImage(name);
     EXPECT_EQ(image.width, 800) << name;
     EXPECT_EQ(image.height, 600) << name;

@@ -10,8 +10,7 @@ struct GameImageRow {
 };
 
 inline const GameImageRow kImageTable[] = {
-    {-1, "images/splash_1", 1, 1, false}, {-1, "images/splash_2", 1, 1, false}, {-1, "images/splash_3", 1, 1, false},
-    {-1, "images/title", 1, 1, false}, {-1, "images/cursor_1", 1, 1, false}, {-1, "images/loading", 4, 1, false},
+    {-1, "images/splash_1", 1, 1, false}, {-1, "images/title", 1, 1, false}, {-1, "images/cursor_1", 1, 1, false}, {-1, "images/loading", 4, 1, false},
     {0, "images/figures1", 5, 1, true}, {1, "images/figures2", 10, 1, true}, {2, "images/figures3", 30, 1, true},
     {3, "images/figures4", 115, 1, true}, {4, "images/figures5", 340, 1, true}, {5, "images/levels", 10, 1, true},
     {6, "images/monsters", 24, 1, true}, {7, "images/bonuses", 16, 1, true}, {8, "images/dig_mon", 13, 1, true},
