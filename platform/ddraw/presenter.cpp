@@ -390,7 +390,10 @@ bool Presenter::PresentIfDirty() {
   const bool lost = exposed_.exchange(false);
   if (!driver_->TakePrimaryDirty() && !lost) return false;
   std::vector<Band> bands;
-  if (!TakeChanges(false, &bands)) return false;
+  if (!TakeChanges(false, &bands)) {
+    if (lost) exposed_.store(true);  // drawn again once there is a picture
+    return false;
+  }
   if (lost) return PresentBands({Band{0, logicalHeight_, 0, logicalWidth_}}, true);
   if (bands.empty()) {
     // The same picture as the one shown: a wait asked for it is used up all the same.

@@ -100,13 +100,26 @@ win::LRESULT TestWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// A window of the window layer, of its own class, destroyed with its class at the end.
+struct LayerWindow {
+  LayerWindow(const char* className, win::DWORD style, int width, int height) : className(className) {
+    win::WNDCLASS windowClass{0, TestWindowProc, className, nullptr, nullptr};
+    win::RegisterClass(&windowClass);
+    hwnd = win::CreateWindowEx(0, className, "presenter", style, 0, 0, width, height, nullptr, nullptr);
+  }
+  ~LayerWindow() {
+    if (hwnd != nullptr) win::DestroyWindow(hwnd);
+    win::UnregisterClass(className);
+  }
+  const char* className;
+  win::HWND hwnd = nullptr;
+};
+
 // On a window of the window layer the presenter follows the display mode: the exclusive level
 // with a mode makes the window full screen, leaving it makes it a window again.
 TEST(PresenterTest, FollowsTheDisplayModeOnALayerWindow) {
-  win::WNDCLASS windowClass{0, TestWindowProc, "PresenterTestWindow", nullptr, nullptr};
-  win::RegisterClass(&windowClass);
-  win::HWND window = win::CreateWindowEx(0, "PresenterTestWindow", "presenter", win::WS_CAPTION,
-                                         0, 0, 160, 120, nullptr, nullptr);
+  LayerWindow layer("PresenterTestWindow", win::WS_CAPTION, 160, 120);
+  win::HWND window = layer.hwnd;
   if (window == nullptr) GTEST_SKIP() << "no window";
   DriverConfig config;
   config.desktopWidth = 320;
@@ -135,8 +148,6 @@ TEST(PresenterTest, FollowsTheDisplayModeOnALayerWindow) {
   EXPECT_FALSE(win::IsWindowFullScreen(window));
   ddraw->Release();
   presenter.Close();
-  win::DestroyWindow(window);
-  win::UnregisterClass("PresenterTestWindow");
 }
 
 // Forces one way of presenting while a presenter opens.
@@ -248,10 +259,8 @@ TEST(PresenterTest, PresentsOnlyChangedFramesAndBothWaysShowTheSamePixels) {
 // On a window larger than the picture, the window surface shows it scaled to fit with its aspect
 // kept, centred between black bars, each window pixel from the picture pixel under its centre.
 TEST(PresenterTest, LetterboxesThePictureInALargerWindow) {
-  win::WNDCLASS windowClass{0, TestWindowProc, "PresenterLetterbox", nullptr, nullptr};
-  win::RegisterClass(&windowClass);
-  win::HWND window = win::CreateWindowEx(0, "PresenterLetterbox", "letterbox", win::WS_POPUP, 0, 0, 400, 180,
-                                         nullptr, nullptr);
+  LayerWindow layer("PresenterLetterbox", win::WS_POPUP, 400, 180);
+  win::HWND window = layer.hwnd;
   if (window == nullptr) GTEST_SKIP() << "no window";
   DriverConfig config;
   config.desktopWidth = 160;
@@ -307,8 +316,6 @@ TEST(PresenterTest, LetterboxesThePictureInALargerWindow) {
   EXPECT_EQ(red, covering(columns, 100) * covering(rows, 60));
   EXPECT_GT(red, 0);
   presenter.Close();
-  win::DestroyWindow(window);
-  win::UnregisterClass("PresenterLetterbox");
 }
 
 // Changed rows come as bands of adjacent rows with the columns that changed in them.
