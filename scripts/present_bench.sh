@@ -13,7 +13,7 @@
 # options dialog, and prints the resident memory after each round.
 # Usage: present_bench.sh DATA_DIR NAME=PROGRAM [NAME=PROGRAM...]
 #   DATA_DIR holds KIVRA.DAT and waves (a build folder); every build runs on that one data set.
-# Also: BENCH_MODES ("windowed full"), BENCH_ROUNDS (5), BENCH_KEEP=DIR keeps the screenshot that
+# Also: BENCH_MODES ("windowed full"), BENCH_ROUNDS (5), BENCH_PARALLEL (below), BENCH_KEEP=DIR keeps the screenshot that
 # ended each wait, BENCH_PERF=DIR records a perf profile of each measured screen there.
 # Prints one table of all runs. Exit 77 when Xvfb, xdotool, ImageMagick or a C compiler is missing.
 set -u
@@ -140,21 +140,26 @@ run() {
     say "measured $1"
   }
 
-  # Options dialog, from the pause page, and back to playing.
+  # The options dialog from the pause page, one box clicked, OK, back on the pause page. The game
+  # stays paused meanwhile: a level left running for minutes would be lost.
   FULL_SCREEN_BOX=(215 411)
   ACCELERATED_BOX=(425 411)
   switch_option() {
-    press_key Escape
-    wait_for "pause page" 15 is_pause
     click 400 305
-    wait_for "options dialog" 15 is_options
+    wait_for "options dialog" 60 is_options
     click "$@"
     sleep 0.3
     [ -n "${BENCH_KEEP:-}" ] && snap && cp "$work/now.png" "$BENCH_KEEP/$name-$mode-options-$*.png"
     click 300 498
-    wait_for "pause page after OPTIONS" 30 is_pause
+    wait_for "pause page after OPTIONS" 60 is_pause
+  }
+  pause() {
     press_key Escape
-    wait_for "playing screen after OPTIONS" 30 is_playing
+    wait_for "pause page" 60 is_pause
+  }
+  resume() {
+    press_key Escape
+    wait_for "playing screen" 60 is_playing
   }
   press_key() { locate && xdotool key --window "$window" "$1"; }
 
@@ -168,17 +173,20 @@ run() {
   is_new_player || fail "no NEW PLAYER dialog"
   xdotool type --delay 40 "Bench"
   click 285 385
-  wait_for "main menu" 15 is_menu
+  wait_for "main menu" 60 is_menu
   measure menu
   click 400 186
-  wait_for "level map" 15 is_map
+  wait_for "level map" 60 is_map
   click 660 565
-  wait_for "help screen" 20 is_help
+  wait_for "help screen" 60 is_help
   press_key Return
-  wait_for "playing screen" 20 is_playing
+  wait_for "playing screen" 60 is_playing
   measure playing-2D
+  pause
   switch_option "${ACCELERATED_BOX[@]}"
+  resume
   measure playing-3D
+  pause
   for round in $(seq "${BENCH_ROUNDS:-5}"); do
     switch_option "${ACCELERATED_BOX[@]}"
     switch_option "${ACCELERATED_BOX[@]}"
@@ -190,12 +198,19 @@ run() {
   exit 0
 }
 
-for build in "$@"; do
-  name=${build%%=*}
-  program=$(realpath "${build#*=}")
-  for mode in ${BENCH_MODES:-windowed full}; do
-    (run "$name" "$program" "$mode") || echo "present_bench: the $name $mode run failed"
+# Mode by mode; with BENCH_PARALLEL=1 the builds of one mode run at the same time (each with its
+# own X server), which is quicker on a busy machine but lets them share its cores.
+for mode in ${BENCH_MODES:-windowed full}; do
+  for build in "$@"; do
+    name=${build%%=*}
+    program=$(realpath "${build#*=}")
+    if [ "${BENCH_PARALLEL:-0}" = 1 ]; then
+      (run "$name" "$program" "$mode") || echo "present_bench: the $name $mode run failed" &
+    else
+      (run "$name" "$program" "$mode") || echo "present_bench: the $name $mode run failed"
+    fi
   done
+  wait
 done
 # One line per mode and screen, the builds side by side: the game's CPU %, the X server's CPU %
 # (it copies what the game sends), frames presented per second, resident MB.
