@@ -1,7 +1,9 @@
 // The crash windows in windows of their own, and on stderr.
 #include "framework/crash/crash_window_face.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/win/cp1252.h"
 #include "platform/win/dialogs.h"
@@ -29,6 +31,24 @@ void Dispatch(CrashWindowView* view, const win::PixelWindowEvent& e, bool* expos
   }
 }
 
+// The error sign the windows carry as their icon: a red disc with a white cross, 32 x 32.
+constexpr int kIconSize = 32;
+std::vector<uint32_t> ErrorIcon() {
+  std::vector<uint32_t> pixels(kIconSize * kIconSize, 0);
+  const double centre = (kIconSize - 1) / 2.0;
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      const double dx = x - centre, dy = y - centre;
+      if (dx * dx + dy * dy > 15.5 * 15.5) continue;
+      const bool cross = (x == y || x == y + 1 || x + 1 == y || x + y == kIconSize - 1 || x + y == kIconSize ||
+                          x + y == kIconSize - 2) &&
+                         dx * dx + dy * dy < 8.5 * 8.5;
+      pixels[static_cast<size_t>(y * kIconSize + x)] = cross ? 0xFFFFFFFFu : 0xFFD02020u;
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
 
 DrawnCrashWindowUi::DrawnCrashWindowUi(CrashWindowUi* fallback)
@@ -49,6 +69,8 @@ bool DrawnCrashWindowUi::Open(CrashWindowView* view, CrashWindowKind kind) {
                  win::Cp1252ToUtf8(view->Caption()).c_str(), error.c_str());
     return false;
   }
+  static const std::vector<uint32_t> icon = ErrorIcon();
+  window_->SetIcon(icon.data(), kIconSize, kIconSize);
   // Once the desktop's frame is known, the window fits with it.
   int left = 0, top = 0, right = 0, bottom = 0;
   window_->GetFrame(&left, &top, &right, &bottom);

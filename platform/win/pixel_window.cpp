@@ -19,6 +19,8 @@ namespace {
 bool EnsurePixelVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A click that gives a window the focus still presses what it falls on.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error != nullptr) *error = std::string("the video system could not start: ") + SDL_GetError();
     return false;
@@ -139,6 +141,15 @@ void PixelWindow::Place(int x, int y, int width, int height) {
   if (impl_->window == nullptr) return;
   SDL_SetWindowSize(impl_->window, width, height);
   SDL_SetWindowPosition(impl_->window, x, y);
+}
+
+void PixelWindow::SetIcon(const uint32_t* pixels, int width, int height) {
+  if (impl_->window == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(impl_->window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void PixelWindow::Present(const uint32_t* pixels, int width, int height) {

@@ -63,6 +63,8 @@ class PixelWindow {
   void GetFrame(int* left, int* top, int* right, int* bottom) const;
   // Moves and resizes the client area.
   void Place(int x, int y, int width, int height);
+  // The window's icon: width x height pixels 0xAARRGGBB.
+  void SetIcon(const uint32_t* pixels, int width, int height);
   // Shows width x height pixels, 0xAARRGGBB (alpha ignored), rows of width words.
   void Present(const uint32_t* pixels, int width, int height);
   // The next event of this window, waiting at most timeoutMs (0: none); false when none came.

@@ -319,6 +319,14 @@ TEST(CrashWindowView, EachWindowLooksAsItsGoldenImage) {
   const Picture pictures[] = {
       {"report_top", [](CrashWindowView&) {}, ReportContent(false, false), 400, 300},
       {"report_bottom", [](CrashWindowView& v) { v.KeyDown(win::VK_END); }, ReportContent(false, false), 400, 300},
+      {"report_wheel",
+       [](CrashWindowView& v) {
+         v.MouseMove(200, 150);
+         v.Wheel(-120);
+         v.Wheel(-120);
+         v.MouseLeave();
+       },
+       ReportContent(false, false), 400, 300},
       {"details_typed",
        [](CrashWindowView& v) {
          v.Text("The game stopped when I dropped a piece");

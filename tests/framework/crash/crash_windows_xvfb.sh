@@ -30,11 +30,20 @@ pass() {
   checks=$((checks + 1))
 }
 
-# start MODE: the driver in MODE as $game_pid (ended on exit by the session), output in $work/MODE.out.
+# start MODE: the driver in MODE as $game_pid (ended on exit by the session), output in $work/MODE.out;
+# a driver still running from a scenario that failed is ended first.
 start() {
+  stop_driver
   mode=$1
   "$driver" "$mode" > "$work/$mode.out" 2> "$work/$mode.err" &
   game_pid=$!
+}
+
+stop_driver() {
+  [ -n "$game_pid" ] || return 0
+  kill "$game_pid" 2> /dev/null
+  wait "$game_pid" 2> /dev/null
+  game_pid=
 }
 
 # find_window CAPTION: $wid, the driver's visible window of that caption; 1 when none shows in 30 s.
@@ -46,6 +55,8 @@ find_window() {
     [ -n "$wid" ] && sleep 1 && return 0
     sleep 0.2
   done
+  echo "no $1 window; the driver said:"
+  cat "$work/$mode.out" "$work/$mode.err"
   return 1
 }
 
@@ -79,9 +90,7 @@ ended() {
   done
   if kill -0 "$game_pid" 2> /dev/null; then
     fail "$mode: the dialogue did not end"
-    kill "$game_pid" 2> /dev/null
-    wait "$game_pid" 2> /dev/null
-    game_pid=
+    stop_driver
     return 1
   fi
   wait "$game_pid"
@@ -112,11 +121,12 @@ if find_window "Fatal Error!"; then
   looks_as report_top
   keys End
   looks_as report_bottom
-  # The wheel over the report, then Home: back at the top.
-  xdotool mousemove --window "$wid" 200 150 click 4 click 4
-  pointer_away
   keys Home
   looks_as report_top
+  # Two notches of the wheel over the report: six lines down.
+  xdotool mousemove --window "$wid" 200 150 click 5 click 5
+  pointer_away
+  looks_as report_wheel
   # shellcheck disable=SC2086
   click $close_alone
   ended && said "user text: "
@@ -170,6 +180,8 @@ if find_window "Fatal Error!"; then
   else
     fail "details abort: no Error Details window"
   fi
+else
+  fail "details abort: no Fatal Error! window"
 fi
 
 # Error Details closed by its close button: nothing is sent.
@@ -183,6 +195,8 @@ if find_window "Fatal Error!"; then
   else
     fail "details close: no Error Details window"
   fi
+else
+  fail "details close: no Fatal Error! window"
 fi
 
 # A server that never answers: the progress window waits, animating, until Abort (or its close
@@ -209,5 +223,6 @@ for how in button close; do
   ended && said "request: received" && said "user text: stuck"
 done
 
+stop_driver
 echo "$checks passed, $failures failed"
 [ "$failures" = 0 ]
