@@ -327,6 +327,7 @@ TEST(CrashWindowView, EachWindowLooksAsItsGoldenImage) {
          v.MouseLeave();
        },
        ReportContent(false, false), 400, 300},
+      {"report_send", [](CrashWindowView&) {}, ReportContent(true, true), 400, 300},
       {"details_typed",
        [](CrashWindowView& v) {
          v.Text("The game stopped when I dropped a piece");

@@ -146,6 +146,8 @@ fi
 # Send Report, a description typed in Error Details, Continue: the server gets it.
 start send-ok
 if find_window "Fatal Error!"; then
+  pointer_away
+  looks_as report_send
   # shellcheck disable=SC2086
   click $first_button
   if find_window "Error Details"; then
