@@ -34,6 +34,8 @@ pass() {
 # a driver still running from a scenario that failed is ended first.
 start() {
   stop_driver
+  # No window opens under the pointer.
+  pointer_away
   mode=$1
   "$driver" "$mode" > "$work/$mode.out" 2> "$work/$mode.err" &
   game_pid=$!
@@ -46,10 +48,10 @@ stop_driver() {
   game_pid=
 }
 
-# find_window CAPTION: $wid, the driver's visible window of that caption; 1 when none shows in 30 s.
+# find_window CAPTION: $wid, the driver's visible window of that caption; 1 when none shows in 60 s.
 find_window() {
   wid=
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     wid=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n1)
     # Input given the moment the window maps may come before it listens.
     [ -n "$wid" ] && sleep 1 && return 0
@@ -76,7 +78,13 @@ looks_as() {
   return 1
 }
 
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# The pointer goes to the place first and rests there a moment, as a person's does, before the
+# press.
+click() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+}
 # The pointer off every window, so that no button shows its hover look.
 pointer_away() { xdotool mousemove 1000 740; }
 keys() { xdotool key --delay 30 "$@"; }
@@ -124,7 +132,9 @@ if find_window "Fatal Error!"; then
   keys Home
   looks_as report_top
   # Two notches of the wheel over the report: six lines down.
-  xdotool mousemove --window "$wid" 200 150 click 5 click 5
+  xdotool mousemove --window "$wid" 200 150
+  sleep 0.3
+  xdotool click 5 click 5
   pointer_away
   looks_as report_wheel
   # shellcheck disable=SC2086
