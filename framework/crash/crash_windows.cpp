@@ -12,27 +12,22 @@
 #include <vector>
 
 #include "framework/crash/crash_report_state.h"
+#include "framework/crash/crash_window_face.h"
 #include "framework/http/http_transfer.h"
 #include "framework/util/string_utils.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/fault_hook.h"
+#include "platform/win/pixel_window.h"
 
 namespace Frost {
 namespace {
 
-// The message boxes standing in for the windows: a box has no text field and no live progress.
+// The message boxes standing in for the windows where a window cannot be opened: a box has no
+// text field and no live progress.
 class MessageBoxCrashWindowUi : public CrashWindowUi {
  public:
   bool ShowReportWindow(const std::string& caption, const std::string& header, const std::string& report,
                         const CrashButtonLayout& layout) override {
-    // KIVRA_CRASH_WINDOW_ANSWER=close-now answers "Close Now" as soon as the window is reached, and
-    // says so on stderr: how a test crashes the real program without anyone to close its window.
-    const char* preset = std::getenv("KIVRA_CRASH_WINDOW_ANSWER");
-    if (preset != nullptr && std::strcmp(preset, "close-now") == 0) {
-      std::fprintf(stderr, "%s window: answered Close Now (KIVRA_CRASH_WINDOW_ANSWER)\n", caption.c_str());
-      std::fflush(stderr);
-      return false;
-    }
     // A box shows the report's head; the whole of it is in crash.txt.
     std::string shown;
     size_t at = 0;
@@ -61,10 +56,24 @@ class MessageBoxCrashWindowUi : public CrashWindowUi {
 
 std::atomic<CrashWindowUi*> windowUi{nullptr};
 
+// The windows where there is a display, else stderr.
 CrashWindowUi& Ui() {
+  if (CrashWindowUi* ui = windowUi.load()) return *ui;
   static MessageBoxCrashWindowUi boxes;
-  CrashWindowUi* ui = windowUi.load();
-  return ui != nullptr ? *ui : boxes;
+  static DrawnCrashWindowUi windows(&boxes);
+  static StderrCrashWindowUi text;
+  static const bool display = win::PixelWindowsAvailable();
+  return display ? static_cast<CrashWindowUi&>(windows) : text;
+}
+
+// KIVRA_CRASH_WINDOW_ANSWER=close-now answers "Close Now" as soon as the report window is reached,
+// and says so on stderr: how a test crashes the real program without anyone to close its window.
+bool PresetCloseNow(const std::string& caption) {
+  const char* preset = std::getenv("KIVRA_CRASH_WINDOW_ANSWER");
+  if (preset == nullptr || std::strcmp(preset, "close-now") != 0) return false;
+  std::fprintf(stderr, "%s window: answered Close Now (KIVRA_CRASH_WINDOW_ANSWER)\n", caption.c_str());
+  std::fflush(stderr);
+  return true;
 }
 
 void AppendPart(std::string& body, const std::string& name, const std::string& value) {
@@ -153,18 +162,22 @@ void ShowCrashWindow(const std::string& title, const std::string& report) {
   state.errorText = report;
   state.exitFlag = false;
   const CrashButtonLayout layout = CrashWindowButtons(state, state.applicationExists);
-  if (!Ui().ShowReportWindow("Fatal Error!", state.headerText, report, layout) || !layout.sendEnabled) {
+  if (windowUi.load() == nullptr && PresetCloseNow("Fatal Error!")) {
     state.exitFlag = true;
     return;
   }
+  CrashWindowUi& ui = Ui();
   std::string userText;
-  if (!Ui().ShowDetailsWindow("Error Details", state.helpText, &userText)) {
+  if (!ui.ShowReportWindow("Fatal Error!", state.headerText, report, layout) || !layout.sendEnabled ||
+      !ui.ShowDetailsWindow("Error Details", state.helpText, &userText)) {
     state.exitFlag = true;
+    ui.EndDialogue();
     return;
   }
   if (userText.size() > 8191) userText.resize(8191);
   state.userText = userText;
   RunProgressWindow(state);
+  ui.EndDialogue();
 }
 
 bool BuildSubmitRequest(const SubmitReportParts& parts, std::string* request) {

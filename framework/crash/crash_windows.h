@@ -1,7 +1,8 @@
 // The crash windows: "Fatal Error!" with the report and "Close Now" (and "Send Report" when a
 // submit server is set), "Error Details" for the user's text, "Submitting Report" while the upload
-// runs; and the upload's multipart request. The windows' faces are replaceable: the default shows
-// message boxes, a test answers them itself.
+// runs; and the upload's multipart request. The windows' faces are replaceable: by default they are
+// windows of their own drawn by the reporter (message boxes when such a window cannot be opened, the
+// report on stderr where there is no display); a test answers them itself.
 #pragma once
 
 #include <map>
@@ -32,8 +33,10 @@ class CrashWindowUi {
   virtual bool UpdateProgressWindow(const std::string& caption, const std::string& waitingText) = 0;
   // The failed upload's question: true for Retry, false for Cancel.
   virtual bool AskRetry(const std::string& text, const std::string& caption) = 0;
+  // The dialogue has ended: a window still shown goes.
+  virtual void EndDialogue() {}
 };
-// Replaces the windows' faces (null: message boxes).
+// Replaces the windows' faces (null: the default ones).
 void SetCrashWindowUi(CrashWindowUi* ui);
 
 // "Please Wait" and (counter mod 10) times " .".

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "framework/crash/crash_report_state.h"
 #include "framework/http/http_transfer.h"
@@ -159,6 +160,31 @@ TEST_F(CrashDialogue, AbortAgainstASilentServerEndsWithoutAQuestion) {
   ShowCrashWindow("Exception at 0002:00000B55", "the report\r\n");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(ui.retryQuestions, 0);
+}
+
+// Without a display (the tests' dummy video driver) and without a face of a test, the report goes
+// to stderr whole and the dialogue ends as by "Close Now"; the test variable answers before any
+// face is reached.
+TEST(CrashWindows, WithoutADisplayTheWholeReportGoesToStderr) {
+  std::string report;
+  for (int i = 0; i < 200; ++i) report += "line " + std::to_string(i) + "\r\n";
+  report += "the last line";
+  unsetenv("KIVRA_CRASH_WINDOW_ANSWER");
+  testing::internal::CaptureStderr();
+  ShowCrashWindow("Exception at 0002:00000B55", report);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Fatal Error!"), std::string::npos);
+  EXPECT_NE(said.find("line 100\r\n"), std::string::npos);
+  EXPECT_NE(said.find("the last line"), std::string::npos);
+  EXPECT_TRUE(GetCrashReportState().exitFlag);
+
+  setenv("KIVRA_CRASH_WINDOW_ANSWER", "close-now", 1);
+  testing::internal::CaptureStderr();
+  ShowCrashWindow("Exception at 0002:00000B55", report);
+  said = testing::internal::GetCapturedStderr();
+  unsetenv("KIVRA_CRASH_WINDOW_ANSWER");
+  EXPECT_EQ(said, "Fatal Error! window: answered Close Now (KIVRA_CRASH_WINDOW_ANSWER)\n");
+  EXPECT_TRUE(GetCrashReportState().exitFlag);
 }
 
 }  // namespace
