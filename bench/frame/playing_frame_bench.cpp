@@ -10,12 +10,14 @@
 // -DCMAKE_BUILD_TYPE=Release. The goal: a frame within 1 ms in 2D and within 5 ms in 3D.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/dd_app_display.h"
 #include "framework/graphics/graphics.h"
@@ -144,17 +146,20 @@ BENCHMARK(BM_PlayingFrame3D565)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayingFrame3D8888)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's wall time per frame, to print beside its goal after the table.
+// Keeps each run's wall time per frame, to print beside its goal after the table: the median and
+// the fastest of the repetitions (--benchmark_repetitions=N; the fastest is the figure least
+// disturbed by other work on the machine).
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0) continue;
-      msPerFrame[run.benchmark_name()] = run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations);
+      if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+      msPerFrame[run.run_name.function_name].push_back(run.real_accumulated_time * 1e3 /
+                                                       static_cast<double>(run.iterations));
     }
   }
-  std::map<std::string, double> msPerFrame;
+  std::map<std::string, std::vector<double>> msPerFrame;
 };
 
 }  // namespace
@@ -164,7 +169,7 @@ int main(int argc, char** argv) {
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
-  std::printf("%-24s %10s %10s %6s\n", "frame", "ms", "goal ms", "met");
+  std::printf("%-24s %10s %10s %10s %6s\n", "frame", "median ms", "fastest ms", "goal ms", "met");
   const struct {
     const char* name;
     double goal;
@@ -172,12 +177,16 @@ int main(int argc, char** argv) {
                {"PlayingFrame3D8888", 5.0}, {"PlayingFrameMemory", 0.0}};
   for (const auto& goal : goals) {
     auto found = reporter.msPerFrame.find(std::string("BM_") + goal.name);
-    if (found == reporter.msPerFrame.end()) continue;
+    if (found == reporter.msPerFrame.end() || found->second.empty()) continue;
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double fastest = times.front();
     if (goal.goal > 0) {
-      std::printf("%-24s %10.3f %10.1f %6s\n", goal.name, found->second, goal.goal,
-                  found->second <= goal.goal ? "yes" : "no");
+      std::printf("%-24s %10.3f %10.3f %10.1f %6s\n", goal.name, median, fastest, goal.goal,
+                  median <= goal.goal ? "yes" : fastest <= goal.goal ? "fastest" : "no");
     } else {
-      std::printf("%-24s %10.3f %10s %6s\n", goal.name, found->second, "-", "-");
+      std::printf("%-24s %10.3f %10.3f %10s %6s\n", goal.name, median, fastest, "-", "-");
     }
   }
   benchmark::Shutdown();

@@ -9,6 +9,20 @@
 #endif
 
 namespace Frost {
+
+// The byte-channel 32-bit row kernels (surface_rows_bytes.inc), for SSE2 and for AVX2.
+#define KIVRA_BYTES_DECLARATIONS                                                                          \
+  void OverRow(uint32_t* dst, const uint32_t* colors, int32_t n);                                         \
+  void ColorizedRow(uint32_t* dst, const uint32_t* colors, int32_t n, uint32_t colorAlpha, const uint32_t byByte[3]); \
+  void AddRow(uint32_t* dst, const uint32_t* colors, int32_t n, const uint32_t* byByte);
+namespace bytes_sse2 {
+KIVRA_BYTES_DECLARATIONS
+}
+namespace bytes_avx2 {
+KIVRA_BYTES_DECLARATIONS
+}
+#undef KIVRA_BYTES_DECLARATIONS
+
 namespace {
 
 std::atomic<bool> useReference{false};
@@ -311,9 +325,42 @@ inline __m128i BlackLanes(const uint32_t* colors) {
   return _mm_packs_epi32(a, b);
 }
 
+// 32-bit layouts whose channels are the bytes at bits 0, 8 and 16 (in any order) are worked four
+// pixels to a vector: bytes 0 and 2 in the "even" 16-bit lanes, byte 1 alone in the "odd" ones,
+// each per-pixel factor repeated in both lanes of its pixel. The arithmetic is the same as above.
+bool ByteChannels(const SurfaceAccess& s) {
+  int seen = 0;
+  for (const Channel& c : s.channel) {
+    if (c.bits != 8 || (c.shift != 0 && c.shift != 8 && c.shift != 16) || c.mask != 0xFFu << c.shift) return false;
+    seen |= 1 << (c.shift / 8);
+  }
+  return seen == 7;
+}
+
+// The channel factors of a colour by byte position (bits 0, 8, 16).
+struct ByteFactors {
+  uint32_t byByte[3];
+};
+
+ByteFactors FactorsOf(const SurfaceColor& k, const SurfaceAccess& s) {
+  ByteFactors out{};
+  for (int c = 0; c < 3; ++c) out.byByte[s.channel[c].shift / 8] = k.f[c];
+  return out;
+}
+
+std::atomic<bool> sse2Only{false};
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !sse2Only.load(std::memory_order_relaxed);
+}
+
 template <typename Pixel>
 void OverRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::OverRow : bytes_sse2::OverRow)(dst, colors, n);
+  }
   if (!VectorChannels(s, Lanes::kBits)) return OverRowRef(dst, colors, n, s);
   const __m128i full = _mm_set1_epi16(256);
   EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
@@ -336,6 +383,12 @@ void OverRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess&
 template <typename Pixel>
 void ColorizedRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) {
+      return (HasAvx2() ? bytes_avx2::ColorizedRow : bytes_sse2::ColorizedRow)(dst, colors, n, k.alpha,
+                                                                                FactorsOf(k, s).byByte);
+    }
+  }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedRowRef(dst, colors, n, k, s);
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
@@ -366,6 +419,9 @@ void ColorizedRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceCo
 template <typename Pixel>
 void AddRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, nullptr);
+  }
   if (!VectorChannels(s, Lanes::kBits)) return AddRowRef(dst, colors, n, s);
   EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i black = BlackLanes(c8);
@@ -381,6 +437,11 @@ void AddRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& 
 template <typename Pixel>
 void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) {
+      return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, FactorsOf(k, s).byByte);
+    }
+  }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRowRef(dst, colors, n, k, s);
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
@@ -473,5 +534,13 @@ const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32() {
 void UseReferenceSurfaceKernels(bool reference) { useReference.store(reference); }
 
 bool UsingReferenceSurfaceKernels() { return useReference.load(std::memory_order_relaxed); }
+
+void UseSse2SurfaceKernelsOnly(bool sse2) {
+#if defined(__SSE2__)
+  sse2Only.store(sse2);
+#else
+  (void)sse2;
+#endif
+}
 
 }  // namespace Frost

@@ -55,6 +55,9 @@ const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32();
 void UseReferenceSurfaceKernels(bool reference);
 // Whether the reference was chosen: the rotated blit then takes its reference walk too.
 bool UsingReferenceSurfaceKernels();
+// The fast kernels without their AVX2 forms, for the tests that hold the SSE2 forms against the
+// reference on processors with AVX2.
+void UseSse2SurfaceKernelsOnly(bool sse2);
 
 // One pixel of each rule, shared by the kernels and the per-pixel (mirrored) walks.
 inline uint32_t BlendPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {
