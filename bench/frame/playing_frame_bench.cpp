@@ -157,9 +157,12 @@ class GoalReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
       msPerFrame[run.run_name.function_name].push_back(run.real_accumulated_time * 1e3 /
                                                        static_cast<double>(run.iterations));
+      cpuMsPerFrame[run.run_name.function_name].push_back(run.cpu_accumulated_time * 1e3 /
+                                                          static_cast<double>(run.iterations));
     }
   }
   std::map<std::string, std::vector<double>> msPerFrame;
+  std::map<std::string, std::vector<double>> cpuMsPerFrame;  // the process's CPU time, for a busy machine
 };
 
 }  // namespace
@@ -169,7 +172,7 @@ int main(int argc, char** argv) {
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
-  std::printf("%-24s %10s %10s %10s %6s\n", "frame", "median ms", "fastest ms", "goal ms", "met");
+  std::printf("%-24s %10s %10s %10s %10s %6s\n", "frame", "median ms", "fastest ms", "cpu ms", "goal ms", "met");
   const struct {
     const char* name;
     double goal;
@@ -182,11 +185,14 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double fastest = times.front();
+    std::vector<double> cpu = reporter.cpuMsPerFrame[found->first];
+    std::sort(cpu.begin(), cpu.end());
+    const double cpuMedian = cpu.empty() ? 0.0 : cpu[cpu.size() / 2];
     if (goal.goal > 0) {
-      std::printf("%-24s %10.3f %10.3f %10.1f %6s\n", goal.name, median, fastest, goal.goal,
+      std::printf("%-24s %10.3f %10.3f %10.3f %10.1f %6s\n", goal.name, median, fastest, cpuMedian, goal.goal,
                   median <= goal.goal ? "yes" : fastest <= goal.goal ? "fastest" : "no");
     } else {
-      std::printf("%-24s %10.3f %10.3f %10s %6s\n", goal.name, median, fastest, "-", "-");
+      std::printf("%-24s %10.3f %10.3f %10.3f %10s %6s\n", goal.name, median, fastest, cpuMedian, "-", "-");
     }
   }
   benchmark::Shutdown();
