@@ -117,6 +117,9 @@ const SurfaceRowKernels<Pixel>& Kernels() {
   }
 }
 
+// Rows at least this wide are walked by their runs in a plain 16-bit blit.
+constexpr int32_t kWideRunBlit = 64;
+
 template <typename Pixel>
 void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display, const BlitArea& a,
              const Color& color, bool mirrored) {
@@ -126,8 +129,10 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   const bool white = color == Color::White;
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
-  if (!mirrored && !UsingReferenceSurfaceKernels()) {
-    // The fast kernels classify every pixel themselves and write what the runs would.
+  // The fast kernels classify every pixel themselves and write what the runs would; at 16 bits a
+  // wide plain blit still walks its runs, whose long opaque stretches are plain copies.
+  const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit;
+  if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
     for (int32_t j = 0; j < a.h; ++j) {
       const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
       Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;

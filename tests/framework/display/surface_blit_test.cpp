@@ -105,10 +105,11 @@ TEST_F(DisplayTest, PaletteSourcesDrawTheirColours) {
 }
 
 // Whole blits through the run strategy (plain, colourised, additive and mirrored) with the fast
-// kernels and with the reference: clipped at every edge, odd widths, at both depths.
+// kernels and with the reference: clipped at every edge, odd widths, narrow and wide (the widths
+// at which a 16-bit plain blit walks its runs), at both depths.
 TEST_F(DisplayTest, RunBlitsMatchTheReference) {
   std::mt19937 random(5);
-  std::vector<uint32_t> pixels(37 * 9);
+  std::vector<uint32_t> pixels(71 * 9);
   for (size_t i = 0; i < pixels.size(); ++i) {
     // Runs of one class: transparent, opaque and translucent stretches of random length.
     const uint32_t pick = (i / (3 + i % 7)) % 3;
@@ -118,24 +119,24 @@ TEST_F(DisplayTest, RunBlitsMatchTheReference) {
   const Color colors[] = {Color::White, Color(255, 120, 40), Color(90, 200, 255, 128)};
   for (int bits : {16, 32}) {
     Start(bits);
-    auto source = Source(pixels, 37, 9);
+    auto source = Source(pixels, 71, 9);
     for (const Color& color : colors) {
       for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
         for (bool mirrored : {false, true}) {
           std::vector<uint32_t> drawn[2];
           for (bool reference : {true, false}) {
             UseReferenceSurfaceKernels(reference);
-            auto dest = SurfaceImage(45, 14, bits == 16 ? 0x5AEB : 0x80336699);
-            const int32_t places[][2] = {{3, 2}, {-5, -3}, {20, 8}, {0, 0}};
+            auto dest = SurfaceImage(90, 14, bits == 16 ? 0x5AEB : 0x80336699);
+            const int32_t places[][3] = {{3, 2, 35}, {-5, -3, 35}, {20, 8, 69}, {0, 0, 69}, {40, 1, 69}};
             for (const auto& at : places) {
               if (mirrored) {
-                dest->BltMirrored(source.get(), at[0], at[1], Rect(1, 0, 35, 9), color, mode);
+                dest->BltMirrored(source.get(), at[0], at[1], Rect(1, 0, at[2], 9), color, mode);
               } else {
-                dest->Blt(source.get(), at[0], at[1], Rect(1, 0, 35, 9), color, mode);
+                dest->Blt(source.get(), at[0], at[1], Rect(1, 0, at[2], 9), color, mode);
               }
             }
             for (int y = 0; y < 14; ++y) {
-              for (int x = 0; x < 45; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+              for (int x = 0; x < 90; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
             }
           }
           UseReferenceSurfaceKernels(false);
