@@ -1,5 +1,6 @@
 // Frames per second of the frame step on the first three-plane Quest level of the built data set,
-// with the avalanche running alone and with the headless player matching pairs between frames.
+// with the avalanche running alone and with the headless player matching pairs between frames. The
+// rate is per wall second (the benchmarks use real time), as a player would see it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -94,7 +95,7 @@ void BM_FrameStepThreePlanes(benchmark::State& state) {
     UpdateGameFrame();
   });
 }
-BENCHMARK(BM_FrameStepThreePlanes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStepThreePlanes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The frame step with a player matching pairs: melting, bursts, flying scores (its pair search
 // is timed too).
@@ -104,7 +105,7 @@ void BM_FrameStepThreePlanesPlayed(benchmark::State& state) {
   Autoplayer player(options);
   RunFrames(state, player, [&player] { player.Step(); });
 }
-BENCHMARK(BM_FrameStepThreePlanesPlayed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStepThreePlanesPlayed)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

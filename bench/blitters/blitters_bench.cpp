@@ -2,8 +2,9 @@
 // additive, colourised) against SDL_BlitSurface with blending and pixman's composite, all on the
 // same mixed-alpha 32-bit ARGB source, in one process. Prints megapixels per second and the ratios
 // ours/SDL2 and ours/pixman, then our float, rotated, stretched blits and translucent fill (rates in
-// source pixels; the stretches count the source too). Build with -DCMAKE_BUILD_TYPE=Release
-// -DKIVRA_SANITIZE=OFF.
+// source pixels; the stretches count the source too). SDL's source gets its run-length form
+// (SDL_RLEACCEL) where SDL has one, as our blits keep their opacity runs. The goal beside the ratios:
+// at least 3x SDL2 and 0.5x pixman. Build with -DCMAKE_BUILD_TYPE=Release -DKIVRA_SANITIZE=OFF.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -164,12 +165,14 @@ void SdlBlit(benchmark::State& state, bool opaqueDestination, SDL_BlendMode blen
   if (tint) {
     SDL_SetSurfaceColorMod(source.get(), 255, 160, 64);
   }
+  SDL_SetSurfaceRLE(source.get(), 1);
   SDL_Rect at{100, 50, kSourceSize, kSourceSize};
   for (auto _ : state) {
     SDL_Rect where = at;
     SDL_BlitSurface(source.get(), nullptr, dest.get(), &where);
     benchmark::DoNotOptimize(dest->pixels);
   }
+  state.counters["rle"] = (source->flags & SDL_RLEACCEL) != 0;
   SetRate(state);
 }
 
@@ -280,16 +283,19 @@ int main(int argc, char** argv) {
   };
   std::printf("\nMegapixels per second (%dx%d mixed-alpha ARGB source; fast kernels: %s)\n",
               kSourceSize, kSourceSize, Frost::FastBlitKernelsName());
-  std::printf("%-26s %10s %10s %10s %10s %10s %10s\n", "blit", "ours", "scalar", "SDL2",
-              "pixman", "ours/SDL2", "ours/pixman");
+  std::printf("Goal: ours/SDL2 >= 3 and ours/pixman >= 0.5 on every mode\n");
+  std::printf("%-26s %10s %10s %10s %10s %10s %10s %5s\n", "blit", "ours", "scalar", "SDL2",
+              "pixman", "ours/SDL2", "ours/pixman", "met");
   for (const char* kind :
        {"Over_OpaqueDest", "Over_TranslucentDest", "Additive", "Colorized"}) {
     double ours = rate(std::string("Ours_") + kind);
     double scalar = rate(std::string("Ours_") + kind + "_Scalar");
     double sdl = rate(std::string("Sdl2_") + kind);
     double pixman = rate(std::string("Pixman_") + kind);
-    std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f\n", kind, ours, scalar, sdl,
-                pixman, sdl > 0 ? ours / sdl : 0.0, pixman > 0 ? ours / pixman : 0.0);
+    const double toSdl = sdl > 0 ? ours / sdl : 0.0;
+    const double toPixman = pixman > 0 ? ours / pixman : 0.0;
+    std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f %5s\n", kind, ours, scalar, sdl,
+                pixman, toSdl, toPixman, toSdl >= 3 && toPixman >= 0.5 ? "yes" : "no");
   }
   std::printf("\nOurs only, megapixels of the %dx%d source per second\n", kSourceSize,
               kSourceSize);

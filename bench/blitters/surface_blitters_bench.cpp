@@ -1,7 +1,11 @@
-// Surface blitter benchmark: our blits onto a 16-bit 5-6-5 display surface (the run strategy of
-// a sprite with soft edges, the copy of an opaque tile, the additive blit), fast and scalar row
-// kernels, side by side with SDL_BlitSurface onto an RGB565 surface and pixman's composite onto
-// r5g6b5, on the same source in one process. Build with -DCMAKE_BUILD_TYPE=Release.
+// Surface blitter benchmark: our blits onto 16-bit 5-6-5 and 32-bit X8R8G8B8 display surfaces (the
+// run strategy of a sprite with soft edges, the copy of an opaque tile, the additive blit and the
+// colourised run blit), fast and scalar row kernels, side by side with SDL_BlitSurface and pixman's
+// composite onto the same destination format, on the same source in one process. Like for like:
+// our run and copy strategies draw from cached display colours and opacity runs, so SDL's source
+// gets its own run-length form (SDL_RLEACCEL) where SDL has one, and the copies start from a source
+// already in the destination's format for all three. Prints the ratios beside the goal (at least 3x
+// SDL2 and 0.5x pixman). Build with -DCMAKE_BUILD_TYPE=Release.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -9,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -24,6 +29,9 @@ namespace {
 constexpr int kSide = 256;
 constexpr int kX = 120;
 constexpr int kY = 70;
+constexpr uint8_t kTint[3] = {255, 160, 64};
+
+enum Kind { kOver, kCopy, kAdditive, kColorized };
 
 // A ring-shaped sprite: opaque band, soft inner and outer edges, transparent middle and corners.
 std::vector<uint32_t> Sprite(bool opaque) {
@@ -48,14 +56,14 @@ class Host : public Frost::DisplayHost {
   Frost::ImageRegistry* GetImageRegistry() override { return nullptr; }
 };
 
-// A 16-bit windowed display of 800 by 600 on the stand-in driver.
-struct Display16 {
-  Display16() : driver(Config()), display(&host, &driver) { display.Init(nullptr, true); }
-  static dd::DriverConfig Config() {
+// A windowed display of 800 by 600 at the given depth on the stand-in driver.
+struct Display {
+  explicit Display(int bits) : driver(Config(bits)), display(&host, &driver) { display.Init(nullptr, true); }
+  static dd::DriverConfig Config(int bits) {
     dd::DriverConfig c;
     c.desktopWidth = 800;
     c.desktopHeight = 600;
-    c.desktopBits = 16;
+    c.desktopBits = bits;
     c.refreshHz = 60;
     return c;
   }
@@ -66,89 +74,150 @@ struct Display16 {
 
 void SetRate(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kSide * kSide); }
 
-void Ours(benchmark::State& state, bool opaque, int32_t mode, bool reference) {
-  Display16 d;
+void Ours(benchmark::State& state, int bits, Kind kind, bool reference) {
+  Display d(bits);
   Frost::DDImage source(&d.display);
-  const std::vector<uint32_t> pixels = Sprite(opaque);
+  const std::vector<uint32_t> pixels = Sprite(kind == kCopy);
   source.SetBits(pixels.data(), kSide, kSide);
   Frost::DDImage* screen = d.display.GetScreenImage();
   screen->FillRect(Rect(0, 0, 800, 600), Color(40, 90, 160), 0);
   Frost::UseReferenceSurfaceKernels(reference);
+  const Color color = kind == kColorized ? Color(kTint[0], kTint[1], kTint[2]) : Color::White;
+  const int32_t mode = kind == kAdditive ? 1 : 0;
   for (auto _ : state) {
-    screen->Blt(&source, kX, kY, Rect(0, 0, kSide, kSide), Color::White, mode);
+    screen->Blt(&source, kX, kY, Rect(0, 0, kSide, kSide), color, mode);
     benchmark::ClobberMemory();
   }
   Frost::UseReferenceSurfaceKernels(false);
   SetRate(state);
 }
 
-void BM_Ours565_Over(benchmark::State& s) { Ours(s, false, 0, false); }
-void BM_Ours565_Over_Scalar(benchmark::State& s) { Ours(s, false, 0, true); }
-void BM_Ours565_Copy(benchmark::State& s) { Ours(s, true, 0, false); }
-void BM_Ours565_Copy_Scalar(benchmark::State& s) { Ours(s, true, 0, true); }
-void BM_Ours565_Additive(benchmark::State& s) { Ours(s, false, 1, false); }
-void BM_Ours565_Additive_Scalar(benchmark::State& s) { Ours(s, false, 1, true); }
+uint32_t SdlFormat(int bits) { return bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888; }
 
-void Sdl(benchmark::State& state, bool opaque, SDL_BlendMode blend) {
-  const std::vector<uint32_t> pixels = Sprite(opaque);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(pixels.data()), kSide, kSide, 32, kSide * 4, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565);
+void Sdl(benchmark::State& state, int bits, Kind kind) {
+  const std::vector<uint32_t> pixels = Sprite(kind == kCopy);
+  SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), kSide, kSide, 32,
+                                                         kSide * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, bits, SdlFormat(bits));
   SDL_FillRect(dest, nullptr, SDL_MapRGB(dest->format, 40, 90, 160));
-  SDL_SetSurfaceBlendMode(source, opaque ? SDL_BLENDMODE_NONE : blend);
+  SDL_Surface* source = argb;
+  if (kind == kCopy) {
+    // A copy from the destination's own format, as ours copies its display colours.
+    source = SDL_ConvertSurfaceFormat(argb, SdlFormat(bits), 0);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  } else {
+    SDL_SetSurfaceBlendMode(source, kind == kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (kind == kColorized) SDL_SetSurfaceColorMod(source, kTint[0], kTint[1], kTint[2]);
+  }
+  SDL_SetSurfaceRLE(source, 1);
   for (auto _ : state) {
     SDL_Rect at{kX, kY, kSide, kSide};
     SDL_BlitSurface(source, nullptr, dest, &at);
     benchmark::ClobberMemory();
   }
-  SDL_FreeSurface(source);
+  state.counters["rle"] = (source->flags & SDL_RLEACCEL) != 0;
+  if (source != argb) SDL_FreeSurface(source);
+  SDL_FreeSurface(argb);
   SDL_FreeSurface(dest);
   SetRate(state);
 }
 
-void BM_Sdl2_565_Over(benchmark::State& s) { Sdl(s, false, SDL_BLENDMODE_BLEND); }
-void BM_Sdl2_565_Copy(benchmark::State& s) { Sdl(s, true, SDL_BLENDMODE_NONE); }
-void BM_Sdl2_565_Additive(benchmark::State& s) { Sdl(s, false, SDL_BLENDMODE_ADD); }
-
-void Pixman(benchmark::State& state, bool opaque, pixman_op_t op) {
-  std::vector<uint32_t> pixels = Sprite(opaque);
+void Pixman(benchmark::State& state, int bits, Kind kind) {
+  std::vector<uint32_t> pixels = Sprite(kind == kCopy);
   for (uint32_t& p : pixels) {  // pixman composes premultiplied pixels
     const uint32_t a = p >> 24;
     const uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
     p = a << 24 | r << 16 | g << 8 | b;
   }
-  std::vector<uint16_t> target(800 * 600, 0x2AD4);
-  pixman_image_t* source = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kSide,
-                                                    kSide, pixels.data(), kSide * 4);
-  pixman_image_t* dest = pixman_image_create_bits(PIXMAN_r5g6b5, 800, 600,
-                                                  reinterpret_cast<uint32_t*>(target.data()), 800 * 2);
+  const pixman_format_code_t destFormat = bits == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8;
+  std::vector<uint32_t> target(800 * 600, bits == 16 ? 0x2AD42AD4u : 0x285AA0u);
+  pixman_image_t* dest = pixman_image_create_bits(destFormat, 800, 600, target.data(), 800 * bits / 8);
+  pixman_image_t* argb = pixman_image_create_bits(kind == kCopy ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kSide, kSide,
+                                                  pixels.data(), kSide * 4);
+  pixman_image_t* source = argb;
+  std::vector<uint32_t> converted(kSide * kSide);
+  if (kind == kCopy) {
+    // The same source already in the destination's format.
+    source = pixman_image_create_bits(destFormat, kSide, kSide, converted.data(), kSide * bits / 8);
+    pixman_image_composite32(PIXMAN_OP_SRC, argb, nullptr, source, 0, 0, 0, 0, 0, 0, kSide, kSide);
+  }
+  pixman_image_t* mask = nullptr;
+  if (kind == kColorized) {
+    pixman_color_t tint{kTint[0] * 257, kTint[1] * 257, kTint[2] * 257, 0xFFFF};
+    mask = pixman_image_create_solid_fill(&tint);
+    pixman_image_set_component_alpha(mask, 1);
+  }
+  const pixman_op_t op = kind == kCopy ? PIXMAN_OP_SRC : kind == kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
   for (auto _ : state) {
-    pixman_image_composite32(opaque ? PIXMAN_OP_SRC : op, source, nullptr, dest, 0, 0, 0, 0, kX, kY,
-                             kSide, kSide);
+    pixman_image_composite32(op, source, mask, dest, 0, 0, 0, 0, kX, kY, kSide, kSide);
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(source);
+  if (mask != nullptr) pixman_image_unref(mask);
+  if (source != argb) pixman_image_unref(source);
+  pixman_image_unref(argb);
   pixman_image_unref(dest);
   SetRate(state);
 }
 
-void BM_Pixman_565_Over(benchmark::State& s) { Pixman(s, false, PIXMAN_OP_OVER); }
-void BM_Pixman_565_Copy(benchmark::State& s) { Pixman(s, true, PIXMAN_OP_SRC); }
-void BM_Pixman_565_Additive(benchmark::State& s) { Pixman(s, false, PIXMAN_OP_ADD); }
+#define KIVRA_SURFACE_MODE(bits, name, kind)                                                   \
+  void BM_Ours##bits##_##name(benchmark::State& s) { Ours(s, bits, kind, false); }             \
+  void BM_Ours##bits##_##name##_Scalar(benchmark::State& s) { Ours(s, bits, kind, true); }     \
+  void BM_Sdl2_##bits##_##name(benchmark::State& s) { Sdl(s, bits, kind); }                    \
+  void BM_Pixman_##bits##_##name(benchmark::State& s) { Pixman(s, bits, kind); }               \
+  BENCHMARK(BM_Ours##bits##_##name);                                                           \
+  BENCHMARK(BM_Ours##bits##_##name##_Scalar);                                                  \
+  BENCHMARK(BM_Sdl2_##bits##_##name);                                                          \
+  BENCHMARK(BM_Pixman_##bits##_##name);
 
-BENCHMARK(BM_Ours565_Over);
-BENCHMARK(BM_Ours565_Over_Scalar);
-BENCHMARK(BM_Sdl2_565_Over);
-BENCHMARK(BM_Pixman_565_Over);
-BENCHMARK(BM_Ours565_Copy);
-BENCHMARK(BM_Ours565_Copy_Scalar);
-BENCHMARK(BM_Sdl2_565_Copy);
-BENCHMARK(BM_Pixman_565_Copy);
-BENCHMARK(BM_Ours565_Additive);
-BENCHMARK(BM_Ours565_Additive_Scalar);
-BENCHMARK(BM_Sdl2_565_Additive);
-BENCHMARK(BM_Pixman_565_Additive);
+KIVRA_SURFACE_MODE(16, Over, kOver)
+KIVRA_SURFACE_MODE(16, Copy, kCopy)
+KIVRA_SURFACE_MODE(16, Additive, kAdditive)
+KIVRA_SURFACE_MODE(16, Colorized, kColorized)
+KIVRA_SURFACE_MODE(32, Over, kOver)
+KIVRA_SURFACE_MODE(32, Copy, kCopy)
+KIVRA_SURFACE_MODE(32, Additive, kAdditive)
+KIVRA_SURFACE_MODE(32, Colorized, kColorized)
+
+// Collects the rates so that the ratios can be printed after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("items_per_second");
+      if (rate != run.counters.end()) megapixels[run.benchmark_name()] = rate->second.value / 1e6;
+    }
+  }
+  std::map<std::string, double> megapixels;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto rate = [&](const std::string& name) {
+    auto found = reporter.megapixels.find("BM_" + name);
+    return found == reporter.megapixels.end() ? 0.0 : found->second;
+  };
+  std::printf("\nMegapixels per second onto display surfaces (%dx%d source); goal: ours/SDL2 >= 3, ours/pixman >= 0.5\n",
+              kSide, kSide);
+  std::printf("%-16s %9s %9s %9s %9s %10s %11s %5s\n", "blit", "ours", "scalar", "SDL2", "pixman", "ours/SDL2",
+              "ours/pixman", "met");
+  for (const char* bits : {"16", "32"}) {
+    for (const char* kind : {"Over", "Copy", "Additive", "Colorized"}) {
+      const std::string suffix = std::string(bits) + "_" + kind;
+      const double ours = rate("Ours" + suffix);
+      const double scalar = rate("Ours" + suffix + "_Scalar");
+      const double sdl = rate("Sdl2_" + suffix);
+      const double pixman = rate("Pixman_" + suffix);
+      const double toSdl = sdl > 0 ? ours / sdl : 0.0;
+      const double toPixman = pixman > 0 ? ours / pixman : 0.0;
+      std::printf("%-16s %9.1f %9.1f %9.1f %9.1f %10.2f %11.2f %5s\n", suffix.c_str(), ours, scalar, sdl, pixman,
+                  toSdl, toPixman, toSdl >= 3 && toPixman >= 0.5 ? "yes" : "no");
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

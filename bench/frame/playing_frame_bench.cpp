@@ -1,50 +1,101 @@
 // Full-frame benchmark of the real playing screen: the data set's images and fonts loaded by the
-// game's application object, a Quest level (location 1, stage 3) started by the headless player,
-// and its playing screen drawn (background, planes with their overlays, theme overlay, volcano,
-// houses, counters, stock panel, flying texts and sprites) onto the display's draw surface at 16
-// and 32 bits, and into a plain memory image. Run from the build folder, where KIVRA.DAT lies; build
-// with -DCMAKE_BUILD_TYPE=Release. The time per frame against the 10 ms update period is the figure.
+// game's application object, the first three-plane Quest level (level 43) started by the headless
+// player, its sprite pool topped up to 50 live sprites (10 additive, 10 rotated and scaled, some
+// colourised) and its flying-text pool to 20 texts (5 additive), and the playing screen drawn
+// (background, planes with their overlays, theme overlay, volcano, houses, counters, stock panel,
+// flying texts and sprites) onto the display's draw surface at 16 and 32 bits in 2D, through the
+// Direct3D renderer on the software device in 3D (the scene ended each frame), and into a plain
+// memory image. A few frames are drawn before the timing starts, so that caches (display colours,
+// runs, textures) are made outside it. Run from the build folder, where KIVRA.DAT lies; build with
+// -DCMAKE_BUILD_TYPE=Release. The goal: a frame within 1 ms in 2D and within 5 ms in 3D.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/dd_app_display.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "game/data/game_state.h"
 #include "game/data/pack_file.h"
+#include "game/presentation/flying_texts.h"
 #include "game/presentation/game_app.h"
+#include "game/presentation/sprites.h"
 #include "support/playing_screen.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-constexpr int kLevel = 3;
+constexpr int kLevel = 43;
 constexpr int kFramesInPlay = 150;
+constexpr int kSprites = 50;
+constexpr int kTexts = 20;
+constexpr int kWarmUpFrames = 5;
+
+enum class Mode { k2D, k3D, kMemory };
 
 // A started level; nullptr (with the reason in `error`) when it could not be set up.
-std::unique_ptr<PlayingScreen> StartScene(int bits, std::string* error) {
+std::unique_ptr<PlayingScreen> StartScene(int bits, Mode mode, std::string* error) {
   std::function<Frost::AppDisplay*(Frost::AppBase&)> newDisplay;
-  if (bits != 0) {
-    newDisplay = [bits](Frost::AppBase& app) {
+  if (mode != Mode::kMemory) {
+    newDisplay = [bits, mode](Frost::AppBase& app) {
       dd::DriverConfig config;
       config.desktopWidth = 800;
       config.desktopHeight = 600;
       config.desktopBits = bits;
       config.refreshHz = 60;
       auto* display = new Frost::DDAppDisplay(app, config);
+      display->Set3D(mode == Mode::k3D);
       display->Init(nullptr, true);
       return display;
     };
   }
   auto scene = std::make_unique<PlayingScreen>(newDisplay);
   if (!scene->Load(error) || !scene->StartQuestLevel(kLevel, kFramesInPlay, error)) return nullptr;
+  if (mode == Mode::k3D && !scene->app().display->Is3D()) {
+    *error = "the display did not stay in 3D";
+    return nullptr;
+  }
   return scene;
 }
 
-void DrawPlaying(benchmark::State& state, int bits) {
+// Tops the pools up to the frame's counts with long-lived sprites and texts of the kinds the game
+// spawns (the frame is drawn without the game step, so they stay as they are).
+void FillPools() {
+  int live = CountActiveSprites();
+  static const int kImages[] = {80, 100, 113};
+  for (int i = 0; live < kSprites && i < 4 * kSprites; ++i) {
+    SpriteAnimation animation = OneShotAnimation(1000.0f);
+    const bool rotated = i % 5 == 1;
+    if (rotated) {
+      animation.rotationStart = 0.3f * static_cast<float>(i);
+      animation.scaleStart = 1.25f;
+    }
+    const bool additive = i % 5 == 2;
+    const bool tinted = i % 5 == 3;
+    const float x = static_cast<float>(40 + (i * 97) % 720);
+    const float y = static_cast<float>(40 + (i * 53) % 520);
+    live += SpawnSprite(&animation, kImages[i % 3], x, y, 0.0f, 0.0f, 255, tinted ? 160 : 255, tinted ? 96 : 255,
+                        additive ? 1 : 0, 0.0f);
+  }
+  int texts = 0;
+  for (const FlyingText& t : FlyingTextPool) texts += t.active != 0;
+  static const char* const kWords[] = {"+1250", "COMBO x3", "+80", "GREAT!", "+400"};
+  for (int i = 0; texts < kTexts && i < kFlyingTextPoolSize; ++i) {
+    const float x = static_cast<float>(100 + (i * 131) % 600);
+    const float y = static_cast<float>(80 + (i * 71) % 440);
+    texts += SpawnFlyingText(i % 3, kWords[i % 5], 1000.0f, x, y, 0.0f, 0.0f, 255, 200 + i, 90 + 5 * i,
+                             i % 2 == 0 ? 1.0f : 0.7f, 0.0f, 0, 0, 0, i % 4 == 0 ? 1 : 0, 0.0f);
+  }
+}
+
+void DrawPlaying(benchmark::State& state, int bits, Mode mode) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string archive = (std::filesystem::current_path() / "KIVRA.DAT").string();
@@ -56,31 +107,94 @@ void DrawPlaying(benchmark::State& state, int bits) {
   }
   std::string error;
   {
-    std::unique_ptr<PlayingScreen> scene = StartScene(bits, &error);
+    std::unique_ptr<PlayingScreen> scene = StartScene(bits, mode, &error);
     if (scene == nullptr) {
       state.SkipWithError(error.c_str());
     } else {
+      FillPools();
       Frost::MemoryImage memory(nullptr);
       memory.Create(800, 600);
-      Frost::Image* target = bits != 0 ? scene->app().display->ScreenImage() : &memory;
-      for (auto _ : state) {
+      Frost::AppDisplay* display = scene->app().display;
+      Frost::Image* target = mode != Mode::kMemory ? display->ScreenImage() : &memory;
+      auto frame = [&] {
         Frost::Graphics g(target);
         scene->Draw(&g);
+        if (mode == Mode::k3D) display->Redraw(nullptr);
         benchmark::ClobberMemory();
-      }
+      };
+      for (int i = 0; i < kWarmUpFrames; ++i) frame();
+      for (auto _ : state) frame();
+      int texts = 0;
+      for (const FlyingText& t : FlyingTextPool) texts += t.active != 0;
+      state.counters["level"] = Game.LevelIndex;
+      state.counters["sprites"] = CountActiveSprites();
+      state.counters["texts"] = texts;
     }
   }
   UnmountPackFile(archive.c_str());
 }
 
-void BM_PlayingFrame565(benchmark::State& s) { DrawPlaying(s, 16); }
-void BM_PlayingFrame8888(benchmark::State& s) { DrawPlaying(s, 32); }
-void BM_PlayingFrameMemory(benchmark::State& s) { DrawPlaying(s, 0); }
+void BM_PlayingFrame565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k2D); }
+void BM_PlayingFrame8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k2D); }
+void BM_PlayingFrame3D565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k3D); }
+void BM_PlayingFrame3D8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k3D); }
+void BM_PlayingFrameMemory(benchmark::State& s) { DrawPlaying(s, 0, Mode::kMemory); }
 
 BENCHMARK(BM_PlayingFrame565)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayingFrame8888)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayingFrame3D565)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayingFrame3D8888)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's wall time per frame, to print beside its goal after the table: the median and
+// the fastest of the repetitions (--benchmark_repetitions=N; the fastest is the figure least
+// disturbed by other work on the machine).
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+      msPerFrame[run.run_name.function_name].push_back(run.real_accumulated_time * 1e3 /
+                                                       static_cast<double>(run.iterations));
+      cpuMsPerFrame[run.run_name.function_name].push_back(run.cpu_accumulated_time * 1e3 /
+                                                          static_cast<double>(run.iterations));
+    }
+  }
+  std::map<std::string, std::vector<double>> msPerFrame;
+  std::map<std::string, std::vector<double>> cpuMsPerFrame;  // the process's CPU time, for a busy machine
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
+  std::printf("%-24s %10s %10s %10s %10s %6s\n", "frame", "median ms", "fastest ms", "cpu ms", "goal ms", "met");
+  const struct {
+    const char* name;
+    double goal;
+  } goals[] = {{"PlayingFrame565", 1.0}, {"PlayingFrame8888", 1.0}, {"PlayingFrame3D565", 5.0},
+               {"PlayingFrame3D8888", 5.0}, {"PlayingFrameMemory", 0.0}};
+  for (const auto& goal : goals) {
+    auto found = reporter.msPerFrame.find(std::string("BM_") + goal.name);
+    if (found == reporter.msPerFrame.end() || found->second.empty()) continue;
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double fastest = times.front();
+    std::vector<double> cpu = reporter.cpuMsPerFrame[found->first];
+    std::sort(cpu.begin(), cpu.end());
+    const double cpuMedian = cpu.empty() ? 0.0 : cpu[cpu.size() / 2];
+    if (goal.goal > 0) {
+      std::printf("%-24s %10.3f %10.3f %10.3f %10.1f %6s\n", goal.name, median, fastest, cpuMedian, goal.goal,
+                  median <= goal.goal ? "yes" : fastest <= goal.goal ? "fastest" : "no");
+    } else {
+      std::printf("%-24s %10.3f %10.3f %10.3f %10s %6s\n", goal.name, median, fastest, cpuMedian, "-", "-");
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -84,42 +84,11 @@ class SourceRows {
   std::vector<uint32_t> buffer_;
 };
 
-struct ColorFactors {
-  uint32_t f[3];  // channel * alpha / 255
-  uint32_t alpha;
-};
-
-ColorFactors Factors(const Color& c) {
+SurfaceColor Factors(const Color& c) {
   const auto a = static_cast<uint32_t>(c.alpha);
   return {{static_cast<uint32_t>(c.red) * a / 255, static_cast<uint32_t>(c.green) * a / 255,
            static_cast<uint32_t>(c.blue) * a / 255},
           a};
-}
-
-// The run strategy's pixel rules, one pixel at a time (for mirrored and colourised walks).
-uint32_t ColorizedPixel(uint32_t d, uint32_t p, const ColorFactors& k, bool opaqueRun,
-                        const SurfaceAccess& s) {
-  uint32_t out = 0;
-  if (opaqueRun && k.alpha == 255) {
-    for (int i = 0; i < 3; ++i) out += ((k.f[i] * (p & s.channel[i].mask)) >> 8) & s.channel[i].mask;
-    return out;
-  }
-  const uint32_t keep = 256 - ((p >> 24) * k.alpha) / 255;
-  for (int i = 0; i < 3; ++i) {
-    const uint32_t m = s.channel[i].mask;
-    out += (((p & m) * k.f[i] + (d & m) * keep) >> 8) & m;
-  }
-  return out;
-}
-
-uint32_t ColorizedAddPixel(uint32_t d, uint32_t p, const ColorFactors& k, const SurfaceAccess& s) {
-  uint32_t out = 0;
-  for (int i = 0; i < 3; ++i) {
-    const Channel& c = s.channel[i];
-    out |= static_cast<uint32_t>(c.saturation[((d & c.mask) >> c.shift) + (k.f[i] * ((p & c.mask) >> c.shift)) / 256])
-           << c.shift;
-  }
-  return out;
 }
 
 // Walks each row by runs (opacity or non-black) and hands every run to `run`(dst, colors, n,
@@ -148,6 +117,9 @@ const SurfaceRowKernels<Pixel>& Kernels() {
   }
 }
 
+// Rows at least this wide are walked by their runs in a plain 16-bit blit.
+constexpr int32_t kWideRunBlit = 64;
+
 template <typename Pixel>
 void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display, const BlitArea& a,
              const Color& color, bool mirrored) {
@@ -155,14 +127,27 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   const uint8_t* runs = src->GetOpacityRuns();
   if (!rows.valid() || runs == nullptr) return;
   const bool white = color == Color::White;
-  const ColorFactors k = Factors(color);
+  const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  // The fast kernels classify every pixel themselves and write what the runs would; at 16 bits a
+  // wide plain blit still walks its runs, whose long opaque stretches are plain copies.
+  const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit;
+  if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
+    for (int32_t j = 0; j < a.h; ++j) {
+      const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
+      Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
+      white ? kernels.overRow(dst, colors, a.w, s) : kernels.colorizedRow(dst, colors, a.w, k, s);
+    }
+    return;
+  }
   const int32_t last = a.w - 1;
   WalkRuns<Pixel>(s, rows, runs, a, [&](Pixel* dst, const uint32_t* colors, int32_t i, int32_t n) {
     const uint32_t alpha = colors[i] >> 24;
     if (alpha == 0) return;
-    if (white && !mirrored) {
-      if (alpha == 255) {
+    if (!mirrored) {
+      if (!white) {
+        kernels.colorized(dst + i, colors + i, n, k, alpha == 255, s);
+      } else if (alpha == 255) {
         kernels.copy(dst + i, colors + i, n);
       } else {
         kernels.blend(dst + i, colors + i, n, s);
@@ -189,13 +174,25 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   const uint8_t* runs = src->GetNonBlackRuns(display);
   if (!rows.valid() || runs == nullptr) return;
   const bool white = color == Color::White;
-  const ColorFactors k = Factors(color);
+  const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  if (!mirrored && !UsingReferenceSurfaceKernels()) {
+    for (int32_t j = 0; j < a.h; ++j) {
+      const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
+      Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
+      white ? kernels.addRow(dst, colors, a.w, s) : kernels.colorizedAddRow(dst, colors, a.w, k, s);
+    }
+    return;
+  }
   const int32_t last = a.w - 1;
   WalkRuns<Pixel>(s, rows, runs, a, [&](Pixel* dst, const uint32_t* colors, int32_t i, int32_t n) {
     if ((colors[i] & 0xFFFFFFu) == 0) return;
-    if (white && !mirrored) {
-      kernels.add(dst + i, colors + i, n, s);
+    if (!mirrored) {
+      if (white) {
+        kernels.add(dst + i, colors + i, n, s);
+      } else {
+        kernels.colorizedAdd(dst + i, colors + i, n, k, s);
+      }
       return;
     }
     for (int32_t t = i; t < i + n; ++t) {

@@ -5,6 +5,7 @@
 
 #include "framework/display/dd_image.h"
 #include "framework/display/surface_access.h"
+#include "framework/display/surface_blit_rows.h"
 #include "framework/graphics/stretch_map.h"
 
 namespace Frost {
@@ -38,8 +39,9 @@ void RowSpan(int64_t u, int64_t v, int64_t du, int64_t dv, int64_t w, int64_t h,
   }
 }
 
+// The rotated blit's reference: every sample worked out in full, one channel at a time.
 template <typename Pixel>
-void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
+void RotateRowsReference(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
                 double boxW, double boxH, float x, float y, double angle, int32_t cx, int32_t cy,
                 const Color& color, int32_t drawMode) {
   const uint32_t* bits = src->IsPalettized() ? nullptr : src->GetBits();
@@ -126,6 +128,165 @@ void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double
         }
       }
       out[dxPos] = static_cast<Pixel>(pixel);
+    }
+  }
+}
+
+// What the samples of a rotated blit share: the destination's channels, the colour and the mode's
+// constants.
+struct RotateConstants {
+  const SurfaceAccess* s;
+  uint32_t colorMask;   // the destination's three channel masks
+  uint32_t ca;          // colour alpha
+  uint32_t f[3];        // additive: colour channel x colour alpha / 255
+  uint32_t plus[3];     // normal colourised: colour channel + 1
+};
+
+// One row's samples from column `first` to `last`, the 16.16 source position (u, v) stepping by
+// (du, dv) per column. fetch(i) reads source pixel i. A sample all of whose taps are transparent
+// weighs nothing: it leaves the destination's channels as they are (and clears any other bits).
+template <typename Pixel, int32_t kMode, bool kWhite, typename Fetch>
+void RotateSpan(Pixel* out, int32_t x0, int64_t first, int64_t last, int64_t u, int64_t v, int64_t du,
+                int64_t dv, const Rect& sr, int64_t stride, const RotateConstants& k, Fetch fetch) {
+  const SurfaceAccess& s = *k.s;
+  const Channel& red = s.channel[0];
+  const Channel& green = s.channel[1];
+  const Channel& blue = s.channel[2];
+  const size_t origin = static_cast<size_t>(sr.y * stride + sr.x);
+  for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
+    const int64_t tx = u >> 16;
+    const int64_t ty = v >> 16;
+    const int64_t dxPos = x0 + col;
+    // Samples whose taps leave the source rectangle are not drawn, and nothing lands outside
+    // the surface.
+    if (u < 0 || v < 0 || tx + 1 >= sr.width || ty + 1 >= sr.height || dxPos < 0 || dxPos >= s.width) {
+      continue;
+    }
+    const size_t at = origin + static_cast<size_t>(ty * stride + tx);
+    const uint32_t t0 = fetch(at);
+    const uint32_t t1 = fetch(at + 1);
+    const uint32_t t2 = fetch(at + static_cast<size_t>(stride));
+    const uint32_t t3 = fetch(at + static_cast<size_t>(stride) + 1);
+    const uint32_t d = out[dxPos];
+    if (((t0 | t1 | t2 | t3) >> 24) == 0) {
+      uint32_t kept = d & k.colorMask;
+      if constexpr (kMode != kDrawNormal) {
+        kept = 0;
+        for (const Channel& chan : s.channel) {
+          kept |= static_cast<uint32_t>(chan.saturation[(d & chan.mask) >> chan.shift]) << chan.shift;
+        }
+      }
+      out[dxPos] = static_cast<Pixel>(kept);
+      continue;
+    }
+    const uint32_t fx = static_cast<uint32_t>((u & 0xFFFE) + 1);
+    const uint32_t fy = static_cast<uint32_t>((v & 0xFFFE) + 1);
+    const uint32_t g0 = ((0x10000 - fx) * (0x10000 - fy)) >> 16;
+    const uint32_t g1 = (fx * (0x10000 - fy)) >> 16;
+    const uint32_t g2 = ((0x10000 - fx) * fy) >> 16;
+    const uint32_t g3 = (fx * fy) >> 16;
+    uint32_t w0, w1, w2, w3;
+    if constexpr (kMode == kDrawNormal && !kWhite) {
+      w0 = (g0 * (t0 >> 24) * k.ca) >> 24;
+      w1 = (g1 * (t1 >> 24) * k.ca) >> 24;
+      w2 = (g2 * (t2 >> 24) * k.ca) >> 24;
+      w3 = (g3 * (t3 >> 24) * k.ca) >> 24;
+    } else {
+      w0 = (g0 * (t0 >> 24)) >> 16;
+      w1 = (g1 * (t1 >> 24)) >> 16;
+      w2 = (g2 * (t2 >> 24)) >> 16;
+      w3 = (g3 * (t3 >> 24)) >> 16;
+    }
+    const uint32_t total = w0 + w1 + w2 + w3;
+    // Each sum is the channel's byte sum placed at its source position (red << 16, green << 8).
+    auto sum = [&](uint32_t mask) { return (t0 & mask) * w0 + (t1 & mask) * w1 + (t2 & mask) * w2 + (t3 & mask) * w3; };
+    const uint32_t sums[3] = {sum(0xFF0000u), sum(0xFF00u), sum(0xFFu)};
+    const int32_t top[3] = {32, 24, 16};
+    uint32_t pixel = 0;
+    if constexpr (kMode == kDrawNormal) {
+      const uint32_t keep = 256 - total;
+      for (int ch = 0; ch < 3; ++ch) {
+        const Channel& chan = s.channel[ch];
+        uint32_t part;
+        if constexpr (kWhite) {
+          part = (sums[ch] >> (top[ch] - chan.bits)) << chan.shift;
+        } else {
+          part = (((sums[ch] >> 8) * k.plus[ch]) >> (top[ch] - chan.bits)) << chan.shift;
+        }
+        pixel |= part + ((((d & chan.mask) * keep) >> 8) & chan.mask);
+      }
+    } else {
+      const uint32_t index[3] = {(((sums[0] >> (32 - red.bits)) * k.f[0]) >> 8),
+                                 (sums[1] * k.f[1]) >> (top[1] - green.bits + 8),
+                                 (sums[2] * k.f[2]) >> (top[2] - blue.bits + 8)};
+      for (int ch = 0; ch < 3; ++ch) {
+        const Channel& chan = s.channel[ch];
+        const uint32_t max = (1u << chan.bits) - 1;
+        const uint32_t i = index[ch] + ((d & chan.mask) >> chan.shift);
+        pixel |= static_cast<uint32_t>(chan.saturation[std::min(i, 2 * max)]) << chan.shift;
+      }
+    }
+    out[dxPos] = static_cast<Pixel>(pixel);
+  }
+}
+
+template <typename Pixel, int32_t kMode, bool kWhite>
+void RotateSpanOf(const uint32_t* bits, const uint32_t* palette, const uint8_t* indices, Pixel* out, int32_t x0,
+                  int64_t first, int64_t last, int64_t u, int64_t v, int64_t du, int64_t dv, const Rect& sr,
+                  int64_t stride, const RotateConstants& k) {
+  if (bits != nullptr) {
+    RotateSpan<Pixel, kMode, kWhite>(out, x0, first, last, u, v, du, dv, sr, stride, k,
+                                     [bits](size_t i) { return bits[i]; });
+  } else {
+    RotateSpan<Pixel, kMode, kWhite>(out, x0, first, last, u, v, du, dv, sr, stride, k,
+                                     [palette, indices](size_t i) { return palette[indices[i]]; });
+  }
+}
+
+template <typename Pixel>
+void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
+                double boxW, double boxH, float x, float y, double angle, int32_t cx, int32_t cy,
+                const Color& color, int32_t drawMode) {
+  const uint32_t* bits = src->IsPalettized() ? nullptr : src->GetBits();
+  const uint32_t* palette = src->GetPalette();
+  const uint8_t* indices = src->GetIndices();
+  if (bits == nullptr && (palette == nullptr || indices == nullptr)) return;
+  const int64_t stride = src->GetWidth();
+  const double c = std::cos(angle);
+  const double sn = std::sin(angle);
+  const auto du = static_cast<int64_t>(static_cast<int32_t>(c * 65536));
+  const auto dv = static_cast<int64_t>(static_cast<int32_t>(sn * 65536));
+  const bool white = color == Color::White;
+  const auto ca = static_cast<uint32_t>(color.alpha);
+  RotateConstants k{&s,
+                    s.channel[0].mask | s.channel[1].mask | s.channel[2].mask,
+                    ca,
+                    {static_cast<uint32_t>(color.red) * ca / 255, static_cast<uint32_t>(color.green) * ca / 255,
+                     static_cast<uint32_t>(color.blue) * ca / 255},
+                    {static_cast<uint32_t>(color.red) + 1, static_cast<uint32_t>(color.green) + 1,
+                     static_cast<uint32_t>(color.blue) + 1}};
+  const int32_t x0 = static_cast<int32_t>(boxX);
+  for (int32_t i = 0; i < boxH; ++i) {
+    const int32_t row = static_cast<int32_t>(boxY) + i;
+    if (row < 0 || row >= s.height) continue;
+    const double dx = x0 - cx - static_cast<double>(x);
+    const double dy = row - cy - static_cast<double>(y);
+    int64_t u = static_cast<int32_t>((dx * c - dy * sn + cx) * 65536);
+    int64_t v = static_cast<int32_t>((dx * sn + dy * c + cy) * 65536);
+    int64_t first = 0;
+    int64_t last = static_cast<int64_t>(boxW - 1);
+    RowSpan(u, v, du, dv, sr.width, sr.height, &first, &last);
+    u += first * du;
+    v += first * dv;
+    Pixel* out = s.Row<Pixel>(row);
+    if (drawMode == kDrawNormal) {
+      white ? RotateSpanOf<Pixel, kDrawNormal, true>(bits, palette, indices, out, x0, first, last, u, v, du, dv, sr,
+                                                     stride, k)
+            : RotateSpanOf<Pixel, kDrawNormal, false>(bits, palette, indices, out, x0, first, last, u, v, du, dv,
+                                                      sr, stride, k);
+    } else {
+      RotateSpanOf<Pixel, kDrawAdditive, true>(bits, palette, indices, out, x0, first, last, u, v, du, dv, sr,
+                                               stride, k);
     }
   }
 }
@@ -245,12 +406,13 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect
   const Rect sr = sourceRect.Intersection(Rect(0, 0, src->GetWidth(), src->GetHeight()));
   if (sr.IsEmpty() || sr.x != sourceRect.x || sr.y != sourceRect.y || !LockSurface()) return;
   const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+  const bool reference = UsingReferenceSurfaceKernels();
   if (s.bitCount == 16) {
-    RotateRows<uint16_t>(s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX,
-                         centerY, color, drawMode);
+    (reference ? RotateRowsReference<uint16_t> : RotateRows<uint16_t>)(
+        s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX, centerY, color, drawMode);
   } else if (s.bitCount == 32) {
-    RotateRows<uint32_t>(s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX,
-                         centerY, color, drawMode);
+    (reference ? RotateRowsReference<uint32_t> : RotateRows<uint32_t>)(
+        s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX, centerY, color, drawMode);
   }
   UnlockSurface();
   FreeMemoryCopies();

@@ -1,13 +1,28 @@
-// The reference row kernels and the SSE2 kernels of 16-bit surfaces.
+// The reference row kernels and the SSE2 kernels of 16- and 32-bit surfaces.
 #include "framework/display/surface_blit_rows.h"
 
 #include <atomic>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace Frost {
+
+// The byte-channel 32-bit row kernels (surface_rows_bytes.inc), for SSE2 and for AVX2.
+#define KIVRA_BYTES_DECLARATIONS                                                                          \
+  void OverRow(uint32_t* dst, const uint32_t* colors, int32_t n);                                         \
+  void ColorizedRow(uint32_t* dst, const uint32_t* colors, int32_t n, uint32_t colorAlpha, const uint32_t byByte[3]); \
+  void AddRow(uint32_t* dst, const uint32_t* colors, int32_t n, const uint32_t* byByte);
+namespace bytes_sse2 {
+KIVRA_BYTES_DECLARATIONS
+}
+namespace bytes_avx2 {
+KIVRA_BYTES_DECLARATIONS
+}
+#undef KIVRA_BYTES_DECLARATIONS
+
 namespace {
 
 std::atomic<bool> useReference{false};
@@ -34,17 +49,86 @@ void AddRef(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& 
   for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<Pixel>(AddPixel(dst[i], colors[i], s));
 }
 
-const SurfaceRowKernels<uint16_t> kReference16{CopyRef<uint16_t>, CopyKeyedRef<uint16_t>,
-                                               BlendRef<uint16_t>, AddRef<uint16_t>};
-const SurfaceRowKernels<uint32_t> kReference32{CopyRef<uint32_t>, CopyKeyedRef<uint32_t>,
-                                               BlendRef<uint32_t>, AddRef<uint32_t>};
+template <typename Pixel>
+void ColorizedRef(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, bool opaqueRun,
+                  const SurfaceAccess& s) {
+  for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<Pixel>(ColorizedPixel(dst[i], colors[i], k, opaqueRun, s));
+}
+
+template <typename Pixel>
+void ColorizedAddRef(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k,
+                     const SurfaceAccess& s) {
+  for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<Pixel>(ColorizedAddPixel(dst[i], colors[i], k, s));
+}
+
+inline bool Transparent(uint32_t p) { return (p >> 24) == 0; }
+inline bool Black(uint32_t p) { return (p & 0xFFFFFFu) == 0; }
+
+template <typename Pixel>
+void OverRowRef(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (!Transparent(colors[i])) dst[i] = static_cast<Pixel>(BlendPixel(dst[i], colors[i], s));
+  }
+}
+
+template <typename Pixel>
+void ColorizedRowRef(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t p = colors[i];
+    if (!Transparent(p)) dst[i] = static_cast<Pixel>(ColorizedPixel(dst[i], p, k, (p >> 24) == 255, s));
+  }
+}
+
+template <typename Pixel>
+void AddRowRef(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (!Black(colors[i])) dst[i] = static_cast<Pixel>(AddPixel(dst[i], colors[i], s));
+  }
+}
+
+template <typename Pixel>
+void ColorizedAddRowRef(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k,
+                        const SurfaceAccess& s) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (!Black(colors[i])) dst[i] = static_cast<Pixel>(ColorizedAddPixel(dst[i], colors[i], k, s));
+  }
+}
+
+template <typename Pixel>
+constexpr SurfaceRowKernels<Pixel> ReferenceKernels() {
+  return {CopyRef<Pixel>,    CopyKeyedRef<Pixel>,    BlendRef<Pixel>, AddRef<Pixel>,
+          ColorizedRef<Pixel>, ColorizedAddRef<Pixel>, OverRowRef<Pixel>, ColorizedRowRef<Pixel>,
+          AddRowRef<Pixel>,  ColorizedAddRowRef<Pixel>};
+}
+
+const SurfaceRowKernels<uint16_t> kReference16 = ReferenceKernels<uint16_t>();
+const SurfaceRowKernels<uint32_t> kReference32 = ReferenceKernels<uint32_t>();
 
 #if defined(__SSE2__)
 
+// The vector kernels hold each channel value (d >> S) & (2^N - 1) of eight pixels in 16-bit lanes.
+// They need channels of at most 8 bits whose masks are (2^N - 1) << S, with S + N <= 16 at 16 bits
+// and <= 24 at 32 bits; other layouts take the reference. With such channels every product below
+// (a channel value times a factor of at most 256) fits a lane, and where a sum of two products
+// wraps, only its bits 8..15 are kept, which the wrap leaves as they are: (((x << S) >> 8) & M)
+// equals ((x >> 8) & (2^N - 1)) << S as long as bit S + N + 7 of x << S exists in 32 bits.
+bool VectorChannels(const SurfaceAccess& s, int32_t pixelBits) {
+  for (const Channel& c : s.channel) {
+    if (c.bits < 1 || c.bits > 8 || c.shift < 0 || c.mask != ((1u << c.bits) - 1) << c.shift) return false;
+    if (c.shift + c.bits > (pixelBits == 16 ? 16 : 24)) return false;
+  }
+  return true;
+}
+
+inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void Store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline __m128i Max(const Channel& c) { return _mm_set1_epi16(static_cast<int16_t>((1 << c.bits) - 1)); }
+inline __m128i Shift(const Channel& c) { return _mm_cvtsi32_si128(c.shift); }
+
 // The low 16 bits of eight 32-bit colours, in order.
 inline __m128i LowHalves(const uint32_t* colors) {
-  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors));
-  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + 4));
+  __m128i a = Load(colors);
+  __m128i b = Load(colors + 4);
   a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
   b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
   return _mm_packs_epi32(a, b);
@@ -52,16 +136,333 @@ inline __m128i LowHalves(const uint32_t* colors) {
 
 // The alpha bytes of eight colours as 16-bit lanes.
 inline __m128i Alphas(const uint32_t* colors) {
-  __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colors)), 24);
-  __m128i b = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + 4)), 24);
+  return _mm_packs_epi32(_mm_srli_epi32(Load(colors), 24), _mm_srli_epi32(Load(colors + 4), 24));
+}
+
+// Floor of x / 255 in 16-bit lanes, 0 <= x <= 255 x 255.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Eight pixels of one row: their channel values in and out of 16-bit lanes, for both depths.
+struct Pixels16 {
+  static constexpr int kBits = 16;
+  explicit Pixels16(const uint16_t* p) : v(Load(p)) {}
+  explicit Pixels16(const uint32_t* colors) : v(LowHalves(colors)) {}
+  Pixels16() : v(_mm_setzero_si128()) {}
+  __m128i Get(const Channel& c) const { return _mm_and_si128(_mm_srl_epi16(v, Shift(c)), Max(c)); }
+  // ORs (or adds: the channels are disjoint) a channel's values into place.
+  void Put(__m128i value, const Channel& c) { v = _mm_or_si128(v, _mm_sll_epi16(value, Shift(c))); }
+  void Add(__m128i value, const Channel& c) { v = _mm_add_epi16(v, _mm_sll_epi16(value, Shift(c))); }
+  void StoreTo(uint16_t* p) const { Store(p, v); }
+  // Where the 16-bit lanes of `mask` are set, a's pixels; elsewhere b's.
+  static Pixels16 Select(__m128i mask, const Pixels16& a, const Pixels16& b) {
+    Pixels16 out;
+    out.v = _mm_or_si128(_mm_and_si128(mask, a.v), _mm_andnot_si128(mask, b.v));
+    return out;
+  }
+  __m128i v;
+};
+
+struct Pixels32 {
+  static constexpr int kBits = 32;
+  explicit Pixels32(const uint32_t* p) : lo(Load(p)), hi(Load(p + 4)) {}
+  Pixels32() : lo(_mm_setzero_si128()), hi(_mm_setzero_si128()) {}
+  __m128i Get(const Channel& c) const {
+    const __m128i max = _mm_set1_epi32((1 << c.bits) - 1);
+    const __m128i shift = Shift(c);
+    return _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(lo, shift), max), _mm_and_si128(_mm_srl_epi32(hi, shift), max));
+  }
+  void Put(__m128i value, const Channel& c) {
+    const __m128i zero = _mm_setzero_si128();
+    lo = _mm_or_si128(lo, _mm_sll_epi32(_mm_unpacklo_epi16(value, zero), Shift(c)));
+    hi = _mm_or_si128(hi, _mm_sll_epi32(_mm_unpackhi_epi16(value, zero), Shift(c)));
+  }
+  void Add(__m128i value, const Channel& c) {
+    const __m128i zero = _mm_setzero_si128();
+    lo = _mm_add_epi32(lo, _mm_sll_epi32(_mm_unpacklo_epi16(value, zero), Shift(c)));
+    hi = _mm_add_epi32(hi, _mm_sll_epi32(_mm_unpackhi_epi16(value, zero), Shift(c)));
+  }
+  void StoreTo(uint32_t* p) const {
+    Store(p, lo);
+    Store(p + 4, hi);
+  }
+  static Pixels32 Select(__m128i mask, const Pixels32& a, const Pixels32& b) {
+    const __m128i low = _mm_unpacklo_epi16(mask, mask);
+    const __m128i high = _mm_unpackhi_epi16(mask, mask);
+    Pixels32 out;
+    out.lo = _mm_or_si128(_mm_and_si128(low, a.lo), _mm_andnot_si128(low, b.lo));
+    out.hi = _mm_or_si128(_mm_and_si128(high, a.hi), _mm_andnot_si128(high, b.hi));
+    return out;
+  }
+  __m128i lo, hi;
+};
+
+template <typename Pixel>
+using PixelsOf = std::conditional_t<sizeof(Pixel) == 2, Pixels16, Pixels32>;
+
+template <typename Pixel>
+void Blend(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  int32_t i = 0;
+  if (VectorChannels(s, Lanes::kBits)) {
+    const __m128i full = _mm_set1_epi16(256);
+    for (; i + 8 <= n; i += 8) {
+      const __m128i keep = _mm_sub_epi16(full, Alphas(colors + i));
+      const Lanes d(dst + i);
+      Lanes out(colors + i);
+      for (const Channel& c : s.channel) out.Add(_mm_srli_epi16(_mm_mullo_epi16(d.Get(c), keep), 8), c);
+      out.StoreTo(dst + i);
+    }
+  }
+  BlendRef(dst + i, colors + i, n - i, s);
+}
+
+// Saturating addition: T[dc + pc] is min(dc + pc, max), the display's saturation tables.
+template <typename Pixel>
+void Add(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  int32_t i = 0;
+  if (VectorChannels(s, Lanes::kBits)) {
+    for (; i + 8 <= n; i += 8) {
+      const Lanes d(dst + i);
+      const Lanes p(colors + i);
+      Lanes out;
+      for (const Channel& c : s.channel) out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(c), p.Get(c)), Max(c)), c);
+      out.StoreTo(dst + i);
+    }
+  }
+  AddRef(dst + i, colors + i, n - i, s);
+}
+
+template <typename Pixel>
+void Colorized(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, bool opaqueRun,
+               const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  int32_t i = 0;
+  if (VectorChannels(s, Lanes::kBits)) {
+    __m128i f[3];
+    for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+    if (opaqueRun && k.alpha == 255) {
+      for (; i + 8 <= n; i += 8) {
+        const Lanes p(colors + i);
+        Lanes out;
+        for (int c = 0; c < 3; ++c) {
+          const Channel& ch = s.channel[c];
+          out.Put(_mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8), Max(ch)), ch);
+        }
+        out.StoreTo(dst + i);
+      }
+    } else {
+      const __m128i full = _mm_set1_epi16(256);
+      const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
+      for (; i + 8 <= n; i += 8) {
+        const __m128i keep = _mm_sub_epi16(full, Div255(_mm_mullo_epi16(Alphas(colors + i), colorAlpha)));
+        const Lanes p(colors + i);
+        const Lanes d(dst + i);
+        Lanes out;
+        for (int c = 0; c < 3; ++c) {
+          const Channel& ch = s.channel[c];
+          const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), _mm_mullo_epi16(d.Get(ch), keep));
+          out.Put(_mm_and_si128(_mm_srli_epi16(sum, 8), Max(ch)), ch);
+        }
+        out.StoreTo(dst + i);
+      }
+    }
+  }
+  ColorizedRef(dst + i, colors + i, n - i, k, opaqueRun, s);
+}
+
+template <typename Pixel>
+void ColorizedAdd(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  int32_t i = 0;
+  if (VectorChannels(s, Lanes::kBits)) {
+    __m128i f[3];
+    for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+    for (; i + 8 <= n; i += 8) {
+      const Lanes p(colors + i);
+      const Lanes d(dst + i);
+      Lanes out;
+      for (int c = 0; c < 3; ++c) {
+        const Channel& ch = s.channel[c];
+        const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
+        out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
+      }
+      out.StoreTo(dst + i);
+    }
+  }
+  ColorizedAddRef(dst + i, colors + i, n - i, k, s);
+}
+
+// Runs `eight` on every group of eight pixels; a last, shorter group goes through buffers of
+// eight whose extra pixels are transparent black (left alone by every row kernel).
+template <typename Pixel, typename Eight>
+void EachEight(Pixel* dst, const uint32_t* colors, int32_t n, Eight eight) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) eight(dst + i, colors + i);
+  if (i < n) {
+    Pixel d[8] = {};
+    uint32_t c[8] = {};
+    const int32_t left = n - i;
+    for (int32_t j = 0; j < left; ++j) {
+      d[j] = dst[i + j];
+      c[j] = colors[i + j];
+    }
+    eight(d, c);
+    for (int32_t j = 0; j < left; ++j) dst[i + j] = d[j];
+  }
+}
+
+inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+
+// Set in the 16-bit lanes of pixels whose colour (alpha aside) is black.
+inline __m128i BlackLanes(const uint32_t* colors) {
+  const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_cmpeq_epi32(_mm_and_si128(Load(colors), rgb), zero);
+  const __m128i b = _mm_cmpeq_epi32(_mm_and_si128(Load(colors + 4), rgb), zero);
   return _mm_packs_epi32(a, b);
+}
+
+// 32-bit layouts whose channels are the bytes at bits 0, 8 and 16 (in any order) are worked four
+// pixels to a vector: bytes 0 and 2 in the "even" 16-bit lanes, byte 1 alone in the "odd" ones,
+// each per-pixel factor repeated in both lanes of its pixel. The arithmetic is the same as above.
+bool ByteChannels(const SurfaceAccess& s) {
+  int seen = 0;
+  for (const Channel& c : s.channel) {
+    if (c.bits != 8 || (c.shift != 0 && c.shift != 8 && c.shift != 16) || c.mask != 0xFFu << c.shift) return false;
+    seen |= 1 << (c.shift / 8);
+  }
+  return seen == 7;
+}
+
+// The channel factors of a colour by byte position (bits 0, 8, 16).
+struct ByteFactors {
+  uint32_t byByte[3];
+};
+
+ByteFactors FactorsOf(const SurfaceColor& k, const SurfaceAccess& s) {
+  ByteFactors out{};
+  for (int c = 0; c < 3; ++c) out.byByte[s.channel[c].shift / 8] = k.f[c];
+  return out;
+}
+
+std::atomic<bool> sse2Only{false};
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !sse2Only.load(std::memory_order_relaxed);
+}
+
+template <typename Pixel>
+void OverRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::OverRow : bytes_sse2::OverRow)(dst, colors, n);
+  }
+  if (!VectorChannels(s, Lanes::kBits)) return OverRowRef(dst, colors, n, s);
+  const __m128i full = _mm_set1_epi16(256);
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i alpha = Alphas(c8);
+    const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    if (All(clear)) return;
+    const Lanes p(c8);
+    if (All(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255)))) {
+      p.StoreTo(d8);  // every pixel opaque: the copy
+      return;
+    }
+    const __m128i keep = _mm_sub_epi16(full, alpha);
+    const Lanes d(d8);
+    Lanes out = p;
+    for (const Channel& c : s.channel) out.Add(_mm_srli_epi16(_mm_mullo_epi16(d.Get(c), keep), 8), c);
+    Lanes::Select(clear, d, out).StoreTo(d8);
+  });
+}
+
+template <typename Pixel>
+void ColorizedRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) {
+      return (HasAvx2() ? bytes_avx2::ColorizedRow : bytes_sse2::ColorizedRow)(dst, colors, n, k.alpha,
+                                                                                FactorsOf(k, s).byByte);
+    }
+  }
+  if (!VectorChannels(s, Lanes::kBits)) return ColorizedRowRef(dst, colors, n, k, s);
+  __m128i f[3];
+  for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
+  const bool opaqueColor = k.alpha == 255;
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i alpha = Alphas(c8);
+    const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    if (All(clear)) return;
+    const __m128i keep = _mm_sub_epi16(full, Div255(_mm_mullo_epi16(alpha, colorAlpha)));
+    const Lanes p(c8);
+    const Lanes d(d8);
+    Lanes mixed;
+    Lanes scaled;
+    for (int c = 0; c < 3; ++c) {
+      const Channel& ch = s.channel[c];
+      const __m128i part = _mm_mullo_epi16(p.Get(ch), f[c]);
+      mixed.Put(_mm_and_si128(_mm_srli_epi16(_mm_add_epi16(part, _mm_mullo_epi16(d.Get(ch), keep)), 8), Max(ch)), ch);
+      if (opaqueColor) scaled.Put(_mm_and_si128(_mm_srli_epi16(part, 8), Max(ch)), ch);
+    }
+    Lanes out = mixed;
+    if (opaqueColor) out = Lanes::Select(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255)), scaled, mixed);
+    Lanes::Select(clear, d, out).StoreTo(d8);
+  });
+}
+
+template <typename Pixel>
+void AddRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, nullptr);
+  }
+  if (!VectorChannels(s, Lanes::kBits)) return AddRowRef(dst, colors, n, s);
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i black = BlackLanes(c8);
+    if (All(black)) return;
+    const Lanes d(d8);
+    const Lanes p(c8);
+    Lanes out;
+    for (const Channel& c : s.channel) out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(c), p.Get(c)), Max(c)), c);
+    Lanes::Select(black, d, out).StoreTo(d8);
+  });
+}
+
+template <typename Pixel>
+void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if constexpr (sizeof(Pixel) == 4) {
+    if (ByteChannels(s)) {
+      return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, FactorsOf(k, s).byByte);
+    }
+  }
+  if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRowRef(dst, colors, n, k, s);
+  __m128i f[3];
+  for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i black = BlackLanes(c8);
+    if (All(black)) return;
+    const Lanes d(d8);
+    const Lanes p(c8);
+    Lanes out;
+    for (int c = 0; c < 3; ++c) {
+      const Channel& ch = s.channel[c];
+      const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
+      out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
+    }
+    Lanes::Select(black, d, out).StoreTo(d8);
+  });
 }
 
 void Copy16(uint16_t* dst, const uint32_t* colors, int32_t n) {
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), LowHalves(colors + i));
-  }
+  for (; i + 8 <= n; i += 8) Store(dst + i, LowHalves(colors + i));
   CopyRef(dst + i, colors + i, n - i);
 }
 
@@ -70,64 +471,48 @@ void CopyKeyed16(uint16_t* dst, const uint32_t* colors, int32_t n) {
   const __m128i zero = _mm_setzero_si128();
   for (; i + 8 <= n; i += 8) {
     const __m128i clear = _mm_cmpeq_epi16(Alphas(colors + i), zero);
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i old = Load(dst + i);
     const __m128i value = LowHalves(colors + i);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, value)));
+    Store(dst + i, _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, value)));
   }
   CopyKeyedRef(dst + i, colors + i, n - i);
 }
 
-// Each channel value (d >> S) & max sits in a 16-bit lane; c * (256 - a) < 2^15 for channels of
-// up to 7 bits, so ((c * k) >> 8) << S equals (((d & M) * k) >> 8) & M.
-void Blend16(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
-  int32_t i = 0;
-  const bool narrow = s.channel[0].bits <= 7 && s.channel[1].bits <= 7 && s.channel[2].bits <= 7;
-  if (narrow) {
-    const __m128i full = _mm_set1_epi16(256);
-    for (; i + 8 <= n; i += 8) {
-      const __m128i keep = _mm_sub_epi16(full, Alphas(colors + i));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      __m128i out = LowHalves(colors + i);
-      for (int c = 0; c < 3; ++c) {
-        const Channel& ch = s.channel[c];
-        const __m128i max = _mm_set1_epi16(static_cast<int16_t>((1 << ch.bits) - 1));
-        const __m128i shift = _mm_cvtsi32_si128(ch.shift);
-        __m128i v = _mm_and_si128(_mm_srl_epi16(d, shift), max);
-        v = _mm_srli_epi16(_mm_mullo_epi16(v, keep), 8);
-        out = _mm_add_epi16(out, _mm_sll_epi16(_mm_and_si128(v, max), shift));
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    }
-  }
-  BlendRef(dst + i, colors + i, n - i, s);
-}
-
-// Saturating addition: T[dc + pc] is min(dc + pc, max), both channel values in 16-bit lanes.
-void Add16(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+void Copy32(uint32_t* dst, const uint32_t* colors, int32_t n) {
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i p = LowHalves(colors + i);
-    __m128i out = _mm_setzero_si128();
-    for (int c = 0; c < 3; ++c) {
-      const Channel& ch = s.channel[c];
-      const __m128i max = _mm_set1_epi16(static_cast<int16_t>((1 << ch.bits) - 1));
-      const __m128i shift = _mm_cvtsi32_si128(ch.shift);
-      const __m128i dc = _mm_and_si128(_mm_srl_epi16(d, shift), max);
-      const __m128i pc = _mm_and_si128(_mm_srl_epi16(p, shift), max);
-      out = _mm_or_si128(out, _mm_sll_epi16(_mm_min_epi16(_mm_add_epi16(dc, pc), max), shift));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    Store(dst + i, Load(colors + i));
+    Store(dst + i + 4, Load(colors + i + 4));
   }
-  AddRef(dst + i, colors + i, n - i, s);
+  CopyRef(dst + i, colors + i, n - i);
 }
 
-const SurfaceRowKernels<uint16_t> kFast16{Copy16, CopyKeyed16, Blend16, Add16};
+void CopyKeyed32(uint32_t* dst, const uint32_t* colors, int32_t n) {
+  int32_t i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i value = Load(colors + i);
+    const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(value, 24), zero);
+    Store(dst + i, _mm_or_si128(_mm_and_si128(clear, Load(dst + i)), _mm_andnot_si128(clear, value)));
+  }
+  CopyKeyedRef(dst + i, colors + i, n - i);
+}
+
+template <typename Pixel>
+constexpr SurfaceRowKernels<Pixel> FastKernels(void (*copy)(Pixel*, const uint32_t*, int32_t),
+                                               void (*copyKeyed)(Pixel*, const uint32_t*, int32_t)) {
+  return {copy,           copyKeyed,         Blend<Pixel>,        Add<Pixel>,
+          Colorized<Pixel>, ColorizedAdd<Pixel>, OverRow<Pixel>,      ColorizedRow<Pixel>,
+          AddRow<Pixel>,  ColorizedAddRow<Pixel>};
+}
+
+const SurfaceRowKernels<uint16_t> kFast16 = FastKernels<uint16_t>(Copy16, CopyKeyed16);
+const SurfaceRowKernels<uint32_t> kFast32 = FastKernels<uint32_t>(Copy32, CopyKeyed32);
 
 #else
 
 const SurfaceRowKernels<uint16_t>& kFast16 = kReference16;
+const SurfaceRowKernels<uint32_t>& kFast32 = kReference32;
 
 #endif
 
@@ -136,15 +521,26 @@ const SurfaceRowKernels<uint16_t>& kFast16 = kReference16;
 const SurfaceRowKernels<uint16_t>& ReferenceSurfaceKernels16() { return kReference16; }
 const SurfaceRowKernels<uint32_t>& ReferenceSurfaceKernels32() { return kReference32; }
 const SurfaceRowKernels<uint16_t>& FastSurfaceKernels16() { return kFast16; }
-// 32-bit rows are one word per pixel already; the compiler vectorises the plain loops.
-const SurfaceRowKernels<uint32_t>& FastSurfaceKernels32() { return kReference32; }
+const SurfaceRowKernels<uint32_t>& FastSurfaceKernels32() { return kFast32; }
 
 const SurfaceRowKernels<uint16_t>& ActiveSurfaceKernels16() {
   return useReference.load(std::memory_order_relaxed) ? kReference16 : kFast16;
 }
 
-const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32() { return kReference32; }
+const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32() {
+  return useReference.load(std::memory_order_relaxed) ? kReference32 : kFast32;
+}
 
 void UseReferenceSurfaceKernels(bool reference) { useReference.store(reference); }
+
+bool UsingReferenceSurfaceKernels() { return useReference.load(std::memory_order_relaxed); }
+
+void UseSse2SurfaceKernelsOnly(bool sse2) {
+#if defined(__SSE2__)
+  sse2Only.store(sse2);
+#else
+  (void)sse2;
+#endif
+}
 
 }  // namespace Frost

@@ -1,6 +1,6 @@
 // Row kernels of the surface blitters: each writes one row of n premultiplied display colours P
 // (alpha in bits 24..31) onto n destination pixels. The reference kernels are the plain
-// arithmetic; the fast kernels (SSE2 at 16 bits) give the same bytes.
+// arithmetic; the fast kernels (SSE2, the x86-64 baseline) give the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,13 @@
 #include "framework/display/surface_access.h"
 
 namespace Frost {
+
+// A colourising colour as the surface blitters apply it: per channel (red, green, blue) the
+// colour's channel times its alpha / 255, and the alpha.
+struct SurfaceColor {
+  uint32_t f[3];
+  uint32_t alpha;
+};
 
 template <typename Pixel>
 struct SurfaceRowKernels {
@@ -19,6 +26,23 @@ struct SurfaceRowKernels {
   void (*blend)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
   // Each channel T[((d & M) + (P & M)) >> S] << S, ORed: saturating addition.
   void (*add)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+  // ColorizedPixel of every pixel: a run of opaque pixels (opaqueRun) or of translucent ones.
+  void (*colorized)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, bool opaqueRun,
+                    const SurfaceAccess& s);
+  // ColorizedAddPixel of every pixel.
+  void (*colorizedAdd)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k,
+                       const SurfaceAccess& s);
+
+  // Whole rows of any opacity, each pixel by its own class as the run walks treat it: what a
+  // row's runs write, without the runs. Transparent pixels (alpha 0) are left alone; a blend of an
+  // opaque pixel is its copy, since (d & M) >> 8 shares no bit with M.
+  void (*overRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+  void (*colorizedRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k,
+                       const SurfaceAccess& s);
+  // Black pixels (P & 0xFFFFFF == 0) are left alone.
+  void (*addRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+  void (*colorizedAddRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k,
+                          const SurfaceAccess& s);
 };
 
 const SurfaceRowKernels<uint16_t>& ReferenceSurfaceKernels16();
@@ -29,6 +53,11 @@ const SurfaceRowKernels<uint32_t>& FastSurfaceKernels32();
 const SurfaceRowKernels<uint16_t>& ActiveSurfaceKernels16();
 const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32();
 void UseReferenceSurfaceKernels(bool reference);
+// Whether the reference was chosen: the rotated blit then takes its reference walk too.
+bool UsingReferenceSurfaceKernels();
+// The fast kernels without their AVX2 forms, for the tests that hold the SSE2 forms against the
+// reference on processors with AVX2.
+void UseSse2SurfaceKernelsOnly(bool sse2);
 
 // One pixel of each rule, shared by the kernels and the per-pixel (mirrored) walks.
 inline uint32_t BlendPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {
@@ -46,6 +75,33 @@ inline uint32_t AddPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {
   for (int i = 0; i < 3; ++i) {
     const Channel& c = s.channel[i];
     out |= static_cast<uint32_t>(c.saturation[((d & c.mask) + (p & c.mask)) >> c.shift]) << c.shift;
+  }
+  return out;
+}
+
+// The colourised rule of the run strategy: an opaque pixel drawn with an opaque colour is the
+// colour-scaled P; any other is P scaled by the colour plus d kept by 256 - a * colour alpha / 255.
+inline uint32_t ColorizedPixel(uint32_t d, uint32_t p, const SurfaceColor& k, bool opaqueRun,
+                               const SurfaceAccess& s) {
+  uint32_t out = 0;
+  if (opaqueRun && k.alpha == 255) {
+    for (int i = 0; i < 3; ++i) out += ((k.f[i] * (p & s.channel[i].mask)) >> 8) & s.channel[i].mask;
+    return out;
+  }
+  const uint32_t keep = 256 - ((p >> 24) * k.alpha) / 255;
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t m = s.channel[i].mask;
+    out += (((p & m) * k.f[i] + (d & m) * keep) >> 8) & m;
+  }
+  return out;
+}
+
+inline uint32_t ColorizedAddPixel(uint32_t d, uint32_t p, const SurfaceColor& k, const SurfaceAccess& s) {
+  uint32_t out = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Channel& c = s.channel[i];
+    out |= static_cast<uint32_t>(c.saturation[((d & c.mask) >> c.shift) + (k.f[i] * ((p & c.mask) >> c.shift)) / 256])
+           << c.shift;
   }
   return out;
 }

@@ -80,9 +80,12 @@ struct RotatedRow {
 // weighted alike (S, premultiplied).
 template <typename Fetch>
 void DrawRotatedRow(const RotatedRow& row, Fetch fetch) {
+  // The position steps by (stepX, stepY) per column: 16.16 additions give exactly sx + j * stepX.
+  int64_t px = row.sx + row.first * row.stepX - row.stepX;
+  int64_t py = row.sy + row.first * row.stepY - row.stepY;
   for (int64_t j = row.first; j <= row.last; ++j) {
-    int64_t px = row.sx + j * row.stepX;
-    int64_t py = row.sy + j * row.stepY;
+    px += row.stepX;
+    py += row.stepY;
     size_t base = row.origin + static_cast<size_t>(py >> 16) * row.stride +
                   static_cast<size_t>(px >> 16);
     uint32_t p00 = fetch(base);

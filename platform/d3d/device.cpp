@@ -162,7 +162,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const v
   }
   if (!inScene_) return dd::DDERR_GENERIC;
   const auto* list = static_cast<const D3DTLVERTEX*>(vertices);
-  Record({"DrawPrimitive", type, count, texture_, std::vector<D3DTLVERTEX>(list, list + count)});
+  // Only the recording device keeps the call (its vertices are copied for the log).
+  if (config_.backend == Backend::kRecording) {
+    Record({"DrawPrimitive", type, count, texture_, std::vector<D3DTLVERTEX>(list, list + count)});
+  }
   if (rasterizer_ != nullptr) {
     DrawState state;
     state.alphaBlend = RenderState(D3DRENDERSTATE_ALPHABLENDENABLE) != 0;

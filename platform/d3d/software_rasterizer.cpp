@@ -192,7 +192,6 @@ void Rasterizer::Draw(dd::Surface* target, const DrawState& state, DWORD type,
     SDL_SetRenderDrawBlendMode(renderer, blend);
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     SDL_RenderDrawLinesF(renderer, points.data(), static_cast<int>(count));
-    SDL_RenderFlush(renderer);
     return;
   }
   if (count < 3) return;
@@ -232,12 +231,15 @@ void Rasterizer::Draw(dd::Surface* target, const DrawState& state, DWORD type,
             SDL_RenderCopyEx(renderer, texture, &source, &quad.dest, 0.0, nullptr, quad.flip);
           }
         }
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
       }
-      SDL_RenderFlush(renderer);
     }
     return;
+  }
+  // The copies leave their colour on the texture (a run of glyphs in one colour then keeps SDL's
+  // blit set-up); geometry takes its colours from the vertices alone.
+  if (texture != nullptr) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
   }
   std::vector<SDL_Vertex>& list = impl_->vertices;
   list.clear();
@@ -256,7 +258,6 @@ void Rasterizer::Draw(dd::Surface* target, const DrawState& state, DWORD type,
   }
   SDL_RenderGeometry(renderer, texture, list.data(), static_cast<int>(list.size()), indices.data(),
                      static_cast<int>(indices.size()));
-  SDL_RenderFlush(renderer);
 }
 
 void Rasterizer::EndScene() {

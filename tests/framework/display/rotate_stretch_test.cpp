@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "display_fixture.h"
+#include "framework/display/surface_blit_rows.h"
 
 namespace Frost {
 namespace {
@@ -77,6 +79,54 @@ TEST_F(DisplayTest, RotationStaysInsideTheSource) {
   turned->BltRotated(red.get(), 12, 12, Rect(0, 0, 16, 16), Rect(0, 0, 40, 40), Color::White,
                      kDrawNormal, M_PI / 2, 8, 8);
   EXPECT_EQ(At(turned->PeekSurface(), 20, 20), 0xF800u);
+}
+
+// The rotated blit's fast walk against its reference walk: angles of every quadrant and near the
+// axes, clipped boxes, sources with alpha 0, 255 and between, in palette form, colourised and
+// additive, at both depths.
+TEST_F(DisplayTest, FastRotationMatchesTheReference) {
+  std::mt19937 random(11);
+  std::vector<uint32_t> pixels(23 * 17);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t pick = random() % 4;
+    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() % 256;
+    pixels[i] = alpha << 24 | (random() & 0xFFFFFF);
+  }
+  const double angles[] = {0.0, 0.001, 0.37, M_PI / 2, 2.5, M_PI, -0.7, -M_PI / 2 + 0.0005, 5.9};
+  const Color colors[] = {Color::White, Color(255, 120, 40), Color(90, 200, 255, 128), Color(255, 255, 255, 0)};
+  for (int bits : {16, 32}) {
+    Start(bits);
+    auto source = Source(pixels, 23, 17);
+    std::vector<uint32_t> few(pixels.begin(), pixels.begin() + 16 * 8);
+    auto palette = Source(few, 16, 8);
+    ASSERT_TRUE(palette->ConvertToPalette());
+    for (double angle : angles) {
+      for (const Color& color : colors) {
+        for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+          std::vector<uint32_t> drawn[2];
+          for (bool reference : {true, false}) {
+            UseReferenceSurfaceKernels(reference);
+            auto dest = SurfaceImage(40, 30, bits == 16 ? 0x5AEB : 0x80336699);
+            // Whole, cut by the clip, cut by the surface's edges, and a part of the source.
+            dest->BltRotated(source.get(), 8.25f, 6.5f, Rect(0, 0, 23, 17), Rect(0, 0, 40, 30), color, mode,
+                             angle, 11, 8);
+            dest->BltRotated(source.get(), 25.0f, -6.0f, Rect(0, 0, 23, 17), Rect(2, 0, 30, 25), color, mode,
+                             angle, 3, 12);
+            dest->BltRotated(source.get(), -9.75f, 18.0f, Rect(2, 3, 15, 11), Rect(0, 0, 40, 30), color, mode,
+                             angle, 7, 5);
+            dest->BltRotated(palette.get(), 20.5f, 12.0f, Rect(0, 0, 16, 8), Rect(0, 0, 40, 30), color, mode,
+                             angle, 8, 4);
+            for (int y = 0; y < 30; ++y) {
+              for (int x = 0; x < 40; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+            }
+          }
+          UseReferenceSurfaceKernels(false);
+          EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, angle " << angle << ", mode " << mode
+                                        << ", colour " << color.ToInt();
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DisplayTest, NearestAndMirroredStretches) {

@@ -104,47 +104,125 @@ TEST_F(DisplayTest, PaletteSourcesDrawTheirColours) {
   EXPECT_EQ(At(dest->PeekSurface(), 2, 0), 0xFF102030u);
 }
 
-// Random rows through every kernel: the fast kernels write exactly what the reference writes.
-TEST(SurfaceKernelsTest, FastKernelsMatchTheReference) {
-  const SurfaceRowKernels<uint16_t>& fast = FastSurfaceKernels16();
-  const SurfaceRowKernels<uint16_t>& ref = ReferenceSurfaceKernels16();
-  std::mt19937 random(7);
-  for (bool fiveFiveFive : {false, true}) {
-    std::vector<int32_t> t5(63), t6(127);
-    for (int i = 0; i < 63; ++i) t5[static_cast<size_t>(i)] = std::min(i, 31);
-    for (int i = 0; i < 127; ++i) t6[static_cast<size_t>(i)] = std::min(i, 63);
-    SurfaceAccess s;
-    s.bitCount = 16;
-    if (fiveFiveFive) {
-      s.channel[0] = {0x7C00, 10, 5, t5.data()};
-      s.channel[1] = {0x03E0, 5, 5, t5.data()};
-    } else {
-      s.channel[0] = {0xF800, 11, 5, t5.data()};
-      s.channel[1] = {0x07E0, 5, 6, t6.data()};
-    }
-    s.channel[2] = {0x001F, 0, 5, t5.data()};
-    const uint32_t colourMask = s.channel[0].mask | s.channel[1].mask | s.channel[2].mask;
-    for (int round = 0; round < 200; ++round) {
-      const int n = static_cast<int>(random() % 67);
-      std::vector<uint32_t> colors(static_cast<size_t>(n));
-      std::vector<uint16_t> under(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        const uint32_t alpha = round % 3 == 0 ? (random() % 2) * 255 : random() % 256;
-        colors[static_cast<size_t>(i)] = alpha << 24 | (random() & colourMask);
-        under[static_cast<size_t>(i)] = static_cast<uint16_t>(random());
+// Whole blits through the run strategy (plain, colourised, additive and mirrored) with the fast
+// kernels and with the reference: clipped at every edge, odd widths, narrow and wide (the widths
+// at which a 16-bit plain blit walks its runs), at both depths.
+TEST_F(DisplayTest, RunBlitsMatchTheReference) {
+  std::mt19937 random(5);
+  std::vector<uint32_t> pixels(71 * 9);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    // Runs of one class: transparent, opaque and translucent stretches of random length.
+    const uint32_t pick = (i / (3 + i % 7)) % 3;
+    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : 1 + random() % 254;
+    pixels[i] = alpha << 24 | (random() & 0xFFFFFF);
+  }
+  const Color colors[] = {Color::White, Color(255, 120, 40), Color(90, 200, 255, 128)};
+  for (int bits : {16, 32}) {
+    Start(bits);
+    auto source = Source(pixels, 71, 9);
+    for (const Color& color : colors) {
+      for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+        for (bool mirrored : {false, true}) {
+          std::vector<uint32_t> drawn[2];
+          for (bool reference : {true, false}) {
+            UseReferenceSurfaceKernels(reference);
+            auto dest = SurfaceImage(90, 14, bits == 16 ? 0x5AEB : 0x80336699);
+            const int32_t places[][3] = {{3, 2, 35}, {-5, -3, 35}, {20, 8, 69}, {0, 0, 69}, {40, 1, 69}};
+            for (const auto& at : places) {
+              if (mirrored) {
+                dest->BltMirrored(source.get(), at[0], at[1], Rect(1, 0, at[2], 9), color, mode);
+              } else {
+                dest->Blt(source.get(), at[0], at[1], Rect(1, 0, at[2], 9), color, mode);
+              }
+            }
+            for (int y = 0; y < 14; ++y) {
+              for (int x = 0; x < 90; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+            }
+          }
+          UseReferenceSurfaceKernels(false);
+          EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, mode " << mode << ", mirrored " << mirrored
+                                        << ", colour " << color.ToInt();
+        }
       }
-      auto check = [&](auto run, const char* name) {
-        std::vector<uint16_t> a = under, b = under;
-        run(ref, a.data());
-        run(fast, b.data());
-        EXPECT_EQ(a, b) << name << " n=" << n;
-      };
-      check([&](auto& k, uint16_t* d) { k.copy(d, colors.data(), n); }, "copy");
-      check([&](auto& k, uint16_t* d) { k.copyKeyed(d, colors.data(), n); }, "copyKeyed");
-      check([&](auto& k, uint16_t* d) { k.blend(d, colors.data(), n, s); }, "blend");
-      check([&](auto& k, uint16_t* d) { k.add(d, colors.data(), n, s); }, "add");
     }
   }
+}
+
+// The channel layouts the kernels meet: 5-6-5 and 5-5-5 at 16 bits, X8R8G8B8 and X8B8G8R8 at 32.
+struct Layout {
+  const char* name;
+  int bits;
+  uint32_t mask[3];
+  int32_t shift[3];
+  int32_t width[3];
+};
+
+template <typename Pixel>
+void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<Pixel>& fast,
+                                  const SurfaceRowKernels<Pixel>& ref) {
+  std::mt19937 random(7);
+  std::vector<int32_t> tables[3];
+  SurfaceAccess s;
+  s.bitCount = layout.bits;
+  for (int c = 0; c < 3; ++c) {
+    const int32_t max = (1 << layout.width[c]) - 1;
+    for (int32_t i = 0; i < 2 * max + 1; ++i) tables[c].push_back(std::min(i, max));
+    s.channel[c] = {layout.mask[c], layout.shift[c], layout.width[c], tables[c].data()};
+  }
+  const uint32_t colourMask = s.channel[0].mask | s.channel[1].mask | s.channel[2].mask;
+  // Colours with alpha 0 and 255 among them, opaque and translucent, white and dark.
+  const SurfaceColor colours[] = {{{255, 255, 255}, 255}, {{200, 100, 0}, 255}, {{0, 0, 0}, 255},
+                                  {{127, 64, 250}, 128},  {{255, 255, 255}, 1},  {{0, 0, 0}, 0}};
+  for (int round = 0; round < 240; ++round) {
+    // Odd widths around the vector sizes, and empty rows.
+    const int n = static_cast<int>(random() % 67);
+    std::vector<uint32_t> colors(static_cast<size_t>(n));
+    std::vector<Pixel> under(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const uint32_t alpha = round % 3 == 0 ? (random() % 2) * 255 : random() % 256;
+      const uint32_t rgb = random() % 5 == 0 ? 0 : random() & colourMask;  // black ones too
+      colors[static_cast<size_t>(i)] = alpha << 24 | rgb;
+      under[static_cast<size_t>(i)] = static_cast<Pixel>(random());
+    }
+    auto check = [&](auto run, const char* name) {
+      std::vector<Pixel> a = under, b = under;
+      run(ref, a.data());
+      run(fast, b.data());
+      EXPECT_EQ(a, b) << layout.name << " " << name << " n=" << n;
+    };
+    check([&](auto& k, Pixel* d) { k.copy(d, colors.data(), n); }, "copy");
+    check([&](auto& k, Pixel* d) { k.copyKeyed(d, colors.data(), n); }, "copyKeyed");
+    check([&](auto& k, Pixel* d) { k.blend(d, colors.data(), n, s); }, "blend");
+    check([&](auto& k, Pixel* d) { k.add(d, colors.data(), n, s); }, "add");
+    const SurfaceColor& colour = colours[static_cast<size_t>(round) % std::size(colours)];
+    for (bool opaqueRun : {false, true}) {
+      check([&](auto& k, Pixel* d) { k.colorized(d, colors.data(), n, colour, opaqueRun, s); }, "colorized");
+    }
+    check([&](auto& k, Pixel* d) { k.colorizedAdd(d, colors.data(), n, colour, s); }, "colorizedAdd");
+    check([&](auto& k, Pixel* d) { k.overRow(d, colors.data(), n, s); }, "overRow");
+    check([&](auto& k, Pixel* d) { k.colorizedRow(d, colors.data(), n, colour, s); }, "colorizedRow");
+    check([&](auto& k, Pixel* d) { k.addRow(d, colors.data(), n, s); }, "addRow");
+    check([&](auto& k, Pixel* d) { k.colorizedAddRow(d, colors.data(), n, colour, s); }, "colorizedAddRow");
+  }
+}
+
+// Random rows through every kernel: the fast kernels write exactly what the reference writes.
+TEST(SurfaceKernelsTest, FastKernelsMatchTheReference) {
+  const Layout layouts16[] = {{"565", 16, {0xF800, 0x07E0, 0x001F}, {11, 5, 0}, {5, 6, 5}},
+                              {"555", 16, {0x7C00, 0x03E0, 0x001F}, {10, 5, 0}, {5, 5, 5}}};
+  for (const Layout& layout : layouts16) {
+    CheckKernelsAgainstReference(layout, FastSurfaceKernels16(), ReferenceSurfaceKernels16());
+  }
+  const Layout layouts32[] = {{"x8r8g8b8", 32, {0xFF0000, 0xFF00, 0xFF}, {16, 8, 0}, {8, 8, 8}},
+                              {"x8b8g8r8", 32, {0xFF, 0xFF00, 0xFF0000}, {0, 8, 16}, {8, 8, 8}},
+                              {"x6r6g6b6", 32, {0x3F000, 0xFC0, 0x3F}, {12, 6, 0}, {6, 6, 6}}};
+  for (bool sse2 : {false, true}) {
+    UseSse2SurfaceKernelsOnly(sse2);
+    for (const Layout& layout : layouts32) {
+      CheckKernelsAgainstReference(layout, FastSurfaceKernels32(), ReferenceSurfaceKernels32());
+    }
+  }
+  UseSse2SurfaceKernelsOnly(false);
 }
 
 }  // namespace
