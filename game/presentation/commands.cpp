@@ -301,7 +301,7 @@ void StartFromContinueDialog(bool continueSaved) {
 
 }  // namespace
 
-const char* VersionText() { return "Version " KIVRA_PRODUCT_VERSION; }
+const char* VersionText() { return "Version " KIVRA_PRODUCT_VERSION "."; }
 
 int OnCommand(unsigned id, long lParam) {
   (void)lParam;

@@ -52,6 +52,40 @@ std::string Quoted(char c) {
   return std::string("'") + c + "'";
 }
 
+// The title font's tilde: a snowflake ornament that flanks the titles ("~OPTIONS~"), standing on
+// the baseline as tall as the capitals, with a little room on either side.
+GlyphBitmap Snowflake(int pixels) {
+  GlyphBitmap g;
+  const int size = std::max(7, static_cast<int>(std::lround(pixels * 0.78f))) | 1;
+  const float c = size / 2.0f, arm = size / 2.0f - 0.6f, twig = arm * 0.38f;
+  const float thick = std::max(0.55f, pixels / 26.0f);
+  std::vector<Sdf> strokes;
+  for (int k = 0; k < 6; ++k) {
+    const float a = static_cast<float>(k) * 3.14159265f / 3 + 3.14159265f / 2;
+    const float dx = std::cos(a), dy = std::sin(a);
+    strokes.push_back(Capsule(c, c, c + dx * arm, c + dy * arm, thick));
+    // A pair of twigs two thirds out along each arm.
+    const float bx = c + dx * arm * 0.6f, by = c + dy * arm * 0.6f;
+    for (int side = -1; side <= 1; side += 2) {
+      const float b = a + side * 0.85f;
+      strokes.push_back(Capsule(bx, by, bx + std::cos(b) * twig, by + std::sin(b) * twig, thick * 0.85f));
+    }
+  }
+  g.width = g.height = size;
+  g.left = 2;
+  g.top = static_cast<int>(std::lround(pixels * 0.36f + size / 2.0f));  // centred on the capitals' middle
+  g.advance = size + 4;
+  g.coverage.assign(static_cast<size_t>(size) * size, 0.0f);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      float d = 1e9f;
+      for (const Sdf& stroke : strokes) d = std::min(d, stroke(x + 0.5f, y + 0.5f));
+      g.coverage[static_cast<size_t>(y) * size + x] = std::clamp(0.5f - d, 0.0f, 1.0f);
+    }
+  }
+  return g;
+}
+
 }  // namespace
 
 FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
@@ -67,7 +101,7 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
   std::vector<GlyphBitmap> glyphs;
   int x = 0;
   for (char c = kFirstGlyph; c <= kLastGlyph; ++c) {
-    GlyphBitmap g = text.Glyph(face, entry.pixels, c);
+    GlyphBitmap g = entry.look == "title" && c == '~' ? Snowflake(entry.pixels) : text.Glyph(face, entry.pixels, c);
     GlyphCell& cell = font.cells[static_cast<int>(c)];
     cell.x = x;
     cell.width = std::max(1, g.width + 2 * pad);
@@ -145,6 +179,20 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
   font.layers = {effect, letters};
   PalettizedImage reduced = Quantize(canvas.ToArgb());
   font.image = {width, height, Expand(reduced)};
+  for (char c = kFirstGlyph; c <= kLastGlyph; ++c) {
+    GlyphCell& cell = font.cells[static_cast<int>(c)];
+    int top = font.rowHeight, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = cell.x; x < cell.x + cell.width; ++x) {
+        if ((font.image.pixels[static_cast<size_t>(y) * width + x] >> 24) == 0) continue;
+        top = std::min(top, y % font.rowHeight);
+        bottom = std::max(bottom, y % font.rowHeight + 1);
+      }
+    }
+    if (bottom <= top) top = 0, bottom = 1;  // the blank
+    cell.inkTop = top;
+    cell.inkBottom = bottom;
+  }
   return font;
 }
 
@@ -167,14 +215,14 @@ std::string DescriptorText(const FontBuild& font) {
   list("Widths", [&](char c) { return std::to_string(font.cells[static_cast<int>(c)].advance); });
   list("Offsets", [&](char c) {
     const GlyphCell& g = font.cells[static_cast<int>(c)];
-    return "(" + std::to_string(g.offsetX) + ", " + std::to_string(g.offsetY) + ")";
+    return "(" + std::to_string(g.offsetX) + ", " + std::to_string(g.offsetY + g.inkTop) + ")";
   });
   const int rows = font.image.height / font.rowHeight;
   for (int row = 0; row < rows; ++row) {
     list("Rects" + std::to_string(row), [&](char c) {
       const GlyphCell& g = font.cells[static_cast<int>(c)];
-      return "(" + std::to_string(g.x) + ", " + std::to_string(row * font.rowHeight) + ", " + std::to_string(g.width) + ", " +
-             std::to_string(font.rowHeight) + ")";
+      return "(" + std::to_string(g.x) + ", " + std::to_string(row * font.rowHeight + g.inkTop) + ", " + std::to_string(g.width) +
+             ", " + std::to_string(g.inkBottom - g.inkTop) + ")";
     });
   }
   for (const FontLayerPlan& layer : font.layers) {

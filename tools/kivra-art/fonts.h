@@ -25,6 +25,9 @@ struct GlyphCell {
   int x = 0, width = 0;     // in the image; every row has the same columns
   int offsetX = 0, offsetY = 0;
   int advance = 0;
+  // The rows of the cell, in every layer's row, that hold ink: the descriptor maps only these, so
+  // that the font's height (and so its descent) is that of its ink.
+  int inkTop = 0, inkBottom = 1;
 };
 
 struct FontBuild {

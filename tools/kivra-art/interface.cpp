@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/kivra-art/art_layout.h"
 #include "tools/kivra-art/painters.h"
 
 namespace art {
@@ -12,7 +13,8 @@ namespace {
 
 const Rgba kInk = FromBytes(20, 35, 80);
 const Rgba kRim = FromBytes(225, 240, 255);
-const Rgba kFrost = FromBytes(55, 95, 170, 195);
+// The dialogs' body is opaque: nothing of the screen behind competes with their texts.
+const Rgba kFrost = FromBytes(48, 84, 156);
 
 // The dialog frame's columns (left corner, middle, right corner) and rows (top, middle, bottom).
 // The dialogs are laid out in middle tiles of 8 x 8 pixels, with room in the top row for the title
@@ -33,8 +35,9 @@ void Cut(const Canvas& source, int sx, int sy, int w, int h, Canvas& target, int
   }
 }
 
-// A frosted panel with a light rim, the look of every dialog.
+// A frosted panel with a light rim and a soft edge, the look of every dialog.
 void Panel(Canvas& canvas, const Sdf& shape, int x0, int y0, int x1, int y1) {
+  canvas.Fill([=](float x, float y) { return shape(x, y) - 1.5f; }, FromBytes(10, 20, 60, 70), x0, y0, x1, y1);
   canvas.Fill(shape, kFrost, x0, y0, x1, y1);
   canvas.Fill(RingOf(shape, 2.0f), WithAlpha(kRim, 0.95f), x0, y0, x1, y1);
   canvas.Fill([=](float x, float y) { return std::fabs(shape(x, y) + 3.0f) - 0.6f; }, FromBytes(120, 170, 240, 120), x0, y0, x1, y1);
@@ -126,7 +129,10 @@ bool PaintInterface(const ImageEntry& e, PaintContext& context, Canvas& canvas) 
     const int panelWidth = kFrameColumnWidth[0] + kFrameColumnWidth[1] + kFrameColumnWidth[2];
     const int panelHeight = kFrameRowHeight[0] + kFrameRowHeight[1] + kFrameRowHeight[2];
     Canvas frame(panelWidth, panelHeight);
-    Panel(frame, Box(1, 1, panelWidth - 1.0f, panelHeight - 1.0f, 7), 0, 0, panelWidth, panelHeight);
+    Panel(frame,
+          Box(layout::kDialogPanelSide, layout::kDialogPanelTop, static_cast<float>(panelWidth - layout::kDialogPanelSide),
+              static_cast<float>(panelHeight - layout::kDialogPanelBottom), 7),
+          0, 0, panelWidth, panelHeight);
     const int sx = c == 0 ? 0 : kFrameColumnWidth[0] + (c == 2 ? kFrameColumnWidth[1] : 0);
     const int sy = r == 0 ? 0 : kFrameRowHeight[0] + (r == 2 ? kFrameRowHeight[1] : 0);
     Cut(frame, sx, sy, w, h, canvas, 0, 0);

@@ -7,6 +7,7 @@
 
 #include "game/logic/level_map.h"
 #include "game/logic/shape_table.h"
+#include "tools/kivra-art/art_layout.h"
 #include "tools/kivra-art/painters.h"
 #include "tools/kivra-art/random.h"
 
@@ -178,9 +179,12 @@ void PaintBackground(Canvas& canvas, int theme, char variant) {
       if (corner > 0) c = Mix(c, FromBytes(235, 245, 255, 255), corner * 0.6f * (0.7f + 0.3f * Fractal2(x / 9, y / 9, seed)));
       return c;
     });
-    canvas.Fill(Box(728, 352, 794, 592, 12), FromBytes(200, 225, 255, 70), 720, 340, 800, 600);
-    canvas.Fill([](float x, float y) { return std::fabs(Box(728, 352, 794, 592, 12)(x, y)) - 0.8f; },
-                FromBytes(240, 250, 255, 160), 720, 340, 800, 600);
+    // The stock panel runs off the screen's right edge: the counts beside the icons lie inside it.
+    const layout::Rect& p = layout::kStockPanel;
+    const Sdf stock = Box(static_cast<float>(p.left), static_cast<float>(p.top), p.right + 16.0f, p.bottom + 16.0f, 12);
+    canvas.Fill(stock, FromBytes(200, 225, 255, 70), p.left - 8, p.top - 8, 800, 600);
+    canvas.Fill([=](float x, float y) { return std::fabs(stock(x, y)) - 0.8f; }, FromBytes(240, 250, 255, 160), p.left - 8, p.top - 8,
+                800, 600);
     for (int x = 0; x < 800; ++x) {
       const float top = 584 - Noise1(x / 23.0f, seed + 3) * 14 - Noise1(x / 7.0f, seed + 4) * 3;
       for (int y = static_cast<int>(top) - 1; y < 600; ++y) {
@@ -205,12 +209,20 @@ void PaintBackground(Canvas& canvas, int theme, char variant) {
 
 void PaintMenuBackground(Canvas& canvas, PaintContext& context) {
   PaintValley(canvas, 3, 3001);
-  canvas.Fill(Box(240, 180, 560, 570, 26), FromBytes(20, 20, 60, 90), 230, 170, 570, 580);
-  canvas.Fill([](float x, float y) { return std::fabs(Box(240, 180, 560, 570, 26)(x, y)) - 1.0f; },
-              FromBytes(220, 235, 255, 150), 230, 170, 570, 580);
-  context.text.DrawCentred(canvas, Face::Rounded, 84, 402, 148, "KIVRA", [](float, float) { return FromBytes(20, 25, 70, 200); }, 5);
-  context.text.DrawCentred(canvas, Face::Rounded, 84, 400, 146, "KIVRA", [](float, float y) {
-    return Mix(FromBytes(255, 255, 255), FromBytes(140, 200, 255), std::clamp((y - 80) / 70, 0.0f, 1.0f));
+  // The panel holds every item of the menu page, the first one's letters included; the logo stands
+  // above it, below the welcome line.
+  const layout::Rect& p = layout::kMainMenuPanel;
+  const Sdf panel = Box(static_cast<float>(p.left), static_cast<float>(p.top), static_cast<float>(p.right),
+                        static_cast<float>(p.bottom), 26);
+  canvas.Fill(panel, FromBytes(20, 20, 60, 110), p.left - 10, p.top - 10, p.right + 10, p.bottom + 10);
+  canvas.Fill([=](float x, float y) { return std::fabs(panel(x, y)) - 1.0f; }, FromBytes(220, 235, 255, 150), p.left - 10,
+              p.top - 10, p.right + 10, p.bottom + 10);
+  const int size = layout::kMainMenuLogoPixels, baseline = layout::kMainMenuLogoBaseline;
+  const float top = static_cast<float>(layout::kMainMenuLogo.top);
+  context.text.DrawCentred(canvas, Face::Rounded, size, 402, baseline + 2.0f, "KIVRA",
+                           [](float, float) { return FromBytes(20, 25, 70, 200); }, 4);
+  context.text.DrawCentred(canvas, Face::Rounded, size, 400, static_cast<float>(baseline), "KIVRA", [=](float, float y) {
+    return Mix(FromBytes(255, 255, 255), FromBytes(140, 200, 255), std::clamp((y - top) / (baseline - top), 0.0f, 1.0f));
   });
 }
 
@@ -227,14 +239,26 @@ void PaintMap(Canvas& canvas, PaintContext& context) {
     if (rock > 0.7f && lake > 8) c = Mix(c, FromBytes(150, 165, 195), std::clamp((rock - 0.7f) * 6, 0.0f, 0.5f));
     const float vignette = std::clamp(std::hypot((x - 400) / 420, (y - 300) / 330) - 0.6f, 0.0f, 1.0f);
     c = Darker(c, vignette * 0.35f);
+    // Dusk at the map's edges, deepest at the sides where the sparkles fly out (white and added
+    // to the screen, they are seen on dark ground only), and behind the instructions at the top.
+    const float side = 1 - Smooth(0, 95, std::min(x, 800 - x)), rim = 0.55f * (1 - Smooth(0, 55, std::min(y, 600 - y)));
+    const float note = 0.6f * (1 - Smooth(-6, 16, Box(14, 10, 332, 64, 14)(x, y)));
+    const float dusk = std::max({side * side * (0.85f + 0.15f * Fractal2(x / 25, y / 25, seed + 7, 3)), rim, note});
+    c = Mix(c, FromBytes(40, 60, 116), 0.82f * dusk);
     c.a = 1;
     return c;
   });
   // Mountains and pine clusters away from the trail.
   Random random(seed);
   const Sdf lakeShape = Ellipse(610, 470, 135, 72);
+  // Decorations keep clear of the trail and lake, the instructions, the name label and START.
+  const layout::Rect& l = layout::kMapLabel;
+  const Sdf lettering = Union(Union(Box(14, 10, 332, 64, 0), Box(static_cast<float>(l.left), static_cast<float>(l.top),
+                                                                  static_cast<float>(l.right), static_cast<float>(l.bottom), 0)),
+                              Box(586, 536, 736, 600, 0));
   auto nearTrail = [&](float x, float y, float margin) {
     if (lakeShape(x, y) < margin * 0.5f) return true;
+    if (lettering(x, y) < margin * 0.6f) return true;
     for (int i = 0; i < kLevelMapPointSlots && LevelMapPoints[i].x != 0; ++i) {
       if (std::hypot(LevelMapPoints[i].x - x, LevelMapPoints[i].y - y) < margin) return true;
     }
@@ -265,8 +289,15 @@ void PaintMap(Canvas& canvas, PaintContext& context) {
                   static_cast<int>(x) + 4, static_cast<int>(y) + 4);
     }
   }
-  context.text.Draw(canvas, Face::Rounded, 22, 602, 586, "Valley of Kivra",
-                    [](float, float) { return FromBytes(60, 80, 130, 200); });
+  // The map's name on a frosted banner in the top right corner, away from the START button.
+  const Sdf banner = Box(static_cast<float>(l.left), static_cast<float>(l.top), static_cast<float>(l.right),
+                         static_cast<float>(l.bottom), 12);
+  canvas.Fill(banner, FromBytes(245, 250, 255, 215), l.left - 2, l.top - 2, l.right + 2, l.bottom + 2);
+  canvas.Fill([=](float x, float y) { return std::fabs(banner(x, y)) - 0.8f; }, FromBytes(60, 80, 130, 200), l.left - 2, l.top - 2,
+              l.right + 2, l.bottom + 2);
+  context.text.DrawCentred(canvas, Face::Rounded, layout::kMapLabelPixels, (l.left + l.right) / 2.0f,
+                           static_cast<float>(layout::kMapLabelBaseline), "Valley of Kivra",
+                           [](float, float) { return FromBytes(50, 70, 125); });
 }
 
 void PaintSplash(Canvas& canvas, PaintContext& context, int number) {

@@ -419,7 +419,7 @@ TEST_F(CommandTest, CreditsShowTheVersionOfTheBuild) {
   OnCommand(1411, 0);
   EXPECT_TRUE(CreditsDialog.open);
   EXPECT_EQ(Text(CreditsDialog, 1451), VersionText());
-  EXPECT_EQ(std::string(VersionText()).rfind("Version ", 0), 0u);
+  EXPECT_STREQ(VersionText(), "Version 1.0.");
   OnCommand(1450, 0);
   EXPECT_FALSE(CreditsDialog.open);
   EXPECT_TRUE(IsHelpScreenOpen());

@@ -3,17 +3,16 @@
 // them anew), and the skin sizes that layout and hit tests assume checked against the data set.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "data_set_screen_test_support.h"
 #include "framework/graphics/font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
-#include "game/data/data_set_names.h"
 #include "game/data/game_state.h"
-#include "game/data/pack_file.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/level_map.h"
+#include "game/presentation/commands.h"
 #include "game/presentation/dialog_skin.h"
 #include "game/presentation/dialogs.h"
 #include "game/presentation/flying_texts.h"
@@ -24,46 +23,28 @@
 #include "support/fake_app_hooks.h"
 #include "support/golden_image.h"
 #include "support/playing_screen.h"
-#include "support/temp_dir.h"
 
 namespace {
 
 constexpr int kLevel = 3;
 constexpr int kFramesInPlay = 25;
 
-class UiGoldenTest : public ::testing::Test {
+class UiGoldenTest : public DataSetScreenTest {
  protected:
   void SetUp() override {
-    dir_ = std::make_unique<TempWorkDir>();
-    std::filesystem::create_directory("data");
-    ASSERT_NE(MountPackFile(KIVRA_DATA_ARCHIVE), 0) << KIVRA_DATA_ARCHIVE;
-    scene_ = std::make_unique<PlayingScreen>();
+    DataSetScreenTest::SetUp();
+    if (HasFatalFailure()) return;
     std::string error;
-    ASSERT_TRUE(scene_->Load(&error)) << error;
     ASSERT_TRUE(scene_->StartQuestLevel(kLevel, kFramesInPlay, &error)) << error;
-    screen_.Create(800, 600);
     uint32_t* bits = screen_.GetBits();
     for (int i = 0; i < 800 * 600; ++i) bits[i] = 0xFF000000u;
     ClearFlyingTexts();    // the level's caption would cross the pages
     Game.PointerX = -100;  // nothing hovered
     Game.PointerY = -100;
   }
-  void TearDown() override {
-    ResetDialogs();
-    ResetMenuPages();
-    scene_.reset();
-    UnmountPackFile(KIVRA_DATA_ARCHIVE);
-    DataSetValue = -1;
-    SetDataSetNames("__QUEST.SCC", "__ARCADE.SCC", "__KIVRA.DAC", "__KIVRA.DAC");
-    dir_.reset();
-  }
   std::string Compare(const char* name) {
     return CompareWithGolden(screen_.GetBits(), 800, 600, std::string(KIVRA_GOLDEN_DIR "/") + name);
   }
-
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<PlayingScreen> scene_;
-  Frost::MemoryImage screen_{nullptr};
 };
 
 TEST_F(UiGoldenTest, SkinCelSizesAreTheDataSetsOwn) {
@@ -160,6 +141,7 @@ TEST_F(UiGoldenTest, EveryOtherDialogOverThePlayingScreen) {
     ResetDialogs();
     if (c.below != nullptr) c.below->open = 1;
     c.dialog->open = 1;
+    if (c.dialog == &CreditsDialog) DialogSetText(&CreditsDialog, 1451, VersionText());  // as the game opens them
     uint32_t* bits = screen_.GetBits();
     for (int i = 0; i < 800 * 600; ++i) bits[i] = 0xFF000000u;
     Frost::Graphics g(&screen_);
@@ -204,6 +186,17 @@ TEST_F(UiGoldenTest, MainMenuPageAtRest) {
   Frost::Graphics g(&screen_);
   DrawMainMenuScreen(&g);
   EXPECT_EQ(Compare("main_menu.png"), "");
+}
+
+TEST_F(UiGoldenTest, HighScoresOverTheMainMenu) {
+  // The scores are opened from the main menu: the welcome line stays above the box, the menu behind.
+  CurrentMenuPage = &MainMenuPage;
+  MenuStartAnimation(0);
+  HighScoresDialog.open = 1;
+  DialogResetPress(&HighScoresDialog);
+  Frost::Graphics g(&screen_);
+  DrawMainMenuScreen(&g);
+  EXPECT_EQ(Compare("high_scores_over_main_menu.png"), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // glyph for every printable character, read back from the files the build wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -139,6 +140,43 @@ TEST(ArtFonts, EveryFontHasLayersAndAGlyphForEachPrintableCharacter) {
       EXPECT_EQ(index, 95) << row;
     }
   }
+}
+
+TEST(ArtFonts, TheTitleFontsTildeIsAnOrnamentAsTallAsTheCapitals) {
+  // The dialogs' titles are written "~OPTIONS~": in the title font the tilde is a snowflake that
+  // flanks the word, not a wave at mid height. Its ink is about as tall as that of a capital.
+  const std::string text = ReadText(StagePath("fonts/Baby19y.txt"));
+  ASSERT_FALSE(text.empty());
+  std::map<std::string, std::string> defines;
+  for (const std::string& s : Statements(text)) {
+    std::istringstream words(s);
+    std::string command, first;
+    words >> command >> first;
+    if (command == "Define") defines[first] = s;
+  }
+  art::ArgbImage glyphs;
+  ASSERT_TRUE(art::ReadPng(StagePath("fonts/Baby19y.png"), glyphs));
+  const auto inkHeight = [&](char c) {
+    const std::regex rect(R"(\((\d+), (\d+), (\d+), (\d+)\))");
+    const std::string& list = defines["Rects0"];
+    auto it = std::sregex_iterator(list.begin(), list.end(), rect);
+    for (int i = ' '; i < c && it != std::sregex_iterator(); ++i) ++it;
+    if (it == std::sregex_iterator()) return 0;
+    const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), w = std::stoi((*it)[3]), h = std::stoi((*it)[4]);
+    int top = h, bottom = -1;
+    for (int yy = 0; yy < h; ++yy) {
+      for (int xx = 0; xx < w; ++xx) {
+        if ((glyphs.pixels[static_cast<size_t>(y + yy) * glyphs.width + x + xx] >> 24) <= 128) continue;
+        top = std::min(top, yy);
+        bottom = std::max(bottom, yy);
+      }
+    }
+    return bottom - top + 1;
+  };
+  const int capital = inkHeight('O');
+  ASSERT_GT(capital, 8);
+  EXPECT_GE(inkHeight('~'), capital * 3 / 4);
+  EXPECT_LE(inkHeight('~'), capital + 3);
 }
 
 }  // namespace

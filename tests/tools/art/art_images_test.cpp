@@ -138,6 +138,41 @@ TEST(ArtImages, DialogSkinMatchesTheSizesTheLayoutUses) {
   EXPECT_GE(TableEntry("images/dialogs/control").celWidth, kSliderRangeStart + kSliderRangeLength);
 }
 
+TEST(ArtImages, DialogBodiesHideWhatIsBehindThem) {
+  // Inside its rim every frame tile is opaque, so that no text behind a dialog shows through it;
+  // only the outer edge may be soft.
+  for (const char* name : {"dial_00", "dial_01", "dial_02", "dial_10", "dial_11", "dial_12", "dial_20", "dial_21", "dial_22"}) {
+    SCOPED_TRACE(name);
+    const art::ArgbImage tile = LoadStageImage(std::string("images/dialogs/") + name);
+    ASSERT_GT(tile.width, 0);
+    const int row = name[5] - '0', column = name[6] - '0';
+    // The body starts a rim's width inside the panel, which the corners round off.
+    const int x0 = column == 0 ? 14 : 0, x1 = column == 2 ? tile.width - 14 : tile.width;
+    const int y0 = row == 0 ? 20 : 0, y1 = row == 2 ? tile.height - 14 : tile.height;
+    int clear = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) clear += (tile.pixels[static_cast<size_t>(y) * tile.width + x] >> 24) < 255 ? 1 : 0;
+    }
+    EXPECT_EQ(clear, 0);
+  }
+}
+
+TEST(ArtImages, LevelMapIsDarkWhereItsSparklesFly) {
+  // The map's sparkles are white and added to the screen: they fly out at the left and right edges,
+  // where the map must be dark enough for them to be seen.
+  const art::ArgbImage map = LoadStageImage("images/mapquest");
+  ASSERT_EQ(map.width, 800);
+  long sum = 0, count = 0;
+  for (int y = 0; y < map.height; ++y) {
+    for (int x : {0, 10, 20, 30, 769, 779, 789, 799}) {
+      const uint32_t p = map.pixels[static_cast<size_t>(y) * map.width + x];
+      sum += ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF);  // luma, x 10
+      ++count;
+    }
+  }
+  EXPECT_LT(sum / count / 10, 140);
+}
+
 // Column x (or row y) of an image, every cel stacked.
 std::vector<uint32_t> Column(const art::ArgbImage& image, int x) {
   std::vector<uint32_t> out;

@@ -1,0 +1,46 @@
+// Fixture of the tests that draw screens from the real data set (KIVRA.DAT of the build): a folder of
+// its own to work in, the archive mounted, the game's application object with its images and fonts
+// loaded, and an 800 by 600 memory image to draw into. The dialogs and menu pages are reset after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/graphics/memory_image.h"
+#include "game/data/data_set_names.h"
+#include "game/data/game_state.h"
+#include "game/data/pack_file.h"
+#include "game/logic/game_flow.h"
+#include "game/presentation/dialogs.h"
+#include "game/presentation/menus.h"
+#include "support/playing_screen.h"
+#include "support/temp_dir.h"
+
+class DataSetScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::make_unique<TempWorkDir>();
+    std::filesystem::create_directory("data");
+    ASSERT_NE(MountPackFile(KIVRA_DATA_ARCHIVE), 0) << KIVRA_DATA_ARCHIVE;
+    scene_ = std::make_unique<PlayingScreen>();
+    std::string error;
+    ASSERT_TRUE(scene_->Load(&error)) << error;
+    screen_.Create(800, 600);
+  }
+  void TearDown() override {
+    ResetDialogs();
+    ResetMenuPages();
+    scene_.reset();
+    UnmountPackFile(KIVRA_DATA_ARCHIVE);
+    DataSetValue = -1;
+    SetDataSetNames("__QUEST.SCC", "__ARCADE.SCC", "__KIVRA.DAC", "__KIVRA.DAC");
+    dir_.reset();
+  }
+
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<PlayingScreen> scene_;
+  Frost::MemoryImage screen_{nullptr};
+};
