@@ -120,6 +120,7 @@ for _ in $(seq "$limit"); do
     fi
   fi
 done
-echo "title_smoke: no title screen with a full loading bar within $limit s"
+echo "title_smoke: no title screen with a full loading bar within $limit s; the game's output:"
+cat "$work/game.log"
 cp "$work/shot.png" "$shot" 2> /dev/null
 exit 1

@@ -13,7 +13,6 @@
 #include "framework/fonts/font_data.h"
 #include "framework/fonts/image_font.h"
 #include "framework/graphics/memory_image.h"
-#include "framework/imagelib/image_readers.h"
 #include "framework/util/start_timing.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/data/game_state.h"
@@ -139,7 +138,10 @@ void GameApp::Init() {
 
   for (int step = 0; step < 4 && splashImage == nullptr; ++step) {
     Game.GameScreen = step;
-    splashImage = step == 0 && firstSplash_.valid() ? ImageFromDecoded(firstSplash_.get()) : LoadImageFile(kSplashNames[step]);
+    // Read here, not on a thread of its own beside the window's creation: the video start-up may
+    // fork (the desktop bus's autolaunch), and a child forked while another thread holds the
+    // allocator's lock never gets to exec.
+    splashImage = LoadImageFile(kSplashNames[step]);
   }
   StartTimingMark("splash_loaded");
   if (splashImage == nullptr) {
@@ -201,13 +203,6 @@ void GameApp::DropFramesCutAhead() {
     for (MemoryImage* frame : cut.frames) delete frame;
   }
   cutAhead_.clear();
-}
-
-void GameApp::OnBeforeSettingsLoad() {
-  AppBase::OnBeforeSettingsLoad();
-  firstSplash_ = std::async(std::launch::async, [] {
-    return std::unique_ptr<ImageLib::Image>(ImageLib::ReadImage(kSplashNames[0], true));
-  });
 }
 
 bool GameApp::PlaceTableImage(unsigned index, MemoryImage* image) {

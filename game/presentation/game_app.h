@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,10 +18,6 @@
 #include "game/presentation/app_command_host.h"
 #include "game/presentation/game_app_hosts.h"
 #include "game/presentation/resource_tables.h"
-
-namespace ImageLib {
-class Image;
-}  // namespace ImageLib
 
 namespace Frost {
 
@@ -57,8 +52,6 @@ class GameApp : public AppBase {
   MusicInterface* NewMusicInterface(win::HWND hiddenWindow) override;
   void Init() override;
   void LoadResources() override;
-  // Starts decoding the first splash image, which the window's creation then overlaps.
-  void OnBeforeSettingsLoad() override;
 
   // ---- The loading steps (loading thread) -------------------------------------------
   void LoadTableSounds();
@@ -164,9 +157,6 @@ class GameApp : public AppBase {
     std::vector<MemoryImage*> frames;  // owned
   };
   std::mutex cutAheadLock_;
-  // The first splash image, decoding since the settings began to load (the working folder is
-  // final by then); taken by Init.
-  std::future<std::unique_ptr<ImageLib::Image>> firstSplash_;
   std::vector<FramesCutAhead> cutAhead_;
 };
 
