@@ -25,8 +25,10 @@ class LoopbackHttpServer {
   };
   enum class End { kClose, kHoldOpen };
 
-  explicit LoopbackHttpServer(std::vector<Piece> pieces, End end = End::kClose, bool readRequest = true)
-      : pieces_(std::move(pieces)), end_(end), readRequest_(readRequest) {
+  // limitMs bounds each wait for the client (a script's pace by default, a person's when longer).
+  explicit LoopbackHttpServer(std::vector<Piece> pieces, End end = End::kClose, bool readRequest = true,
+                              int limitMs = 10000)
+      : pieces_(std::move(pieces)), end_(end), readRequest_(readRequest), limitMs_(limitMs) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -54,14 +56,12 @@ class LoopbackHttpServer {
   }
 
  private:
-  static constexpr int kLimitMs = 10000;
-
   bool WaitFor(int fd, short events) {
     const auto start = std::chrono::steady_clock::now();
     while (!stop_) {
       pollfd entry{fd, events, 0};
       if (poll(&entry, 1, 20) > 0) return true;
-      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kLimitMs)) return false;
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs_)) return false;
     }
     return false;
   }
@@ -105,6 +105,7 @@ class LoopbackHttpServer {
   std::vector<Piece> pieces_;
   End end_;
   bool readRequest_;
+  int limitMs_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
