@@ -1,7 +1,6 @@
 // The start-up timing log, enabled by KIVRA_START_TIMING.
 #include "framework/util/start_timing.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,30 +13,25 @@ namespace {
 
 struct TimingLog {
   std::mutex lock;
-  std::string path;
   std::set<std::string> written;
   std::vector<std::string> atPresent;
+  bool toldUnwritable = false;
 };
 
-// 0 not yet looked at, 1 off, 2 on.
-std::atomic<int> state{0};
+// The log's file from the environment, read once; empty when the log is off.
+const std::string& LogPath() {
+  static const std::string path = [] {
+    const char* value = std::getenv("KIVRA_START_TIMING");
+    return std::string(value != nullptr ? value : "");
+  }();
+  return path;
+}
+
+bool Enabled() { return !LogPath().empty(); }
 
 TimingLog& Log() {
   static TimingLog log;
   return log;
-}
-
-bool Enabled() {
-  int now = state.load(std::memory_order_acquire);
-  if (now != 0) return now == 2;
-  const char* path = std::getenv("KIVRA_START_TIMING");
-  TimingLog& log = Log();
-  std::lock_guard<std::mutex> guard(log.lock);
-  if (state.load() == 0) {
-    if (path != nullptr && path[0] != '\0') log.path = path;
-    state.store(log.path.empty() ? 1 : 2, std::memory_order_release);
-  }
-  return state.load() == 2;
 }
 
 // Appends the line; the log's lock is held.
@@ -45,10 +39,14 @@ void WriteLocked(TimingLog& log, const std::string& event) {
   if (!log.written.insert(event).second) return;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  if (std::FILE* file = std::fopen(log.path.c_str(), "a")) {
-    std::fprintf(file, "%s %lld.%09ld\n", event.c_str(), static_cast<long long>(now.tv_sec), now.tv_nsec);
-    std::fclose(file);
+  std::FILE* file = std::fopen(LogPath().c_str(), "a");
+  if (file == nullptr) {
+    if (!log.toldUnwritable) std::fprintf(stderr, "kivra: the start-up timing log %s cannot be written\n", LogPath().c_str());
+    log.toldUnwritable = true;
+    return;
   }
+  std::fprintf(file, "%s %lld.%09ld\n", event.c_str(), static_cast<long long>(now.tv_sec), now.tv_nsec);
+  std::fclose(file);
 }
 
 }  // namespace
