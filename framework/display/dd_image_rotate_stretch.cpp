@@ -39,6 +39,23 @@ void RowSpan(int64_t u, int64_t v, int64_t du, int64_t dv, int64_t w, int64_t h,
   }
 }
 
+// One row of the rotated blit's box: the source position of its first drawn column (16.16) and
+// the columns whose samples stay inside the source rectangle.
+struct RotatedRow {
+  int64_t u, v, first, last;
+};
+RotatedRow RotatedRowStart(int32_t x0, int32_t row, int32_t cx, int32_t cy, float x, float y, double c, double sn,
+                           int64_t du, int64_t dv, double boxW, const Rect& sr) {
+  const double dx = x0 - cx - static_cast<double>(x);
+  const double dy = row - cy - static_cast<double>(y);
+  RotatedRow r{static_cast<int32_t>((dx * c - dy * sn + cx) * 65536), static_cast<int32_t>((dx * sn + dy * c + cy) * 65536),
+               0, static_cast<int64_t>(boxW - 1)};
+  RowSpan(r.u, r.v, du, dv, sr.width, sr.height, &r.first, &r.last);
+  r.u += r.first * du;
+  r.v += r.first * dv;
+  return r;
+}
+
 // The rotated blit's reference: every sample worked out in full, one channel at a time.
 template <typename Pixel>
 void RotateRowsReference(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
@@ -70,15 +87,7 @@ void RotateRowsReference(const SurfaceAccess& s, MemoryImage* src, const Rect& s
   for (int32_t i = 0; i < boxH; ++i) {
     const int32_t row = static_cast<int32_t>(boxY) + i;
     if (row < 0 || row >= s.height) continue;
-    const double dx = x0 - cx - static_cast<double>(x);
-    const double dy = row - cy - static_cast<double>(y);
-    int64_t u = static_cast<int32_t>((dx * c - dy * sn + cx) * 65536);
-    int64_t v = static_cast<int32_t>((dx * sn + dy * c + cy) * 65536);
-    int64_t first = 0;
-    int64_t last = static_cast<int64_t>(boxW - 1);
-    RowSpan(u, v, du, dv, sr.width, sr.height, &first, &last);
-    u += first * du;
-    v += first * dv;
+    auto [u, v, first, last] = RotatedRowStart(x0, row, cx, cy, x, y, c, sn, du, dv, boxW, sr);
     Pixel* out = s.Row<Pixel>(row);
     for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
       const int64_t tx = u >> 16;
@@ -269,15 +278,7 @@ void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double
   for (int32_t i = 0; i < boxH; ++i) {
     const int32_t row = static_cast<int32_t>(boxY) + i;
     if (row < 0 || row >= s.height) continue;
-    const double dx = x0 - cx - static_cast<double>(x);
-    const double dy = row - cy - static_cast<double>(y);
-    int64_t u = static_cast<int32_t>((dx * c - dy * sn + cx) * 65536);
-    int64_t v = static_cast<int32_t>((dx * sn + dy * c + cy) * 65536);
-    int64_t first = 0;
-    int64_t last = static_cast<int64_t>(boxW - 1);
-    RowSpan(u, v, du, dv, sr.width, sr.height, &first, &last);
-    u += first * du;
-    v += first * dv;
+    auto [u, v, first, last] = RotatedRowStart(x0, row, cx, cy, x, y, c, sn, du, dv, boxW, sr);
     Pixel* out = s.Row<Pixel>(row);
     if (drawMode == kDrawNormal) {
       white ? RotateSpanOf<Pixel, kDrawNormal, true>(bits, palette, indices, out, x0, first, last, u, v, du, dv, sr,
