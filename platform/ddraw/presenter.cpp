@@ -389,9 +389,11 @@ bool Presenter::PresentIfDirty() {
   FollowMode();
   const bool lost = exposed_.exchange(false);
   if (!driver_->TakePrimaryDirty() && !lost) return false;
+  error_.clear();
   std::vector<Band> bands;
   if (!TakeChanges(false, &bands)) {
     if (lost) exposed_.store(true);  // drawn again once there is a picture
+    TellFailure();
     return false;
   }
   if (lost) return PresentBands({Band{0, logicalHeight_, 0, logicalWidth_}}, true);
@@ -405,8 +407,12 @@ bool Presenter::PresentIfDirty() {
 
 bool Presenter::Present() {
   if (!open_) return false;
+  error_.clear();
   std::vector<Band> bands;
-  if (!TakeChanges(true, &bands)) return false;
+  if (!TakeChanges(true, &bands)) {
+    TellFailure();
+    return false;
+  }
   return PresentBands(bands, true);
 }
 
@@ -427,7 +433,15 @@ bool Presenter::PresentBands(const std::vector<Band>& bands, bool whole) {
     shown = PresentToSurface(bands, whole);
   }
   if (shown) ++presents_;
+  if (!shown) TellFailure();
   return shown;
+}
+
+void Presenter::TellFailure() {
+  // A picture that cannot reach the window leaves it frozen: told on stderr, once per reason.
+  if (error_.empty() || error_ == errorTold_) return;
+  std::fprintf(stderr, "kivra: the picture could not be shown in the window: %s\n", error_.c_str());
+  errorTold_ = error_;
 }
 
 bool Presenter::PresentToRenderer(const std::vector<Band>& bands) {

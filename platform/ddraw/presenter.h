@@ -73,6 +73,8 @@ class Presenter {
   // when whole); false when the primary cannot be read.
   bool TakeChanges(bool whole, std::vector<Band>* bands);
   bool PresentBands(const std::vector<Band>& bands, bool whole);
+  // Writes a present's failure (error_) to stderr unless it is the one told last.
+  void TellFailure();
   bool PresentToRenderer(const std::vector<Band>& bands);
   bool PresentToSurface(const std::vector<Band>& bands, bool whole);
   // Draws bands of the shadow frame (all of it when whole, or when the surface is new) into the
@@ -119,6 +121,7 @@ class Presenter {
   int boxWidth_ = 0;
   int boxHeight_ = 0;
   std::string error_;
+  std::string errorTold_;  // the last present failure written to stderr, so that each is told once
 };
 
 // The bands of rows in which frame differs from shadow (both width x height pixels of
