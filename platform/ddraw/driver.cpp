@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/surface.h"
@@ -105,7 +108,26 @@ bool Driver::HasPrimary() const {
 void Driver::PrimaryMade(Surface* primary) {
   std::lock_guard<std::mutex> lock(mutex_);
   primary_ = primary;
-  primaryDirty_.store(true);
+  MarkPrimaryDirty();
+}
+
+void Driver::MarkPrimaryDirty(int top, int bottom) {
+  std::lock_guard<std::mutex> lock(dirtyMutex_);
+  if (!primaryDirty_) {
+    dirtyTop_ = top;
+    dirtyBottom_ = bottom;
+  } else {
+    dirtyTop_ = std::min(dirtyTop_, top);
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+  }
+  primaryDirty_ = true;
+}
+
+bool Driver::TakePrimaryDirty(int* top, int* bottom) {
+  std::lock_guard<std::mutex> lock(dirtyMutex_);
+  if (top != nullptr) *top = dirtyTop_;
+  if (bottom != nullptr) *bottom = dirtyBottom_;
+  return std::exchange(primaryDirty_, false);
 }
 
 void Driver::PrimaryGone(Surface* primary) {

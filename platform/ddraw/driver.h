@@ -76,9 +76,12 @@ class Driver {
   // The primary surface with a reference added (the caller releases it), or null.
   Surface* AcquirePrimary();
   bool HasPrimary() const;
-  // The primary changed since the last TakePrimaryDirty (Blt, Flip, Unlock of the primary).
-  void MarkPrimaryDirty() { primaryDirty_.store(true); }
-  bool TakePrimaryDirty() { return primaryDirty_.exchange(false); }
+  // The primary changed since the last TakePrimaryDirty (Blt, Flip, Unlock of the primary), in
+  // rows top to bottom (exclusive) of the primary; marks add up to the rows that cover them all.
+  void MarkPrimaryDirty(int top = 0, int bottom = kAllRows);
+  // Whether the primary changed; the rows that did go to top and bottom when given.
+  bool TakePrimaryDirty(int* top = nullptr, int* bottom = nullptr);
+  static constexpr int kAllRows = 1 << 30;
   // The next present waits for the vertical blank (a Flip, or a wait for the vertical blank,
   // came since the last present); taking it clears it.
   void RequestVSyncPresent() { vsyncRequested_.store(true); }
@@ -94,7 +97,10 @@ class Driver {
   mutable std::mutex mutex_;
   DisplayModeState mode_;
   Surface* primary_ = nullptr;
-  std::atomic<bool> primaryDirty_{false};
+  std::mutex dirtyMutex_;
+  bool primaryDirty_ = false;
+  int dirtyTop_ = 0;
+  int dirtyBottom_ = 0;
   std::atomic<bool> vsyncRequested_{false};
 };
 

@@ -346,7 +346,7 @@ void Presenter::FollowMode() {
   if (switched) fullScreen_ = wanted;
 }
 
-bool Presenter::TakeChanges(bool whole, std::vector<Band>* bands) {
+bool Presenter::TakeChanges(bool whole, std::vector<Band>* bands, int dirtyTop, int dirtyBottom) {
   bands->clear();
   Surface* primary = driver_->AcquirePrimary();
   if (primary == nullptr) return false;
@@ -373,11 +373,20 @@ bool Presenter::TakeChanges(bool whole, std::vector<Band>* bands) {
   }
   const int width = std::min(logicalWidth_, primary->Width() - x);
   const int height = std::min(logicalHeight_, primary->Height() - y);
-  if (x >= 0 && y >= 0 && width > 0 && height > 0) {
+  // Only the rows of the primary that changed are compared.
+  const int top = whole ? 0 : std::clamp(dirtyTop - y, 0, std::max(height, 0));
+  const int bottom = whole ? height : std::clamp(dirtyBottom - y, top, std::max(height, 0));
+  if (x >= 0 && y >= 0 && width > 0 && bottom > top) {
     std::lock_guard<std::mutex> lock(primary->ContentMutex());
-    const uint8_t* first = primary->Bits() + static_cast<size_t>(y) * primary->Pitch() + static_cast<size_t>(x) * bytes;
-    *bands = CopyChangedRows(first, primary->Pitch(), shadow_.data(), logicalWidth_ * bytes, width, height, bytes,
-                             whole);
+    const size_t shadowPitch = static_cast<size_t>(logicalWidth_) * bytes;
+    const uint8_t* first = primary->Bits() + static_cast<size_t>(y + top) * primary->Pitch() +
+                           static_cast<size_t>(x) * bytes;
+    *bands = CopyChangedRows(first, primary->Pitch(), shadow_.data() + top * shadowPitch,
+                             static_cast<int>(shadowPitch), width, bottom - top, bytes, whole);
+    for (Band& band : *bands) {
+      band.top += top;
+      band.bottom += top;
+    }
   }
   primary->Release();
   if (whole) bands->assign(1, Band{0, logicalHeight_, 0, logicalWidth_});
@@ -388,10 +397,12 @@ bool Presenter::PresentIfDirty() {
   if (!open_) return false;
   FollowMode();
   const bool lost = exposed_.exchange(false);
-  if (!driver_->TakePrimaryDirty() && !lost) return false;
+  int dirtyTop = 0;
+  int dirtyBottom = 0;
+  if (!driver_->TakePrimaryDirty(&dirtyTop, &dirtyBottom) && !lost) return false;
   error_.clear();
   std::vector<Band> bands;
-  if (!TakeChanges(false, &bands)) {
+  if (!TakeChanges(lost, &bands, dirtyTop, dirtyBottom)) {
     if (lost) exposed_.store(true);  // drawn again once there is a picture
     TellFailure();
     return false;
@@ -409,7 +420,7 @@ bool Presenter::Present() {
   if (!open_) return false;
   error_.clear();
   std::vector<Band> bands;
-  if (!TakeChanges(true, &bands)) {
+  if (!TakeChanges(true, &bands, 0, 0)) {
     TellFailure();
     return false;
   }

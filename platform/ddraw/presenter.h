@@ -69,9 +69,10 @@ class Presenter {
   bool Start(int logicalWidth, int logicalHeight);
   bool MakeRenderer();
   void FollowMode();
-  // Copies the primary's changed rows into the shadow frame and lists them as bands (every row
-  // when whole); false when the primary cannot be read.
-  bool TakeChanges(bool whole, std::vector<Band>* bands);
+  // Copies the primary's changed rows among its dirty rows (dirtyTop to dirtyBottom, exclusive, in
+  // the primary's rows) into the shadow frame and lists them as bands (every row when whole);
+  // false when the primary cannot be read.
+  bool TakeChanges(bool whole, std::vector<Band>* bands, int dirtyTop, int dirtyBottom);
   bool PresentBands(const std::vector<Band>& bands, bool whole);
   // Writes a present's failure (error_) to stderr unless it is the one told last.
   void TellFailure();

@@ -126,6 +126,8 @@ HRESULT Surface::LockInto(RECT* rect, Desc* desc) {
   desc->lpSurface = pixels_.data() + static_cast<size_t>(area.top) * static_cast<size_t>(pitch_) +
                     static_cast<size_t>(area.left * bytesPerPixel_);
   locked_ = true;
+  lockedTop_ = area.top;
+  lockedBottom_ = area.bottom;
   return DD_OK;
 }
 
@@ -138,7 +140,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, void*) {
 HRESULT Surface::Unlock(RECT*) {
   if (!locked_) return DDERR_NOTLOCKED;
   locked_ = false;
-  Touched();
+  Touched(lockedTop_, lockedBottom_);
   return DD_OK;
 }
 
@@ -185,7 +187,7 @@ HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD fl
     if (Empty(clipped)) return DD_OK;
     std::lock_guard<std::mutex> lock(contentMutex_);
     FillColor(clipped, fx->dwFillColor);
-    Touched();
+    Touched(clipped.top, clipped.bottom);
     return DD_OK;
   }
   if (source == nullptr) return DDERR_INVALIDPARAMS;
@@ -223,14 +225,24 @@ HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD fl
   const uint32_t colourMask = format_.dwRBitMask | format_.dwGBitMask | format_.dwBBitMask;
   const uint32_t key = source->key_.dwColorSpaceLowValue & colourMask;
   const bool plainCopy = !keyed && destW == srcW && destH == srcH;
+  // A frame copied to the primary is mostly the one already there: only the rows that differ are
+  // written and marked, so an unchanged frame leaves the primary untouched.
+  const bool onlyChangedRows = plainCopy && (caps_ & DDSCAPS_PRIMARYSURFACE) != 0 && source != this;
+  int changedTop = clipped.bottom;
+  int changedBottom = clipped.top;
   for (int y = clipped.top; y < clipped.bottom; ++y) {
     const int sy = src.top + static_cast<int>(static_cast<int64_t>(y - dest.top) * srcH / destH);
     const uint8_t* srcRow = srcBits + static_cast<size_t>(sy) * static_cast<size_t>(source->pitch_);
     uint8_t* destRow = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
     if (plainCopy) {
       const int sx = src.left + (clipped.left - dest.left);
-      std::memcpy(destRow + clipped.left * bpp, srcRow + sx * bpp,
-                  static_cast<size_t>((clipped.right - clipped.left) * bpp));
+      const size_t rowBytes = static_cast<size_t>((clipped.right - clipped.left) * bpp);
+      uint8_t* out = destRow + clipped.left * bpp;
+      const uint8_t* in = srcRow + sx * bpp;
+      if (onlyChangedRows && std::memcmp(out, in, rowBytes) == 0) continue;
+      std::memcpy(out, in, rowBytes);
+      changedTop = std::min(changedTop, y);
+      changedBottom = y + 1;
       continue;
     }
     for (int x = clipped.left; x < clipped.right; ++x) {
@@ -240,7 +252,11 @@ HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD fl
       WritePixel(destRow + x * bpp, bpp, v);
     }
   }
-  Touched();
+  if (!onlyChangedRows) {
+    Touched(clipped.top, clipped.bottom);
+  } else if (changedTop < changedBottom) {
+    Touched(changedTop, changedBottom);
+  }
   return DD_OK;
 }
 
@@ -302,9 +318,9 @@ HRESULT Surface::ReleaseDC(HDC dc) {
 
 void Surface::AttachBackBuffer(Surface* backBuffer) { backBuffer_ = backBuffer; }
 
-void Surface::Touched() {
+void Surface::Touched(int top, int bottom) {
   ++version_;
-  if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) driver_->MarkPrimaryDirty();
+  if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) driver_->MarkPrimaryDirty(top, bottom);
 }
 
 }  // namespace dd

@@ -83,13 +83,17 @@ class Surface {
   template <typename Desc>
   HRESULT LockInto(RECT* rect, Desc* desc);
   HRESULT FillColor(const RECT& dest, DWORD color);
-  void Touched();
+  // The content changed: all of it, or rows top to bottom (exclusive).
+  void Touched() { Touched(0, height_); }
+  void Touched(int top, int bottom);
 
   Driver* driver_;
   std::atomic<uint32_t> refs_{1};
   std::atomic<uint32_t> version_{0};
   int width_;
   int height_;
+  int lockedTop_ = 0;     // rows of the lock that is out
+  int lockedBottom_ = 0;
   int bytesPerPixel_;
   int pitch_;
   DDPIXELFORMAT format_;

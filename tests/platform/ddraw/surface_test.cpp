@@ -207,6 +207,45 @@ TEST_F(SurfaceTest, OneDeviceContextAtATimeWritesThePixels) {
   a->Release();
 }
 
+TEST_F(SurfaceTest, WritesToThePrimaryMarkTheRowsTheyChanged) {
+  Surface* primary = new Surface(&driver_, 8, 6, Rgb565Format(), DDSCAPS_PRIMARYSURFACE);
+  Surface* frame = Make(8, 6, Rgb565Format());
+  Fill(frame, 0x1234);
+  driver_.TakePrimaryDirty();
+  int top = -1;
+  int bottom = -1;
+  ASSERT_EQ(primary->Blt(nullptr, frame, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_TRUE(driver_.TakePrimaryDirty(&top, &bottom));
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 6);
+
+  // The same frame again changes nothing; one changed pixel marks its row alone.
+  ASSERT_EQ(primary->Blt(nullptr, frame, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_FALSE(driver_.TakePrimaryDirty());
+  Put16(frame, 3, 4, 0xFFFF);
+  ASSERT_EQ(primary->Blt(nullptr, frame, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_TRUE(driver_.TakePrimaryDirty(&top, &bottom));
+  EXPECT_EQ(top, 4);
+  EXPECT_EQ(bottom, 5);
+  EXPECT_EQ(At16(primary, 3, 4), 0xFFFF);
+  EXPECT_EQ(At16(primary, 2, 4), 0x1234);
+
+  // Marks add up until taken: a fill of rows 1-2 and a lock of row 5.
+  DDBLTFX fx{sizeof(DDBLTFX), 0x0F0F};
+  RECT rows{0, 1, 8, 3};
+  ASSERT_EQ(primary->Blt(&rows, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  RECT last{2, 5, 4, 6};
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  ASSERT_EQ(primary->Lock(&last, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  ASSERT_EQ(primary->Unlock(nullptr), DD_OK);
+  EXPECT_TRUE(driver_.TakePrimaryDirty(&top, &bottom));
+  EXPECT_EQ(top, 1);
+  EXPECT_EQ(bottom, 6);
+  frame->Release();
+  primary->Release();
+}
+
 TEST_F(SurfaceTest, ResultCodesHaveTheirNames) {
   EXPECT_EQ(DirectXErrorName(DDERR_INVALIDPIXELFORMAT), "DDERR_INVALIDPIXELFORMAT");
   EXPECT_EQ(DirectXErrorName(DDERR_SURFACEBUSY), "DDERR_SURFACEBUSY");
