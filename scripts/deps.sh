@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libvorbisidec-dev
   # The desktop screen saver's state, asked of the X server.
