@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "framework/pack/pack_file.h"
 #include "game/data/game_state.h"
 #include "game/data/level_list.h"
-#include "game/data/pack_file.h"
 #include "game/logic/frame_step.h"
 #include "platform/win/clock.h"
 #include "support/autoplayer.h"

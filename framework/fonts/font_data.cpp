@@ -9,9 +9,9 @@
 
 #include "framework/fonts/descriptor_interpreter.h"
 #include "framework/fonts/descriptor_syntax.h"
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_alloc.h"
 #include "framework/util/string_utils.h"
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
 
 namespace Frost {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_alloc.h"
 
 namespace ImageLib {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "framework/util/game_alloc.h"
 #include "fuzz_support.h"
 #include "game/data/cdata.h"
 #include "game/data/crc32.h"
-#include "game/data/game_utils.h"
 #include "game/data/tokenizer.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/pack/pack_file.h"
 #include "fuzz_support.h"
-#include "game/data/pack_file.h"
 
 namespace {
 

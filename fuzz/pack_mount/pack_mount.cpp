@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_alloc.h"
 #include "fuzz_support.h"
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "framework/util/game_alloc.h"
+#include "framework/util/game_random.h"
 #include "fuzz_support.h"
 #include "game/data/cdata.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/level_list.h"
 #include "game/logic/level_blocks.h"
 #include "game/logic/plane_generator.h"

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "framework/pack/pack_file.h"
 #include "fuzz_support.h"
 #include "game/data/crc32.h"
 #include "game/data/game_state.h"
-#include "game/data/pack_file.h"
 #include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"

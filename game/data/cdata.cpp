@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_alloc.h"
 #include "game/data/crc32.h"
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
 #include "platform/win/atomic_file.h"
 
 static_assert(std::endian::native == std::endian::little, "the container header is read as stored");

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "game/data/game_utils.h"
+#include "framework/util/char_classes.h"
 
 namespace {
 

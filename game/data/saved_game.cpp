@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "framework/util/number_text.h"
 #include "game/data/crc32.h"
-#include "game/data/game_utils.h"
 #include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/user_files.h"

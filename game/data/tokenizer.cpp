@@ -6,9 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/char_classes.h"
+#include "framework/util/game_alloc.h"
 #include "game/data/cdata.h"
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
 
 bool DelimiterTest(const DelimiterSet& set, unsigned char c) { return set.member[c]; }
 void DelimiterAdd(DelimiterSet& set, unsigned char c) { set.member[c] = true; }

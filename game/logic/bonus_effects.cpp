@@ -5,15 +5,15 @@
 #include <climits>
 #include <cmath>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
+#include "game/interface/game_services.h"
+#include "game/interface/sprites.h"
 #include "game/logic/decorations.h"
 #include "game/logic/melting.h"
 #include "game/logic/oscillators.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/scoring.h"
-#include "game/presentation/game_services.h"
-#include "game/presentation/sprites.h"
 
 namespace {
 

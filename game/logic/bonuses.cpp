@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/profile.h"
+#include "game/interface/game_services.h"
+#include "game/interface/sprites.h"
 #include "game/logic/bonus_effects.h"
 #include "game/logic/decorations.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/houses.h"
 #include "game/logic/melting.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/scoring.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/game_services.h"
-#include "game/presentation/sprites.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include <cstdlib>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/effects.h"
+#include "game/interface/sprites.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"
-#include "game/presentation/effects.h"
-#include "game/presentation/sprites.h"
-#include "game/presentation/dialogs.h"
 
 namespace {
 

@@ -4,13 +4,20 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/util/game_clock.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/effects.h"
+#include "game/interface/game_services.h"
+#include "game/interface/menus.h"
+#include "game/interface/presentation_hooks.h"
+#include "game/interface/sprites.h"
 #include "game/logic/bonus_effects.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/decorations.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/houses.h"
 #include "game/logic/input_handlers.h"
@@ -18,14 +25,7 @@
 #include "game/logic/melting.h"
 #include "game/logic/movement.h"
 #include "game/logic/oscillators.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/effects.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/game_services.h"
-#include "game/presentation/menus.h"
-#include "game/presentation/presentation_hooks.h"
-#include "game/presentation/sprites.h"
-#include "game/presentation/tutorial_script.h"
+#include "game/logic/tutorial_script.h"
 #include "platform/win/keys.h"
 
 float SplashTime = 0.0f;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/util/game_random.h"
 #include "game/data/data_set_names.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/high_scores.h"
 #include "game/data/level_list.h"
 #include "game/data/player_notices.h"
@@ -15,24 +15,23 @@
 #include "game/data/saved_game.h"
 #include "game/data/score_file.h"
 #include "game/data/user_files.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/game_services.h"
+#include "game/interface/menus.h"
+#include "game/interface/player_dialogs.h"
+#include "game/interface/presentation_hooks.h"
+#include "game/interface/sprites.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/decorations.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/frame_step.h"
+#include "game/logic/help_screen.h"
 #include "game/logic/houses.h"
 #include "game/logic/level_blocks.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/themes.h"
 #include "game/logic/tuning.h"
 #include "game/logic/tuning_file.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/game_services.h"
-#include "game/presentation/help_screen.h"
-#include "game/presentation/menus.h"
-#include "game/presentation/player_dialogs.h"
-#include "game/presentation/playfield.h"
-#include "game/presentation/presentation_hooks.h"
-#include "game/presentation/sprites.h"
 #include "platform/win/dialogs.h"
 
 int32_t DataSetValue = -1;
@@ -190,8 +189,6 @@ void ChooseDataSet() {
 }
 
 void InitAfterLoading() {
-  CutPentominoFrames();
-  CutTetrominoFrames();
   TakeOverEarlierFiles();
   LoadScoreFile();
   dataSetChosen.store(false);

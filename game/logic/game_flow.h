@@ -19,7 +19,8 @@ void ApplyDataSetNames();
 // Settles the profile's data-set number and the file names of the data set. Draws a random
 // number, so it runs on the main thread (see FinishLoadingOnMainThread).
 void ChooseDataSet();
-// End of the loading thread: frame strips, score file, and the two application hooks.
+// End of the loading thread (after the application cut its frame strips): score file, and the two
+// application hooks.
 void InitAfterLoading();
 // On the main thread once loading is handed over: the data-set choice. Runs once; the title screen
 // calls it too before it is left, so a missing hand-over cannot skip it.

@@ -1,8 +1,8 @@
 // House animation states, and the effects of losing and repairing houses.
 #include "game/logic/houses.h"
 
-#include "game/data/game_utils.h"
-#include "game/presentation/sprites.h"
+#include "framework/util/game_random.h"
+#include "game/interface/sprites.h"
 
 namespace {
 

@@ -7,6 +7,15 @@
 
 #include "game/data/game_state.h"
 #include "game/data/profile.h"
+#include "game/interface/command_road.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/game_services.h"
+#include "game/interface/menus.h"
+#include "game/interface/name_field.h"
+#include "game/interface/player_dialogs.h"
+#include "game/interface/presentation_hooks.h"
+#include "game/interface/sprites.h"
+#include "game/interface/tips.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/decorations.h"
 #include "game/logic/game_flow.h"
@@ -15,15 +24,6 @@
 #include "game/logic/oscillators.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/scoring.h"
-#include "game/presentation/commands.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/game_services.h"
-#include "game/presentation/menus.h"
-#include "game/presentation/name_field.h"
-#include "game/presentation/player_dialogs.h"
-#include "game/presentation/presentation_hooks.h"
-#include "game/presentation/sprites.h"
-#include "game/presentation/tips.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
 #include "game/logic/movement.h"
 #include "game/logic/plane_ops.h"
 

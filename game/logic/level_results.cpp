@@ -2,16 +2,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/util/number_text.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/profile.h"
 #include "game/data/score_file.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/menus.h"
+#include "game/interface/presentation_hooks.h"
+#include "game/interface/tips.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/game_flow.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/menus.h"
-#include "game/presentation/presentation_hooks.h"
-#include "game/presentation/tips.h"
 
 namespace {
 

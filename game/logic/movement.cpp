@@ -4,15 +4,15 @@
 
 #include <cmath>
 
+#include "framework/util/game_clock.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/profile.h"
+#include "game/interface/game_services.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/decorations.h"
 #include "game/logic/houses.h"
 #include "game/logic/melting.h"
 #include "game/logic/plane_ops.h"
-#include "game/presentation/game_services.h"
 #include "platform/win/keys.h"
 
 namespace {

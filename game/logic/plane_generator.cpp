@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/logic/level_blocks.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"

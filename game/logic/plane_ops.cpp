@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/logic/shape_table.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "game/data/game_state.h"
 #include "game/data/saved_game.h"
+#include "game/interface/menus.h"
+#include "game/interface/player_dialogs.h"
 #include "game/logic/game_flow.h"
-#include "game/presentation/menus.h"
-#include "game/presentation/player_dialogs.h"
 
 void OfferSavedGame() {
   if (!ReadSavedGameIntoSpare()) {

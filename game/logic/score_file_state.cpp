@@ -5,7 +5,7 @@
 
 #include "game/data/profile.h"
 #include "game/data/score_file.h"
-#include "game/presentation/name_field.h"
+#include "game/interface/name_field.h"
 
 static_assert(kNameFieldMaxLength < kNameSize);
 

@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <limits>
 
+#include "framework/util/game_random.h"
+#include "framework/util/number_text.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/profile.h"
+#include "game/interface/effects.h"
+#include "game/interface/game_services.h"
+#include "game/interface/sprites.h"
 #include "game/logic/decorations.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/melting.h"
 #include "game/logic/plane_ops.h"
-#include "game/presentation/effects.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/game_services.h"
-#include "game/presentation/sprites.h"
 
 float MultiplierArrivalAngle = 1.57079633f;
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/data/game_utils.h"
+#include "framework/util/game_random.h"
 
 ShapeRecord ShapeTable[kShapeCount];
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/data/game_state.h"
-#include "game/presentation/presentation_hooks.h"
+#include "game/interface/presentation_hooks.h"
 
 const ThemeRow ThemeTable[kThemeCount] = {
     {"images/bgnd/bg_04", "images/chars/ch_04", {"images/houses/h_0_4", "images/houses/h_1_4"}, 0},

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/util/char_classes.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 
 TuningVariable TuningRegistry[kTuningRegistrySize];
 

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/util/char_classes.h"
+#include "framework/util/game_alloc.h"
 #include "game/data/cdata.h"
 #include "game/data/data_set_names.h"
-#include "game/data/game_utils.h"
 #include "game/logic/tuning.h"
 
 namespace {

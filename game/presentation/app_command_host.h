@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/app/app_base.h"
-#include "game/presentation/command_host.h"
+#include "game/logic/command_host.h"
 #include "platform/win/window.h"
 
 class AppCommandHost : public CommandHost {

@@ -9,8 +9,8 @@
 
 #include "framework/graphics/color.h"
 #include "framework/graphics/graphics.h"
+#include "framework/util/number_text.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/oscillators.h"
 #include "game/logic/plane_ops.h"

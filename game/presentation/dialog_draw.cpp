@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "game/data/game_state.h"
-#include "game/presentation/dialog_skin.h"
-#include "game/presentation/dialog_text.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/name_field.h"
+#include "game/interface/dialog_skin.h"
+#include "game/interface/dialog_text.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/name_field.h"
 #include "game/presentation/ui_draw.h"
 
 namespace {

@@ -13,16 +13,19 @@
 #include "framework/fonts/font_data.h"
 #include "framework/fonts/image_font.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/util/game_clock.h"
+#include "framework/util/game_random.h"
 #include "framework/util/start_timing.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
+#include "game/logic/command_host.h"
+#include "game/logic/commands.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/shape_table.h"
 #include "game/presentation/board.h"
-#include "game/presentation/command_host.h"
 #include "game/presentation/ordered_loader.h"
 #include "game/presentation/piece_pictures.h"
+#include "game/presentation/playfield.h"
 #include "platform/win/keys.h"
 
 Frost::GameApp* GameAppInstance = nullptr;
@@ -130,6 +133,7 @@ void GameApp::Init() {
     SetGameKeySource(&KeyHeldInRun);
   }
   SetCommandHost(&commandHost_);
+  SetCommandHandler(&OnCommand);
 
   board = new Board(this);
   board->SetBounds(0, 0, width, height);
@@ -312,6 +316,9 @@ void GameApp::LoadResources() {
   StartTimingMark("images_loaded");
   if (!LoadTableFonts()) return;
   StartTimingMark("fonts_loaded");
+  // The piece strips become single frames for drawing; then the game's own end of loading.
+  CutPentominoFrames();
+  CutTetrominoFrames();
   InitAfterLoading();
   loadedCount.store(totalCount.load());
   loadingDoneFlag.store(1);

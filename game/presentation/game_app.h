@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "framework/app/app_base.h"
+#include "game/interface/resource_tables.h"
 #include "game/presentation/app_command_host.h"
 #include "game/presentation/game_app_hosts.h"
-#include "game/presentation/resource_tables.h"
 
 namespace Frost {
 

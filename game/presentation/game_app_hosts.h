@@ -2,8 +2,8 @@
 // logic's sounds and text measures (the seams that tests fill with fakes).
 #pragma once
 
-#include "game/presentation/game_services.h"
-#include "game/presentation/presentation_hooks.h"
+#include "game/interface/game_services.h"
+#include "game/interface/presentation_hooks.h"
 
 namespace Frost {
 

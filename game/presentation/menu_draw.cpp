@@ -1,6 +1,6 @@
 // The menu pass: each item of the current page drawn letter by letter in the font of its layer
 // (normal, pressed or hovered), each letter at its place plus its fall or swing.
-#include "game/presentation/menus.h"
+#include "game/interface/menus.h"
 #include "game/presentation/ui_draw.h"
 
 void BuildMenuPageDrawList(UiDrawList* out) {

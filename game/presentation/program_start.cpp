@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_random.h"
 #include "framework/util/start_timing.h"
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
 #include "game/logic/frame_step.h"
 #include "game/presentation/game_app.h"
 #include "platform/win/dialogs.h"

@@ -6,19 +6,18 @@
 #include "framework/graphics/graphics.h"
 #include "game/data/game_state.h"
 #include "game/data/profile.h"
+#include "game/interface/presentation_hooks.h"
+#include "game/interface/sprites.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/frame_step.h"
 #include "game/logic/level_map.h"
-#include "game/presentation/flying_texts.h"
 #include "game/presentation/game_app.h"
-#include "game/presentation/presentation_hooks.h"
 #include "game/presentation/screens.h"
-#include "game/presentation/sprites.h"
+#include "game/presentation/sprite_draw.h"
 #include "game/presentation/ui_draw.h"
 
 namespace {
 
-constexpr float kIntroLength = 4.0f;
-constexpr float kIntroMargin = 0.5f;
 constexpr int kStagesPerLocation = 7;
 constexpr int kBlinkMs = 250;
 
@@ -43,14 +42,6 @@ void DrawMapPoints(Frost::Graphics* g, int blinking, int reachedBelow) {
 void DrawText(Frost::Graphics* g, const char* text, int x, int y) { g->DrawString(text, x, y); }
 
 }  // namespace
-
-int IntroLinePosition(float t) {
-  if (t < kIntroMargin) return 0;
-  if (t <= kIntroLength - kIntroMargin) {
-    return static_cast<int>((t - kIntroMargin) * 600.0f / (kIntroLength - 2.0f * kIntroMargin));
-  }
-  return 600;
-}
 
 void DrawIntroScreen(Frost::Graphics* g) {
   const int q = IntroLinePosition(IntroTime);

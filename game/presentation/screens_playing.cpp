@@ -5,20 +5,19 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "game/data/game_state.h"
+#include "game/interface/menus.h"
+#include "game/interface/sprites.h"
+#include "game/logic/flying_texts.h"
 #include "game/presentation/board.h"
 #include "game/presentation/counters.h"
-#include "game/presentation/flying_texts.h"
 #include "game/presentation/game_app.h"
-#include "game/presentation/menus.h"
 #include "game/presentation/playfield.h"
 #include "game/presentation/screens.h"
-#include "game/presentation/sprites.h"
+#include "game/presentation/sprite_draw.h"
 #include "game/presentation/ui_draw.h"
 
 namespace {
 
-constexpr int kWipeMs = 3000;           // the level-end wipe's length
-constexpr int kIntroRevealEndMs = 500;  // LevelIntroTime at which the level-start reveal ends
 constexpr int kOverlayFadeStartMs = 2500;
 constexpr int kOverlayFadeMs = 500;
 constexpr float kLevelFadeSeconds = 0.5f;
@@ -44,17 +43,6 @@ void DrawFadeOverlay(Frost::Graphics* g, float a, float fullAbove) {
 
 }  // namespace
 
-int LevelEndRevealHeight(int levelEndTime) { return (kWipeMs - levelEndTime) / 5; }
-
-int LevelStartRevealHeight(int levelIntroTime) { return 600 - (levelIntroTime - kIntroRevealEndMs) / 2; }
-
-bool LevelStartWipes() { return Game.GameMode == kModeArcade || Game.StageNumber == 7; }
-
-bool PlanesShown(bool windowActive) {
-  return Game.LevelEndTime <= 0 && Game.LevelStartDelay <= 0.0f && Game.LevelFadeTime <= 0.0f &&
-         CurrentMenuPage != &PauseMenuPage && windowActive;
-}
-
 void DrawLevelBackground(Frost::Graphics* g) {
   RevealHeight = 0;
   if (Game.GameScreen != kScreenPlaying) return;
@@ -64,14 +52,14 @@ void DrawLevelBackground(Frost::Graphics* g) {
     App()->DrawImage(g, kImageBackgroundS, 0, 0);
     const int a = LevelEndRevealHeight(c);
     RevealHeight = a;
-    if (c < kWipeMs && a > 0 && a < 600) {
+    if (c < kLevelEndWipeMs && a > 0 && a < 600) {
       g->DrawImageCelMaxHeight(background, 0, 0, 0, a);
       DrawGlowBands(g, a);
     }
     return;
   }
   const int t = Game.LevelIntroTime;
-  if (t > kIntroRevealEndMs) {
+  if (t > kLevelStartRevealEndMs) {
     if (!LevelStartWipes()) {
       g->DrawImage(background, 0, 0);
       return;
@@ -96,7 +84,7 @@ namespace Frost {
 
 void Board::DrawThemeOverlay(Graphics* g) {
   const int c = Game.LevelEndTime;
-  if (c > 0 || Game.LevelIntroTime >= kIntroRevealEndMs) {
+  if (c > 0 || Game.LevelIntroTime >= kLevelStartRevealEndMs) {
     if (c < 1 || c >= kOverlayFadeStartMs) return;
     const float x = static_cast<float>(kOverlayFadeStartMs - c) / static_cast<float>(kOverlayFadeMs);
     if (x > 1.0f) {
@@ -115,21 +103,9 @@ void Board::DrawThemeOverlay(Graphics* g) {
 
 }  // namespace Frost
 
-namespace {
-// Whether the eruption ran this frame (the timer may have just reached 0).
-bool eruptingThisFrame = false;
-}  // namespace
-
-void AdvanceVolcanoTimer() {
-  eruptingThisFrame = false;
-  if (Game.ThemeIndex != 0 || Game.VolcanoEruptionTime <= 0.0f) return;
-  eruptingThisFrame = true;
-  Game.VolcanoEruptionTime = std::max(0.0f, Game.VolcanoEruptionTime - Game.FrameSeconds);
-}
-
 void DrawVolcano(Frost::Graphics* g) {
   if (Game.ThemeIndex != 0) return;
-  const unsigned image = eruptingThisFrame || Game.VolcanoEruptionTime > 0.0f ? kImageVolcanoEruption : kImageVolcano;
+  const unsigned image = VolcanoEruptingThisFrame() || Game.VolcanoEruptionTime > 0.0f ? kImageVolcanoEruption : kImageVolcano;
   App()->DrawImageCel(g, image, 0, 0, (Game.ClockNowMsRounded / kVolcanoFrameMs) % kVolcanoFrames);
 }
 
@@ -192,7 +168,7 @@ void DrawPlayingScreen(Frost::Graphics* g, Frost::Board* board, bool windowActiv
   DrawScoreCounter(g);
   DrawMultiplierCounter(g);
   DrawLevelCaption(g);
-  if (Game.LevelEndTime <= 0 && Game.LevelIntroTime < kIntroRevealEndMs) DrawBonusStockPanel(g);
+  if (Game.LevelEndTime <= 0 && Game.LevelIntroTime < kLevelStartRevealEndMs) DrawBonusStockPanel(g);
   DrawFlyingBonusIcons(g);
 
   if (Game.GameOverTime == 0 && (Game.LevelStartDelay > 0.0f || Game.LevelFadeTime > 0.0f)) {

@@ -5,9 +5,10 @@
 #include "framework/graphics/color.h"
 #include "framework/graphics/draw_mode.h"
 #include "framework/graphics/graphics.h"
-#include "game/presentation/flying_texts.h"
+#include "game/interface/sprites.h"
+#include "game/logic/flying_texts.h"
 #include "game/presentation/game_app.h"
-#include "game/presentation/sprites.h"
+#include "game/presentation/sprite_draw.h"
 
 namespace {
 

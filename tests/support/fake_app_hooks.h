@@ -3,7 +3,7 @@
 // the installed hooks). ResetPresentationHooks installs it and clears it.
 #pragma once
 
-#include "game/presentation/presentation_hooks.h"
+#include "game/interface/presentation_hooks.h"
 
 // Installs the fake as the flow's application and clears its state.
 void ResetPresentationHooks();

@@ -7,25 +7,25 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/score_file.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/menus.h"
+#include "game/interface/name_field.h"
+#include "game/interface/presentation_hooks.h"
+#include "game/interface/sprites.h"
+#include "game/interface/tips.h"
 #include "game/logic/bonuses.h"
+#include "game/logic/commands.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/oscillators.h"
 #include "game/logic/shape_table.h"
 #include "game/logic/tuning.h"
-#include "game/presentation/commands.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/menus.h"
-#include "game/presentation/name_field.h"
-#include "game/presentation/presentation_hooks.h"
+#include "game/logic/tutorial_script.h"
 #include "support/fake_app_hooks.h"
-#include "game/presentation/sprites.h"
-#include "game/presentation/tips.h"
-#include "game/presentation/tutorial_script.h"
 #include "support/recording_service_host.h"
 
 // Afterwards the random seed is `seed` and the current player is named `player`; the tuning
@@ -41,6 +41,7 @@ inline void ResetWholeGame(uint32_t seed, const char* player) {
   ResetMenuPages();
   ResetPresentationHooks();
   ResetCommandState();
+  SetCommandHandler(&OnCommand);
   ResetTutorialState();
   TipIndex = 0;
   RecordGameServices();

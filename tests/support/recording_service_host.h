@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/presentation/game_services.h"
+#include "game/interface/game_services.h"
 
 struct PlayedSound {
   int id;

@@ -10,12 +10,13 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_alloc.h"
+#include "framework/util/game_random.h"
 #include "game/data/cdata.h"
 #include "game/data/crc32.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/level_list.h"
-#include "game/data/pack_file.h"
 #include "game/data/plane.h"
 #include "game/logic/level_blocks.h"
 #include "game/logic/plane_generator.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/imagelib/image_readers.h"
-#include "game/data/pack_test_support.h"
+#include "framework/pack/pack_test_support.h"
 #include "image_test_files.h"
 
 namespace {

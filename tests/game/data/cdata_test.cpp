@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cdata_test_folder.h"
+#include "framework/util/game_alloc.h"
 #include "game/data/crc32.h"
-#include "game/data/game_utils.h"
 #include "game/data/tokenizer.h"
 
 namespace {

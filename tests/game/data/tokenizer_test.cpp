@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/game_utils.h"
+#include "framework/util/game_alloc.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "framework/pack/pack_file.h"
 #include "game/data/data_set_names.h"
 #include "game/data/game_state.h"
 #include "game/data/high_scores.h"
-#include "game/data/pack_file.h"
 #include "game/data/profile.h"
+#include "game/interface/dialogs.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/melting.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"
-#include "game/presentation/dialogs.h"
 #include "support/autoplayer.h"
 #include "support/temp_dir.h"
 

@@ -6,15 +6,15 @@
 
 #include <cstring>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/profile.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/sprites.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/oscillators.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/sprites.h"
 #include "support/recording_service_host.h"
 
 class OneFrameHost : public GameServiceHost {

@@ -8,12 +8,13 @@
 #include <set>
 #include <string>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/char_classes.h"
+#include "framework/util/game_alloc.h"
 #include "game/data/cdata.h"
 #include "game/data/data_set_names.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/data/level_list.h"
-#include "game/data/pack_file.h"
 #include "game/logic/level_blocks.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/util/game_clock.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "platform/win/clock.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "framework/util/number_text.h"
 #include "game/data/high_scores.h"
 #include "game/data/player_notices.h"
 #include "game/logic/level_map.h"

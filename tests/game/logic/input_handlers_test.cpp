@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "game/interface/name_field.h"
+#include "game/interface/player_dialogs.h"
 #include "game/logic/level_map.h"
-#include "game/presentation/name_field.h"
-#include "game/presentation/player_dialogs.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"
 #include "support/temp_dir.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/pack/pack_file.h"
+#include "framework/util/game_random.h"
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
-#include "game/data/pack_file.h"
 #include "game/logic/level_blocks.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "game/data/game_state.h"
-#include "game/data/game_utils.h"
 #include "game/logic/shape_table.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "flow_fixture.h"
-#include "game/presentation/name_field.h"
+#include "game/interface/name_field.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/app/app_test_support.h"
-#include "game/presentation/commands.h"
+#include "game/logic/commands.h"
 
 namespace {
 

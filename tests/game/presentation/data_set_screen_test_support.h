@@ -10,12 +10,12 @@
 #include <string>
 
 #include "framework/graphics/memory_image.h"
+#include "framework/pack/pack_file.h"
 #include "game/data/data_set_names.h"
 #include "game/data/game_state.h"
-#include "game/data/pack_file.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/menus.h"
 #include "game/logic/game_flow.h"
-#include "game/presentation/dialogs.h"
-#include "game/presentation/menus.h"
 #include "support/playing_screen.h"
 #include "support/temp_dir.h"
 

@@ -17,13 +17,13 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "game/data/game_state.h"
+#include "game/interface/resource_tables.h"
+#include "game/interface/sprites.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/oscillators.h"
 #include "game/logic/shape_table.h"
-#include "game/presentation/flying_texts.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/piece_pictures.h"
-#include "game/presentation/resource_tables.h"
-#include "game/presentation/sprites.h"
 
 // A font that draws nothing and records what it was asked to draw: each character is 10 pixels wide.
 class RecordingFont : public Frost::ImageFont {

@@ -8,8 +8,8 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/pack/pack_file.h"
 #include "game/data/data_set_names.h"
-#include "game/data/pack_file.h"
 #include "game/logic/game_flow.h"
 #include "support/golden_image.h"
 #include "support/playing_screen.h"

@@ -10,21 +10,21 @@
 #include <thread>
 #include <vector>
 
+#include "draw_test_support.h"
 #include "framework/app/app_test_support.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "game/data/game_state.h"
 #include "game/data/player_notices.h"
 #include "game/data/profile.h"
+#include "game/interface/menus.h"
 #include "game/logic/frame_step.h"
 #include "game/logic/level_map.h"
 #include "game/presentation/board.h"
 #include "game/presentation/game_app.h"
-#include "game/presentation/menus.h"
 #include "game/presentation/piece_pictures.h"
 #include "game/presentation/playfield.h"
 #include "game/presentation/screens.h"
-#include "draw_test_support.h"
 #include "support/fake_app_hooks.h"
 
 namespace {

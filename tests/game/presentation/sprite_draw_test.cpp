@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "draw_test_support.h"
-#include "game/presentation/flying_texts.h"
-#include "game/presentation/sprites.h"
+#include "game/interface/sprites.h"
+#include "game/logic/flying_texts.h"
+#include "game/presentation/sprite_draw.h"
 
 namespace {
 

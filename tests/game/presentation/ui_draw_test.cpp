@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "dialog_test_support.h"
-#include "game/presentation/dialog_skin.h"
-#include "game/presentation/player_dialogs.h"
+#include "game/interface/dialog_test_support.h"
+#include "game/interface/dialog_skin.h"
+#include "game/interface/player_dialogs.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "art_files.h"
-#include "game_image_table.h"
+#include "game/interface/dialog_skin.h"
 #include "game/logic/shape_table.h"
-#include "game/presentation/dialog_skin.h"
+#include "game_image_table.h"
 #include "tools/kivra-art/manifest.h"
 
 namespace {

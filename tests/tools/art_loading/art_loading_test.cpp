@@ -15,7 +15,7 @@
 #include "framework/fonts/image_font.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/imagelib/image_readers.h"
-#include "game/data/pack_file.h"
+#include "framework/pack/pack_file.h"
 #include "platform/dsound/audio_device.h"
 #include "tools/art/game_image_table.h"
 

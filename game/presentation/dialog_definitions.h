@@ -1,6 +1,0 @@
-// Fills the twelve dialog records with their built-in contents (all closed, nothing pressed).
-#pragma once
-
-#include "game/presentation/dialogs.h"
-
-void BuildDialogDefinitions();
