@@ -68,10 +68,6 @@ class CountedHolder {
       users_ = 0;
     }
   }
-  int Users() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return users_;
-  }
 
  private:
   std::mutex lock_;
