@@ -49,4 +49,10 @@ class RateReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> megaItems_;
 };
 
+// Runs the benchmarks the command line chooses, reported through `reporter`.
+inline void RunBenchmarks(int* argc, char** argv, benchmark::BenchmarkReporter* reporter) {
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks(reporter);
+}
+
 }  // namespace bench

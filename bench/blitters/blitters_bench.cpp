@@ -259,9 +259,8 @@ BENCHMARK(BM_Ours_FillTranslucent);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::RunBenchmarks(&argc, argv, &reporter);
   auto rate = [&](const std::string& name) { return reporter.MegaItemsPerSecond(name); };
   std::printf("\nMegapixels per second (%dx%d mixed-alpha ARGB source; fast kernels: %s)\n",
               kSourceSize, kSourceSize, Frost::FastBlitKernelsName());

@@ -75,4 +75,11 @@ class CountedHolder {
   int users_ = 0;
 };
 
+// The process's one counted holder of `Holder`.
+template <typename Holder>
+CountedHolder<Holder>& SharedHolder() {
+  static CountedHolder<Holder> holder;
+  return holder;
+}
+
 }  // namespace Frost

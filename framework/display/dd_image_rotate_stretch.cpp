@@ -56,6 +56,14 @@ RotatedRow RotatedRowStart(int32_t x0, int32_t row, int32_t cx, int32_t cy, floa
   return r;
 }
 
+// Whether the sample at the 16.16 source position (u, v) is drawn at column dxPos: samples whose
+// taps leave the source rectangle are not, and nothing lands outside the surface.
+inline bool SampleDrawn(int64_t u, int64_t v, int64_t dxPos, const Rect& sr, int32_t surfaceWidth) {
+  const int64_t tx = u >> 16;
+  const int64_t ty = v >> 16;
+  return u >= 0 && v >= 0 && tx + 1 < sr.width && ty + 1 < sr.height && dxPos >= 0 && dxPos < surfaceWidth;
+}
+
 // What both rotated walks start from: the source's pixels (direct colours, or a palette and
 // indices), the 16.16 source steps along a destination row, and the colour's factors.
 struct RotationSetup {
@@ -128,14 +136,10 @@ void RotateRowsReference(const SurfaceAccess& s, MemoryImage* src, const Rect& s
   ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy, [&](Pixel* out, int32_t x0, RotatedRow start) {
     auto [u, v, first, last] = start;
     for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
+      const int64_t dxPos = x0 + col;
+      if (!SampleDrawn(u, v, dxPos, sr, s.width)) continue;
       const int64_t tx = u >> 16;
       const int64_t ty = v >> 16;
-      const int64_t dxPos = x0 + col;
-      // Samples whose taps leave the source rectangle are not drawn, and nothing lands outside
-      // the surface.
-      if (u < 0 || v < 0 || tx + 1 >= sr.width || ty + 1 >= sr.height || dxPos < 0 || dxPos >= s.width) {
-        continue;
-      }
       const uint32_t t[4] = {tap(tx, ty), tap(tx + 1, ty), tap(tx, ty + 1), tap(tx + 1, ty + 1)};
       const uint32_t fx = static_cast<uint32_t>((u & 0xFFFE) + 1);
       const uint32_t fy = static_cast<uint32_t>((v & 0xFFFE) + 1);
@@ -201,14 +205,10 @@ void RotateSpan(Pixel* out, int32_t x0, int64_t first, int64_t last, int64_t u, 
   const Channel& blue = s.channel[2];
   const size_t origin = static_cast<size_t>(sr.y * stride + sr.x);
   for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
+    const int64_t dxPos = x0 + col;
+    if (!SampleDrawn(u, v, dxPos, sr, s.width)) continue;
     const int64_t tx = u >> 16;
     const int64_t ty = v >> 16;
-    const int64_t dxPos = x0 + col;
-    // Samples whose taps leave the source rectangle are not drawn, and nothing lands outside
-    // the surface.
-    if (u < 0 || v < 0 || tx + 1 >= sr.width || ty + 1 >= sr.height || dxPos < 0 || dxPos >= s.width) {
-      continue;
-    }
     const size_t at = origin + static_cast<size_t>(ty * stride + tx);
     const uint32_t t0 = fetch(at);
     const uint32_t t1 = fetch(at + 1);
