@@ -9,8 +9,6 @@
 // low 16 bits of `id` count and lParam is not used. Every command, even one it ignores, first ends
 // a soft drop. Always 0.
 int OnCommand(unsigned id, long lParam);
-// OnCommand in the shape of the application's command hook (AppCommandHook).
-void CommandHookEntry(int command, intptr_t lParam);
 
 // Sends `id` to the main window as WM_COMMAND (id in wParam, lParam 0). Synchronous: the handler
 // runs, and may open or close dialogs or change the menu page, before this returns.

@@ -200,7 +200,7 @@ TEST_F(WindowTest, UserDataShowAndPlacement) {
   EXPECT_EQ(p.y, 15);
 }
 
-TEST_F(WindowTest, DesktopMetricsCanBeSetForTests) {
+TEST_F(WindowTest, SetDesktopMetricsOverridesTheDisplay) {
   DesktopMetrics metrics{{1024, 768}, {0, 30, 1024, 768}, {800, 570}, true, false, 60};
   SetDesktopMetrics(&metrics);
   EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 800);
