@@ -133,7 +133,8 @@ void RotateRowsReference(const SurfaceAccess& s, MemoryImage* src, const Rect& s
   const uint32_t* plus = r.plus;
   const uint32_t channelMask[3] = {0xFF0000u, 0xFF00u, 0xFFu};
   const int32_t top[3] = {32, 24, 16};
-  ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy, [&](Pixel* out, int32_t x0, RotatedRow start) {
+  ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
+                           [&](Pixel* out, int32_t x0, RotatedRow start) {
     auto [u, v, first, last] = start;
     for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
       const int64_t dxPos = x0 + col;
@@ -301,7 +302,8 @@ void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double
                           r.ca,
                           {r.f[0], r.f[1], r.f[2]},
                           {r.plus[0], r.plus[1], r.plus[2]}};
-  ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy, [&](Pixel* out, int32_t x0, RotatedRow start) {
+  ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
+                           [&](Pixel* out, int32_t x0, RotatedRow start) {
     const auto [u, v, first, last] = start;
     if (drawMode == kDrawNormal) {
       r.white ? RotateSpanOf<Pixel, kDrawNormal, true>(r.bits, r.palette, r.indices, out, x0, first, last, u, v,
