@@ -91,7 +91,7 @@ void BM_FrameStepThreePlanes(benchmark::State& state) {
   options.frameMs = kFrameMs;
   Autoplayer player(options);
   RunFrames(state, player, [] {
-    win::AdvanceFakeClockMs(kFrameMs);
+    win::AdvanceManualClockMs(kFrameMs);
     UpdateGameFrame();
   });
 }

@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
 
@@ -256,31 +256,12 @@ BENCHMARK(BM_Ours_SmoothStretchUp);
 BENCHMARK(BM_Ours_SmoothStretchDown);
 BENCHMARK(BM_Ours_FillTranslucent);
 
-// Collects the rates so that the ratios can be printed after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) {
-        megapixels[run.benchmark_name()] = rate->second.value / 1e6;
-      }
-    }
-  }
-  std::map<std::string, double> megapixels;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto rate = [&](const std::string& name) {
-    auto found = reporter.megapixels.find("BM_" + name);
-    return found == reporter.megapixels.end() ? 0.0 : found->second;
-  };
+  bench::RateReporter reporter;
+  bench::RunBenchmarks(&argc, argv, &reporter);
+  auto rate = [&](const std::string& name) { return reporter.MegaItemsPerSecond(name); };
   std::printf("\nMegapixels per second (%dx%d mixed-alpha ARGB source; fast kernels: %s)\n",
               kSourceSize, kSourceSize, Frost::FastBlitKernelsName());
   std::printf("Goal: ours/SDL2 >= 3 and ours/pixman >= 0.5 on every mode\n");

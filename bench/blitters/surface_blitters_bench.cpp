@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "framework/display/dd_image.h"
 #include "framework/display/dd_interface.h"
 #include "framework/display/surface_blit_rows.h"
@@ -51,23 +51,10 @@ std::vector<uint32_t> Sprite(bool opaque) {
   return p;
 }
 
-class Host : public Frost::DisplayHost {
- public:
-  Frost::ImageRegistry* GetImageRegistry() override { return nullptr; }
-};
-
 // A windowed display of 800 by 600 at the given depth on the stand-in driver.
 struct Display {
-  explicit Display(int bits) : driver(Config(bits)), display(&host, &driver) { display.Init(nullptr, true); }
-  static dd::DriverConfig Config(int bits) {
-    dd::DriverConfig c;
-    c.desktopWidth = 800;
-    c.desktopHeight = 600;
-    c.desktopBits = bits;
-    c.refreshHz = 60;
-    return c;
-  }
-  Host host;
+  explicit Display(int bits) : driver(bench::Desktop(bits)), display(&host, &driver) { display.Init(nullptr, true); }
+  bench::UnregisteredImagesHost host;
   dd::Driver driver;
   Frost::DDInterface display;
 };
@@ -178,29 +165,12 @@ KIVRA_SURFACE_MODE(32, Copy, kCopy)
 KIVRA_SURFACE_MODE(32, Additive, kAdditive)
 KIVRA_SURFACE_MODE(32, Colorized, kColorized)
 
-// Collects the rates so that the ratios can be printed after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) megapixels[run.benchmark_name()] = rate->second.value / 1e6;
-    }
-  }
-  std::map<std::string, double> megapixels;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto rate = [&](const std::string& name) {
-    auto found = reporter.megapixels.find("BM_" + name);
-    return found == reporter.megapixels.end() ? 0.0 : found->second;
-  };
+  bench::RateReporter reporter;
+  bench::RunBenchmarks(&argc, argv, &reporter);
+  auto rate = [&](const std::string& name) { return reporter.MegaItemsPerSecond(name); };
   std::printf("\nMegapixels per second onto display surfaces (%dx%d source); goal: ours/SDL2 >= 3, ours/pixman >= 0.5\n",
               kSide, kSide);
   std::printf("%-16s %9s %9s %9s %9s %10s %11s %5s\n", "blit", "ours", "scalar", "SDL2", "pixman", "ours/SDL2",

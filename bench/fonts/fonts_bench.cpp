@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "framework/display/dd_image.h"
 #include "framework/display/dd_interface.h"
 #include "framework/fonts/font_data.h"
@@ -147,18 +148,9 @@ void BM_SysFontStringWidth(benchmark::State& state) {
 }
 BENCHMARK(BM_SysFontStringWidth);
 
-class SurfaceHost : public Frost::DisplayHost {
- public:
-  Frost::ImageRegistry* GetImageRegistry() override { return nullptr; }
-};
-
 void BM_SysFontDrawString(benchmark::State& state) {
-  dd::DriverConfig config;
-  config.desktopWidth = 1024;
-  config.desktopHeight = 768;
-  config.desktopBits = 16;
-  dd::Driver driver(config);
-  SurfaceHost host;
+  dd::Driver driver(bench::Desktop(16, 1024, 768));
+  bench::UnregisteredImagesHost host;
   Frost::DDInterface display(&host, &driver);
   if (display.Init(nullptr, true) != Frost::RESULT_OK) {
     state.SkipWithError("the display did not start");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "framework/d3d/d3d_interface.h"
 #include "framework/display/dd_image.h"
 #include "framework/display/dd_interface.h"
@@ -36,19 +37,10 @@ class Host3D : public Frost::DisplayHost {
   Registry3D registry;
 };
 
-dd::DriverConfig DesktopOf(int bits) {
-  dd::DriverConfig config;
-  config.desktopWidth = 800;
-  config.desktopHeight = 600;
-  config.desktopBits = bits;
-  config.refreshHz = 60;
-  return config;
-}
-
 class Frame3D {
  public:
   explicit Frame3D(int bits)
-      : driver_(DesktopOf(bits)),
+      : driver_(bench::Desktop(bits)),
         display_(&host_, &driver_, std::make_unique<Frost::D3DInterface>()) {
     host_.registry.display = &display_;
     display_.is3D = true;

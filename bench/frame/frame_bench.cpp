@@ -12,17 +12,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "framework/display/dd_image.h"
 #include "framework/display/dd_interface.h"
 #include "framework/graphics/graphics.h"
 #include "platform/ddraw/presenter.h"
 
 namespace {
-
-class Host : public Frost::DisplayHost {
- public:
-  Frost::ImageRegistry* GetImageRegistry() override { return nullptr; }
-};
 
 // Pixels of random colours (white when `white`) with the alpha that alphaAt(x, y) gives.
 std::vector<uint32_t> Pixels(int w, int h, bool white, auto alphaAt) {
@@ -38,7 +34,7 @@ std::vector<uint32_t> Pixels(int w, int h, bool white, auto alphaAt) {
 
 // The images of a playing screen and the display they are drawn on.
 struct Scene {
-  explicit Scene(int bits) : driver(Config(bits)), display(&host, &driver) {
+  explicit Scene(int bits) : driver(bench::Desktop(bits)), display(&host, &driver) {
     display.Init(nullptr, true);
     background = Make(800, 600, [](int, int) { return 255u; });
     // A strip of 12 piece cels of 32 by 32 with transparent corners (colour-keyed).
@@ -58,14 +54,6 @@ struct Scene {
       return gx < 2 || gx > 13 || y < 3 ? 0u : (gx == 2 || gx == 13) ? 128u : 255u;
     }, true);
     glyphs->ConvertToPalette();
-  }
-  static dd::DriverConfig Config(int bits) {
-    dd::DriverConfig c;
-    c.desktopWidth = 800;
-    c.desktopHeight = 600;
-    c.desktopBits = bits;
-    c.refreshHz = 60;
-    return c;
   }
   template <typename AlphaAt>
   std::unique_ptr<Frost::DDImage> Make(int w, int h, AlphaAt alphaAt, bool white = false) {
@@ -101,7 +89,7 @@ struct Scene {
     }
   }
 
-  Host host;
+  bench::UnregisteredImagesHost host;
   dd::Driver driver;
   Frost::DDInterface display;
   std::unique_ptr<Frost::DDImage> background, pieces, sprite, glyphs;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "framework/app/dd_app_display.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
@@ -45,12 +46,7 @@ std::unique_ptr<PlayingScreen> StartScene(int bits, Mode mode, std::string* erro
   std::function<Frost::AppDisplay*(Frost::AppBase&)> newDisplay;
   if (mode != Mode::kMemory) {
     newDisplay = [bits, mode](Frost::AppBase& app) {
-      dd::DriverConfig config;
-      config.desktopWidth = 800;
-      config.desktopHeight = 600;
-      config.desktopBits = bits;
-      config.refreshHz = 60;
-      auto* display = new Frost::DDAppDisplay(app, config);
+      auto* display = new Frost::DDAppDisplay(app, bench::Desktop(bits));
       display->Set3D(mode == Mode::k3D);
       display->Init(nullptr, true);
       return display;

@@ -6,11 +6,6 @@
 namespace Frost {
 namespace {
 
-CountedHolder<BASS_INSTANCE>& Holder() {
-  static CountedHolder<BASS_INSTANCE> holder;
-  return holder;
-}
-
 std::unique_ptr<BASS_INSTANCE> MakeBassInstance() {
   auto instance = std::make_unique<BASS_INSTANCE>();
   instance->library = OpenSongLibrary("bass.dll");
@@ -68,8 +63,8 @@ std::unique_ptr<BASS_INSTANCE> MakeBassInstance() {
 
 }  // namespace
 
-BASS_INSTANCE* AcquireBassInstance() { return Holder().Acquire(MakeBassInstance); }
+BASS_INSTANCE* AcquireBassInstance() { return SharedHolder<BASS_INSTANCE>().Acquire(MakeBassInstance); }
 
-void ReleaseBassInstance() { Holder().Release(); }
+void ReleaseBassInstance() { SharedHolder<BASS_INSTANCE>().Release(); }
 
 }  // namespace Frost

@@ -45,20 +45,11 @@ BassMusicInterface::~BassMusicInterface() {
   songs_.clear();
 }
 
-BassSong* BassMusicInterface::Find(int songId) {
-  if (bass_ == nullptr) return nullptr;
-  auto it = songs_.find(songId);
-  return it == songs_.end() ? nullptr : &it->second;
-}
-
-const BassSong* BassMusicInterface::Song(int songId) const {
-  auto it = songs_.find(songId);
-  return it == songs_.end() ? nullptr : &it->second;
-}
-
-void BassMusicInterface::ApplyVolume(const BassSong& song) {
+void BassMusicInterface::ApplyVolume(int /*songId*/, const BassSong& song) {
   bass_->ChannelSetAttributes(song.Handle(), kKeepFrequency, Percent(song.volume), kKeepPan);
 }
+
+void BassMusicInterface::StopChannel(int /*songId*/, const BassSong& song) { bass_->ChannelStop(song.Handle()); }
 
 void BassMusicInterface::Free(const BassSong& song) {
   if (song.module != 0) {
@@ -105,7 +96,7 @@ void BassMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
   song->volume = song->volumeLimit;
   song->fadeStep = 0.0;
   song->stopWhenSilent = noLoop;
-  ApplyVolume(*song);
+  ApplyVolume(songId, *song);
   bass_->ChannelStop(song->Handle());
   Start(*song, offset, noLoop);
 }
@@ -116,7 +107,7 @@ void BassMusicInterface::FadeInSong(int songId, int offset, double step, bool no
   song->fadeStep = step;
   song->stopWhenSilent = noLoop;
   bass_->ChannelStop(song->Handle());
-  ApplyVolume(*song);
+  ApplyVolume(songId, *song);
   if (song->module != 0 && offset == -1) {
     bass_->MusicPlay(song->module);
   } else {
@@ -131,50 +122,12 @@ void BassMusicInterface::FadeOutSong(int songId, bool stopWhenSilent, double ste
   song->stopWhenSilent = stopWhenSilent;
 }
 
-void BassMusicInterface::FadeOutAllSongs(bool stopWhenSilent, double step) {
-  if (bass_ == nullptr) return;
-  for (auto& [id, song] : songs_) {
-    song.fadeStep = -step;
-    song.stopWhenSilent = stopWhenSilent;
-  }
-}
-
-void BassMusicInterface::UpdateFades() {
-  if (bass_ == nullptr) return;
-  for (auto& [id, song] : songs_) {
-    if (song.fadeStep == 0.0) continue;
-    song.volume += song.fadeStep;
-    if (song.volume > song.volumeLimit) {
-      song.volume = song.volumeLimit;
-      song.fadeStep = 0.0;
-    }
-    if (song.volume < 0.0) {
-      song.volume = 0.0;
-      song.fadeStep = 0.0;
-      if (song.stopWhenSilent) bass_->ChannelStop(song.Handle());
-    }
-    ApplyVolume(song);
-  }
-}
-
-void BassMusicInterface::StopSong(int songId) {
-  BassSong* song = Find(songId);
-  if (song == nullptr) return;
-  song->volume = 0.0;
-  bass_->ChannelStop(song->Handle());
-}
-
 void BassMusicInterface::PauseSong(int songId) {
   if (BassSong* song = Find(songId)) bass_->ChannelPause(song->Handle());
 }
 
 void BassMusicInterface::ResumeSong(int songId) {
   if (BassSong* song = Find(songId)) bass_->ChannelResume(song->Handle());
-}
-
-void BassMusicInterface::StopAllSongs() {
-  if (bass_ == nullptr) return;
-  for (auto& [id, song] : songs_) StopSong(id);
 }
 
 void BassMusicInterface::PauseAllSongs() {
@@ -202,19 +155,12 @@ void BassMusicInterface::UnloadAllSongs() {
   songs_.clear();
 }
 
-void BassMusicInterface::SetSongVolume(int songId, double volume) {
-  BassSong* song = Find(songId);
-  if (song == nullptr) return;
-  song->volume = volume;
-  ApplyVolume(*song);
-}
-
 void BassMusicInterface::SetSongVolumeLimit(int songId, double volumeLimit) {
   BassSong* song = Find(songId);
   if (song == nullptr) return;
   song->volumeLimit = volumeLimit;
   song->volume = std::min(volumeLimit, song->volume);
-  ApplyVolume(*song);
+  ApplyVolume(songId, *song);
 }
 
 bool BassMusicInterface::IsSongPlaying(int songId) {

@@ -3,27 +3,22 @@
 // builds it; without the library every operation does nothing.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "framework/audio/bass_instance.h"
-#include "framework/audio/music_interface.h"
+#include "framework/audio/song_table.h"
 #include "platform/win/win_defs.h"
 
 namespace Frost {
 
-struct BassSong {
+struct BassSong : SongLevels {
   bass::Handle module = 0;  // 0 for a stream
   bass::Handle stream = 0;  // 0 for a module
-  double volume = 0.0;
-  double fadeStep = 0.0;  // volume change per UpdateFades
-  double volumeLimit = 1.0;
-  bool stopWhenSilent = false;
 
   bass::Handle Handle() const { return module != 0 ? module : stream; }
 };
 
-class BassMusicInterface : public MusicInterface {
+class BassMusicInterface : public SongTableMusicInterface<BassSong> {
  public:
   explicit BassMusicInterface(win::HWND window);
   ~BassMusicInterface() override;
@@ -33,36 +28,28 @@ class BassMusicInterface : public MusicInterface {
   // "wav", "ogg" and "mp3" files (extension without case) are streams, anything else a module.
   bool LoadSong(int songId, const std::string& fileName) override;
   void PlaySong(int songId, int offset, bool noLoop) override;
-  void StopSong(int songId) override;
   void PauseSong(int songId) override;
   void ResumeSong(int songId) override;
-  void StopAllSongs() override;
   void UnloadSong(int songId) override;
   void UnloadAllSongs() override;
   void PauseAllSongs() override;
   void ResumeAllSongs() override;
   void FadeInSong(int songId, int offset, double step, bool noLoop) override;
   void FadeOutSong(int songId, bool stopWhenSilent, double step) override;
-  void FadeOutAllSongs(bool stopWhenSilent, double step) override;
-  void SetSongVolume(int songId, double volume) override;
   void SetSongVolumeLimit(int songId, double volumeLimit) override;
   bool IsSongPlaying(int songId) override;
   void SetOverallVolume(double volume) override;
   void SetSongAmplification(int songId, double amplification) override;
-  void UpdateFades() override;
-
-  // The song under an id, null when none (for inspection).
-  const BassSong* Song(int songId) const;
 
  private:
-  BassSong* Find(int songId);
-  void ApplyVolume(const BassSong& song);
+  bool HasLibrary() const override { return bass_ != nullptr; }
+  void ApplyVolume(int songId, const BassSong& song) override;
+  void StopChannel(int songId, const BassSong& song) override;
   // Starts a module at `offset` or a stream (flushed unless offset is -1) with the looping rule.
   void Start(const BassSong& song, int offset, bool noLoop);
   void Free(const BassSong& song);
 
   BASS_INSTANCE* bass_ = nullptr;
-  std::map<int, BassSong> songs_;
   int globalVolumeScale_ = 40;  // the older interface's global volumes at full volume
 };
 

@@ -23,7 +23,7 @@ class DSoundManager : public SoundManager {
   // Ids from here on are music: scaled by the music volume instead of the effects volume.
   static constexpr int kFirstMusicId = 250;
 
-  // How the manager reaches its device and its clock; tests give the manual device and a fake tick.
+  // How the manager reaches its device and its clock; tests give the manual device and a tick of their own.
   struct Seams {
     // Opens the device (default: DirectSoundCreate on the SDL output).
     std::function<dsound::HRESULT(dsound::DirectSound**)> createDevice;

@@ -6,11 +6,6 @@
 namespace Frost {
 namespace {
 
-CountedHolder<FMOD_INSTANCE>& Holder() {
-  static CountedHolder<FMOD_INSTANCE> holder;
-  return holder;
-}
-
 std::unique_ptr<FMOD_INSTANCE> MakeFmodInstance() {
   auto instance = std::make_unique<FMOD_INSTANCE>();
   instance->library = OpenSongLibrary("fmod.dll");
@@ -62,8 +57,8 @@ std::unique_ptr<FMOD_INSTANCE> MakeFmodInstance() {
 
 }  // namespace
 
-FMOD_INSTANCE* AcquireFmodInstance() { return Holder().Acquire(MakeFmodInstance); }
+FMOD_INSTANCE* AcquireFmodInstance() { return SharedHolder<FMOD_INSTANCE>().Acquire(MakeFmodInstance); }
 
-void ReleaseFmodInstance() { Holder().Release(); }
+void ReleaseFmodInstance() { SharedHolder<FMOD_INSTANCE>().Release(); }
 
 }  // namespace Frost

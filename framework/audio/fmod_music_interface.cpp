@@ -34,17 +34,6 @@ FModMusicInterface::~FModMusicInterface() {
   songs_.clear();
 }
 
-FModSong* FModMusicInterface::Find(int songId) {
-  if (fmod_ == nullptr) return nullptr;
-  auto it = songs_.find(songId);
-  return it == songs_.end() ? nullptr : &it->second;
-}
-
-const FModSong* FModMusicInterface::Song(int songId) const {
-  auto it = songs_.find(songId);
-  return it == songs_.end() ? nullptr : &it->second;
-}
-
 void FModMusicInterface::ApplyVolume(int songId, const FModSong& song) {
   if (song.module != nullptr) {
     fmod_->Music_SetMasterVolume(song.module, static_cast<int32_t>(moduleVolumeScale_ * overallVolume_ * song.volume));
@@ -53,7 +42,7 @@ void FModMusicInterface::ApplyVolume(int songId, const FModSong& song) {
   }
 }
 
-void FModMusicInterface::Stop(int songId, const FModSong& song) {
+void FModMusicInterface::StopChannel(int songId, const FModSong& song) {
   if (song.module != nullptr) {
     fmod_->Music_StopSong(song.module);
   } else {
@@ -247,36 +236,6 @@ void FModMusicInterface::FadeOutSong(int songId, bool stopWhenSilent, double ste
   song->stopWhenSilent = stopWhenSilent;
 }
 
-void FModMusicInterface::FadeOutAllSongs(bool stopWhenSilent, double step) {
-  if (fmod_ == nullptr) return;
-  for (auto& [id, song] : songs_) FadeOutSong(id, stopWhenSilent, step);
-}
-
-void FModMusicInterface::UpdateFades() {
-  if (fmod_ == nullptr) return;
-  for (auto& [id, song] : songs_) {
-    if (song.fadeStep == 0.0) continue;
-    song.volume += song.fadeStep;
-    if (song.volume > song.volumeLimit) {
-      song.volume = song.volumeLimit;
-      song.fadeStep = 0.0;
-    }
-    if (song.volume < 0.0) {
-      song.volume = 0.0;
-      song.fadeStep = 0.0;
-      if (song.stopWhenSilent) Stop(id, song);
-    }
-    ApplyVolume(id, song);
-  }
-}
-
-void FModMusicInterface::StopSong(int songId) {
-  FModSong* song = Find(songId);
-  if (song == nullptr) return;
-  song->volume = 0.0;
-  Stop(songId, *song);
-}
-
 void FModMusicInterface::PauseSong(int songId) {
   FModSong* song = Find(songId);
   if (song == nullptr) return;
@@ -295,18 +254,6 @@ void FModMusicInterface::ResumeSong(int songId) {
   } else {
     fmod_->SetPaused(songId, 0);
   }
-}
-
-void FModMusicInterface::StopAllSongs() {
-  if (fmod_ == nullptr) return;
-  for (auto& [id, song] : songs_) StopSong(id);
-}
-
-void FModMusicInterface::SetSongVolume(int songId, double volume) {
-  FModSong* song = Find(songId);
-  if (song == nullptr) return;
-  song->volume = volume;
-  ApplyVolume(songId, *song);
 }
 
 void FModMusicInterface::SetOverallVolume(double volume) {

@@ -4,27 +4,22 @@
 // every operation does nothing.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "framework/audio/fmod_instance.h"
-#include "framework/audio/music_interface.h"
+#include "framework/audio/song_table.h"
 #include "platform/win/win_defs.h"
 
 namespace Frost {
 
 // A sample song plays on the library's channel numbered by its song id.
-struct FModSong {
+struct FModSong : SongLevels {
   fmod::Sample sample = nullptr;  // null for a module
   fmod::Module module = nullptr;  // null for a sample
-  double volume = 0.0;
-  double fadeStep = 0.0;  // volume change per UpdateFades
-  double volumeLimit = 1.0;
-  bool stopWhenSilent = false;
   bool looping = false;  // samples only
 };
 
-class FModMusicInterface : public MusicInterface {
+class FModMusicInterface : public SongTableMusicInterface<FModSong> {
  public:
   explicit FModMusicInterface(win::HWND window);
   ~FModMusicInterface() override;
@@ -33,17 +28,12 @@ class FModMusicInterface : public MusicInterface {
 
   bool LoadSong(int songId, const std::string& fileName) override;
   void PlaySong(int songId, int offset, bool noLoop) override;
-  void StopSong(int songId) override;
   void PauseSong(int songId) override;
   void ResumeSong(int songId) override;
-  void StopAllSongs() override;
   void FadeInSong(int songId, int offset, double step, bool noLoop) override;
   void FadeOutSong(int songId, bool stopWhenSilent, double step) override;
-  void FadeOutAllSongs(bool stopWhenSilent, double step) override;
-  void SetSongVolume(int songId, double volume) override;
   bool IsSongPlaying(int songId) override;
   void SetOverallVolume(double volume) override;
-  void UpdateFades() override;
 
   // One looping sample of the intro followed by the loop (both loaded as by LoadSampleFile); the
   // two must have the same frequency and mode.
@@ -55,19 +45,16 @@ class FModMusicInterface : public MusicInterface {
   // else path + ".ogg", from which that cached WAV file is then written.
   fmod::Sample LoadSampleFile(const std::string& path);
 
-  const FModSong* Song(int songId) const;
-
  private:
-  FModSong* Find(int songId);
-  void ApplyVolume(int songId, const FModSong& song);
-  void Stop(int songId, const FModSong& song);
+  bool HasLibrary() const override { return fmod_ != nullptr; }
+  void ApplyVolume(int songId, const FModSong& song) override;
+  void StopChannel(int songId, const FModSong& song) override;
   // Writes the sample's PCM as a WAV file, through a temporary file renamed into place.
   void WriteCachedWave(fmod::Sample sample, const std::string& cachedName);
   // Inserts a sample song; an id in use keeps its earlier song and the new sample is freed.
   void InsertSample(int songId, fmod::Sample sample, bool looping);
 
   FMOD_INSTANCE* fmod_ = nullptr;
-  std::map<int, FModSong> songs_;
   double overallVolume_ = 1.0;
   int moduleVolumeScale_ = 100;
   int sampleVolumeScale_ = 100;

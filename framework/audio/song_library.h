@@ -68,15 +68,18 @@ class CountedHolder {
       users_ = 0;
     }
   }
-  int Users() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return users_;
-  }
 
  private:
   std::mutex lock_;
   std::unique_ptr<Holder> holder_;
   int users_ = 0;
 };
+
+// The process's one counted holder of `Holder`.
+template <typename Holder>
+CountedHolder<Holder>& SharedHolder() {
+  static CountedHolder<Holder> holder;
+  return holder;
+}
 
 }  // namespace Frost

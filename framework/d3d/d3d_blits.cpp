@@ -10,13 +10,27 @@ namespace Frost {
 
 namespace {
 
-// The part of the source rectangle inside the image; `shiftX` and `shiftY` tell how far its corner
-// moved, so the placement can follow.
-Rect ClampSource(const MemoryImage* image, const Rect& source, float* shiftX, float* shiftY) {
-  const Rect clamped = source.Intersection(Rect(0, 0, image->GetWidth(), image->GetHeight()));
-  *shiftX = static_cast<float>(clamped.x - source.x);
-  *shiftY = static_cast<float>(clamped.y - source.y);
-  return clamped;
+// A blit that can draw: its memory image, the part of the source rectangle inside the image, and
+// how far that part's corner moved (so the placement can follow).
+struct BlitSource {
+  MemoryImage* memory = nullptr;
+  Rect source;
+  float shiftX = 0;
+  float shiftY = 0;
+};
+
+// What every blit does first: takes the memory image, begins the frame, clamps the source to the
+// image, readies the image's textures and sets the blend for the mode. False when nothing is to be
+// drawn.
+bool StartBlit(D3DInterface& d3d, Image* image, const Rect& sourceRect, int32_t drawMode, BlitSource* out) {
+  out->memory = dynamic_cast<MemoryImage*>(image);
+  if (out->memory == nullptr || !d3d.BeginFrame()) return false;
+  out->source = sourceRect.Intersection(Rect(0, 0, out->memory->GetWidth(), out->memory->GetHeight()));
+  out->shiftX = static_cast<float>(out->source.x - sourceRect.x);
+  out->shiftY = static_cast<float>(out->source.y - sourceRect.y);
+  if (out->source.IsEmpty() || !d3d.PrepareImageTextures(out->memory)) return false;
+  d3d.SetBlendForDrawMode(drawMode);
+  return true;
 }
 
 }  // namespace
@@ -33,28 +47,20 @@ void D3DInterface::Blt(Image* image, float x, float y, const Rect& sourceRect, c
                    true);
     return;
   }
-  auto* memory = dynamic_cast<MemoryImage*>(image);
-  if (memory == nullptr || !BeginFrame()) return;
-  float shiftX = 0, shiftY = 0;
-  const Rect source = ClampSource(memory, sourceRect, &shiftX, &shiftY);
-  if (source.IsEmpty() || !PrepareImageTextures(memory)) return;
-  SetBlendForDrawMode(drawMode);
+  BlitSource b;
+  if (!StartBlit(*this, image, sourceRect, drawMode, &b)) return;
   SetLinearFilter(device_, linear);
-  memory->GetTextureSet()->Draw(this, x + shiftX, y + shiftY, source, color);
+  b.memory->GetTextureSet()->Draw(this, x + b.shiftX, y + b.shiftY, b.source, color);
 }
 
 void D3DInterface::BltTransformed(Image* image, const Rect* clip, const Color& color,
                                   int32_t drawMode, const Rect& sourceRect, const Matrix3x3& matrix,
                                   bool linear) {
-  auto* memory = dynamic_cast<MemoryImage*>(image);
-  if (memory == nullptr || !BeginFrame()) return;
-  float shiftX = 0, shiftY = 0;
-  const Rect source = ClampSource(memory, sourceRect, &shiftX, &shiftY);
-  if (source.IsEmpty() || !PrepareImageTextures(memory)) return;
-  SetBlendForDrawMode(drawMode);
+  BlitSource b;
+  if (!StartBlit(*this, image, sourceRect, drawMode, &b)) return;
   // The clamped rectangle's local coordinates start shifted within the one asked for.
   Matrix3x3 shift;
-  shift.Translate(shiftX, shiftY);
+  shift.Translate(b.shiftX, b.shiftY);
   Matrix3x3 placed = matrix.Multiply(shift);
   if (!transformStack.empty()) {
     SetLinearFilter(device_, true);
@@ -62,7 +68,7 @@ void D3DInterface::BltTransformed(Image* image, const Rect* clip, const Color& c
   } else {
     SetLinearFilter(device_, linear);
   }
-  memory->GetTextureSet()->DrawTransformed(this, placed, source, color, clip);
+  b.memory->GetTextureSet()->DrawTransformed(this, placed, b.source, color, clip);
 }
 
 void D3DInterface::BltAtFloat(Image* image, float x, float y, const Rect& sourceRect,

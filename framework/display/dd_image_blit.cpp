@@ -17,43 +17,30 @@ struct BlitArea {
   bool empty() const { return w <= 0 || h <= 0; }
 };
 
+// Cuts one axis of a blit to [0, limit) of one side: `at` is that side's start, `other` the other
+// side's start, `length` the span. A cut at the near end moves the other side along unless the blit
+// is mirrored; a cut at the far end moves it only when mirrored.
+void ClipSpan(int32_t& at, int32_t& other, int32_t& length, int32_t limit, bool mirrored) {
+  if (at < 0) {
+    if (!mirrored) other -= at;
+    length += at;
+    at = 0;
+  }
+  if (at + length > limit) {
+    const int32_t cut = at + length - limit;
+    if (mirrored) other += cut;
+    length -= cut;
+  }
+}
+
 BlitArea ClipArea(const Rect& sourceRect, int32_t x, int32_t y, int32_t sourceWidth,
                   int32_t sourceHeight, int32_t destWidth, int32_t destHeight, bool mirrored) {
   BlitArea a{sourceRect.x, sourceRect.y, sourceRect.width, sourceRect.height, x, y};
-  // Source bounds: the destination follows the source's cut.
-  if (a.sx < 0) {
-    if (!mirrored) a.x -= a.sx;
-    a.w += a.sx;
-    a.sx = 0;
-  }
-  if (a.sx + a.w > sourceWidth) {
-    const int32_t cut = a.sx + a.w - sourceWidth;
-    if (mirrored) a.x += cut;
-    a.w -= cut;
-  }
-  if (a.sy < 0) {
-    a.y -= a.sy;
-    a.h += a.sy;
-    a.sy = 0;
-  }
-  a.h = std::min(a.h, sourceHeight - a.sy);
-  // Destination bounds.
-  if (a.x < 0) {
-    if (!mirrored) a.sx -= a.x;
-    a.w += a.x;
-    a.x = 0;
-  }
-  if (a.x + a.w > destWidth) {
-    const int32_t cut = a.x + a.w - destWidth;
-    if (mirrored) a.sx += cut;
-    a.w -= cut;
-  }
-  if (a.y < 0) {
-    a.sy -= a.y;
-    a.h += a.y;
-    a.y = 0;
-  }
-  a.h = std::min(a.h, destHeight - a.y);
+  // Source bounds first: the destination follows the source's cut; rows are never mirrored.
+  ClipSpan(a.sx, a.x, a.w, sourceWidth, mirrored);
+  ClipSpan(a.sy, a.y, a.h, sourceHeight, false);
+  ClipSpan(a.x, a.sx, a.w, destWidth, mirrored);
+  ClipSpan(a.y, a.sy, a.h, destHeight, false);
   return a;
 }
 

@@ -56,48 +56,91 @@ RotatedRow RotatedRowStart(int32_t x0, int32_t row, int32_t cx, int32_t cy, floa
   return r;
 }
 
+// Whether the sample at the 16.16 source position (u, v) is drawn at column dxPos: samples whose
+// taps leave the source rectangle are not, and nothing lands outside the surface.
+inline bool SampleDrawn(int64_t u, int64_t v, int64_t dxPos, const Rect& sr, int32_t surfaceWidth) {
+  const int64_t tx = u >> 16;
+  const int64_t ty = v >> 16;
+  return u >= 0 && v >= 0 && tx + 1 < sr.width && ty + 1 < sr.height && dxPos >= 0 && dxPos < surfaceWidth;
+}
+
+// What both rotated walks start from: the source's pixels (direct colours, or a palette and
+// indices), the 16.16 source steps along a destination row, and the colour's factors.
+struct RotationSetup {
+  const uint32_t* bits;
+  const uint32_t* palette;
+  const uint8_t* indices;
+  int64_t stride;    // source pixels per row
+  double c, sn;      // cosine and sine of the angle
+  int64_t du, dv;    // 16.16 source step per destination column
+  bool white;        // the colour is plain white
+  uint32_t ca;       // colour alpha
+  uint32_t f[3];     // colour channel x colour alpha / 255
+  uint32_t plus[3];  // colour channel + 1
+  bool valid() const { return bits != nullptr || (palette != nullptr && indices != nullptr); }
+};
+
+RotationSetup SetUpRotation(MemoryImage* src, double angle, const Color& color) {
+  RotationSetup r{};
+  r.bits = src->IsPalettized() ? nullptr : src->GetBits();
+  r.palette = src->GetPalette();
+  r.indices = src->GetIndices();
+  r.stride = src->GetWidth();
+  r.c = std::cos(angle);
+  r.sn = std::sin(angle);
+  r.du = static_cast<int64_t>(static_cast<int32_t>(r.c * 65536));
+  r.dv = static_cast<int64_t>(static_cast<int32_t>(r.sn * 65536));
+  r.white = color == Color::White;
+  r.ca = static_cast<uint32_t>(color.alpha);
+  const uint32_t channels[3] = {static_cast<uint32_t>(color.red), static_cast<uint32_t>(color.green),
+                                static_cast<uint32_t>(color.blue)};
+  for (int i = 0; i < 3; ++i) {
+    r.f[i] = channels[i] * r.ca / 255;
+    r.plus[i] = channels[i] + 1;
+  }
+  return r;
+}
+
+// Hands every surface row of the rotated blit's box to rowFn(out, x0, start): the row's pixels,
+// the box's first column and where the row's walk starts.
+template <typename Pixel, typename RowFn>
+void ForEachRotatedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, double boxX, double boxY,
+                       double boxW, double boxH, float x, float y, int32_t cx, int32_t cy, RowFn rowFn) {
+  const int32_t x0 = static_cast<int32_t>(boxX);
+  for (int32_t i = 0; i < boxH; ++i) {
+    const int32_t row = static_cast<int32_t>(boxY) + i;
+    if (row < 0 || row >= s.height) continue;
+    rowFn(s.Row<Pixel>(row), x0, RotatedRowStart(x0, row, cx, cy, x, y, r.c, r.sn, r.du, r.dv, boxW, sr));
+  }
+}
+
 // The rotated blit's reference: every sample worked out in full, one channel at a time.
 template <typename Pixel>
 void RotateRowsReference(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
                 double boxW, double boxH, float x, float y, double angle, int32_t cx, int32_t cy,
                 const Color& color, int32_t drawMode) {
-  const uint32_t* bits = src->IsPalettized() ? nullptr : src->GetBits();
-  const uint32_t* palette = src->GetPalette();
-  const uint8_t* indices = src->GetIndices();
-  if (bits == nullptr && (palette == nullptr || indices == nullptr)) return;
-  const int64_t stride = src->GetWidth();
+  const RotationSetup r = SetUpRotation(src, angle, color);
+  if (!r.valid()) return;
   auto tap = [&](int64_t tx, int64_t ty) {
-    const size_t at = static_cast<size_t>((sr.y + ty) * stride + sr.x + tx);
-    return bits != nullptr ? bits[at] : palette[indices[at]];
+    const size_t at = static_cast<size_t>((sr.y + ty) * r.stride + sr.x + tx);
+    return r.bits != nullptr ? r.bits[at] : r.palette[r.indices[at]];
   };
-  const double c = std::cos(angle);
-  const double sn = std::sin(angle);
-  const auto du = static_cast<int64_t>(static_cast<int32_t>(c * 65536));
-  const auto dv = static_cast<int64_t>(static_cast<int32_t>(sn * 65536));
-  const bool white = color == Color::White;
-  const auto ca = static_cast<uint32_t>(color.alpha);
-  const uint32_t f[3] = {static_cast<uint32_t>(color.red) * ca / 255,
-                         static_cast<uint32_t>(color.green) * ca / 255,
-                         static_cast<uint32_t>(color.blue) * ca / 255};
-  const uint32_t plus[3] = {static_cast<uint32_t>(color.red) + 1, static_cast<uint32_t>(color.green) + 1,
-                            static_cast<uint32_t>(color.blue) + 1};
+  const int64_t du = r.du;
+  const int64_t dv = r.dv;
+  const bool white = r.white;
+  const uint32_t ca = r.ca;
+  const uint32_t* f = r.f;
+  const uint32_t* plus = r.plus;
   const uint32_t channelMask[3] = {0xFF0000u, 0xFF00u, 0xFFu};
   const int32_t top[3] = {32, 24, 16};
-  const int32_t x0 = static_cast<int32_t>(boxX);
-  for (int32_t i = 0; i < boxH; ++i) {
-    const int32_t row = static_cast<int32_t>(boxY) + i;
-    if (row < 0 || row >= s.height) continue;
-    auto [u, v, first, last] = RotatedRowStart(x0, row, cx, cy, x, y, c, sn, du, dv, boxW, sr);
-    Pixel* out = s.Row<Pixel>(row);
+  ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
+                           [&](Pixel* out, int32_t x0, RotatedRow start) {
+    auto [u, v, first, last] = start;
     for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
+      const int64_t dxPos = x0 + col;
+      if (!SampleDrawn(u, v, dxPos, sr, s.width)) continue;
       const int64_t tx = u >> 16;
       const int64_t ty = v >> 16;
-      const int64_t dxPos = x0 + col;
-      // Samples whose taps leave the source rectangle are not drawn, and nothing lands outside
-      // the surface.
-      if (u < 0 || v < 0 || tx + 1 >= sr.width || ty + 1 >= sr.height || dxPos < 0 || dxPos >= s.width) {
-        continue;
-      }
       const uint32_t t[4] = {tap(tx, ty), tap(tx + 1, ty), tap(tx, ty + 1), tap(tx + 1, ty + 1)};
       const uint32_t fx = static_cast<uint32_t>((u & 0xFFFE) + 1);
       const uint32_t fy = static_cast<uint32_t>((v & 0xFFFE) + 1);
@@ -138,7 +181,7 @@ void RotateRowsReference(const SurfaceAccess& s, MemoryImage* src, const Rect& s
       }
       out[dxPos] = static_cast<Pixel>(pixel);
     }
-  }
+  });
 }
 
 // What the samples of a rotated blit share: the destination's channels, the colour and the mode's
@@ -163,14 +206,10 @@ void RotateSpan(Pixel* out, int32_t x0, int64_t first, int64_t last, int64_t u, 
   const Channel& blue = s.channel[2];
   const size_t origin = static_cast<size_t>(sr.y * stride + sr.x);
   for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
+    const int64_t dxPos = x0 + col;
+    if (!SampleDrawn(u, v, dxPos, sr, s.width)) continue;
     const int64_t tx = u >> 16;
     const int64_t ty = v >> 16;
-    const int64_t dxPos = x0 + col;
-    // Samples whose taps leave the source rectangle are not drawn, and nothing lands outside
-    // the surface.
-    if (u < 0 || v < 0 || tx + 1 >= sr.width || ty + 1 >= sr.height || dxPos < 0 || dxPos >= s.width) {
-      continue;
-    }
     const size_t at = origin + static_cast<size_t>(ty * stride + tx);
     const uint32_t t0 = fetch(at);
     const uint32_t t1 = fetch(at + 1);
@@ -256,40 +295,26 @@ template <typename Pixel>
 void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
                 double boxW, double boxH, float x, float y, double angle, int32_t cx, int32_t cy,
                 const Color& color, int32_t drawMode) {
-  const uint32_t* bits = src->IsPalettized() ? nullptr : src->GetBits();
-  const uint32_t* palette = src->GetPalette();
-  const uint8_t* indices = src->GetIndices();
-  if (bits == nullptr && (palette == nullptr || indices == nullptr)) return;
-  const int64_t stride = src->GetWidth();
-  const double c = std::cos(angle);
-  const double sn = std::sin(angle);
-  const auto du = static_cast<int64_t>(static_cast<int32_t>(c * 65536));
-  const auto dv = static_cast<int64_t>(static_cast<int32_t>(sn * 65536));
-  const bool white = color == Color::White;
-  const auto ca = static_cast<uint32_t>(color.alpha);
-  RotateConstants k{&s,
-                    s.channel[0].mask | s.channel[1].mask | s.channel[2].mask,
-                    ca,
-                    {static_cast<uint32_t>(color.red) * ca / 255, static_cast<uint32_t>(color.green) * ca / 255,
-                     static_cast<uint32_t>(color.blue) * ca / 255},
-                    {static_cast<uint32_t>(color.red) + 1, static_cast<uint32_t>(color.green) + 1,
-                     static_cast<uint32_t>(color.blue) + 1}};
-  const int32_t x0 = static_cast<int32_t>(boxX);
-  for (int32_t i = 0; i < boxH; ++i) {
-    const int32_t row = static_cast<int32_t>(boxY) + i;
-    if (row < 0 || row >= s.height) continue;
-    auto [u, v, first, last] = RotatedRowStart(x0, row, cx, cy, x, y, c, sn, du, dv, boxW, sr);
-    Pixel* out = s.Row<Pixel>(row);
+  const RotationSetup r = SetUpRotation(src, angle, color);
+  if (!r.valid()) return;
+  const RotateConstants k{&s,
+                          s.channel[0].mask | s.channel[1].mask | s.channel[2].mask,
+                          r.ca,
+                          {r.f[0], r.f[1], r.f[2]},
+                          {r.plus[0], r.plus[1], r.plus[2]}};
+  ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
+                           [&](Pixel* out, int32_t x0, RotatedRow start) {
+    const auto [u, v, first, last] = start;
     if (drawMode == kDrawNormal) {
-      white ? RotateSpanOf<Pixel, kDrawNormal, true>(bits, palette, indices, out, x0, first, last, u, v, du, dv, sr,
-                                                     stride, k)
-            : RotateSpanOf<Pixel, kDrawNormal, false>(bits, palette, indices, out, x0, first, last, u, v, du, dv,
-                                                      sr, stride, k);
+      r.white ? RotateSpanOf<Pixel, kDrawNormal, true>(r.bits, r.palette, r.indices, out, x0, first, last, u, v,
+                                                       r.du, r.dv, sr, r.stride, k)
+              : RotateSpanOf<Pixel, kDrawNormal, false>(r.bits, r.palette, r.indices, out, x0, first, last, u, v,
+                                                        r.du, r.dv, sr, r.stride, k);
     } else {
-      RotateSpanOf<Pixel, kDrawAdditive, true>(bits, palette, indices, out, x0, first, last, u, v, du, dv, sr,
-                                               stride, k);
+      RotateSpanOf<Pixel, kDrawAdditive, true>(r.bits, r.palette, r.indices, out, x0, first, last, u, v, r.du,
+                                               r.dv, sr, r.stride, k);
     }
-  }
+  });
 }
 
 // One nearest-pixel sample of the fast stretch.

@@ -361,11 +361,6 @@ void DDInterface::RemoveDDImage(DDImage* image) {
   images_.erase(image);
 }
 
-size_t DDInterface::ImageCount() const {
-  CriticalSectionGuard guard(lock_);
-  return images_.size();
-}
-
 void DDInterface::RemoveImageTextures(MemoryImage* image) { d3d_->RemoveImageTextures(image); }
 
 bool DDInterface::IsCursorPatch(const DDImage* image) const {

@@ -89,7 +89,6 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   int32_t GetHeight() const { return height_; }
   bool IsCursorDrawn() const { return cursorDrawn_; }
   bool IsCursorPatch(const DDImage* image) const;
-  size_t ImageCount() const;
   // Saturation tables (2 * max + 1 entries, entry i = min(i, max)) and scale tables (entry c =
   // (mask * c / 255) & mask) per channel.
   const int32_t* GetRedSaturation() const { return redSaturation_.data(); }

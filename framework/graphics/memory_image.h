@@ -98,8 +98,6 @@ class MemoryImage : public Image {
   bool IsVolatile() const { return volatile_; }
 
   int32_t GetChangeCount() const { return changeCount_; }
-  // For the application's image code after it wrote into the pixels.
-  void IncrementChangeCount() { ++changeCount_; }
 
   TextureTileSet* GetTextureSet() const { return textureSet_; }
   void SetTextureSet(TextureTileSet* set) { textureSet_ = set; }

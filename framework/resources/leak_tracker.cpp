@@ -68,9 +68,4 @@ bool LeakTracker::WriteLeakReport() {
   return written && closed;
 }
 
-LeakTracker& GetLeakTracker() {
-  static LeakTracker tracker;
-  return tracker;
-}
-
 }  // namespace Frost

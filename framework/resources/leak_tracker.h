@@ -43,7 +43,4 @@ class LeakTracker {
   bool active_ = false;
 };
 
-// The process's one tracker.
-LeakTracker& GetLeakTracker();
-
 }  // namespace Frost

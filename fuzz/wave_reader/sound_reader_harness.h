@@ -9,6 +9,7 @@
 
 #include "framework/audio/sound_readers.h"
 #include "platform/dsound/dsound.h"
+#include "tests/support/manual_audio_device.h"
 
 inline dsound::DirectSound* HarnessDevice() {
   static dsound::DirectSound* device = [] {

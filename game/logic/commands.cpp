@@ -457,10 +457,6 @@ int OnCommand(unsigned id, long lParam) {
   return 0;
 }
 
-void CommandHookEntry(int command, intptr_t lParam) {
-  OnCommand(static_cast<unsigned>(command), static_cast<long>(lParam));
-}
-
 void OpenScoreLink(int score, const char* name) {
   ScoreCode record{};
   record.modeId = Game.GameMode == kModeArcade ? 801 : 800;

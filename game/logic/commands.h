@@ -10,8 +10,6 @@
 // low 16 bits of `id` count and lParam is not used. Every command, even one it ignores, first ends
 // a soft drop. Always 0.
 int OnCommand(unsigned id, long lParam);
-// OnCommand in the shape of the application's command hook (AppCommandHook).
-void CommandHookEntry(int command, intptr_t lParam);
 
 // The high-score table that RESET clears: 0 Quest, 1 Arcade, -1 none chosen.
 extern int ResetTargetTable;

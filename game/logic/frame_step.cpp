@@ -49,6 +49,22 @@ int32_t RoundMs(double ms) {
 
 bool NoDialogFocused() { return FocusedDialog == nullptr; }
 
+// The bonuses' timers, the active bonuses, the oscillators, and each active plane's effects,
+// melting and destroying pieces. With `scrollPlanes` a plane also moves, while no dialog holds the
+// focus and the plane has not finished.
+void AdvanceBonusesAndPlanes(bool scrollPlanes) {
+  UpdateBonusTimers();
+  UpdateActiveBonuses(Game.FrameSeconds);
+  UpdateOscillators(Game.FrameSeconds);
+  for (Plane& plane : Game.Planes) {
+    if (!plane.active) continue;
+    UpdatePlaneEffects(plane);
+    if (scrollPlanes && NoDialogFocused() && plane.finishedTimer == 0) MovePlane(plane);
+    UpdateMelting(plane);
+    UpdateDestroying(plane);
+  }
+}
+
 void AdvanceTextsAndSprites() {
   UpdateFlyingTexts(Game.FrameSeconds);
   UpdateSprites(Game.FrameSeconds);
@@ -158,16 +174,7 @@ void StepSimulation() {
     Profile.playSeconds += 1;
     Profile.playMsRemainder -= 1000;
   }
-  UpdateBonusTimers();
-  UpdateActiveBonuses(Game.FrameSeconds);
-  UpdateOscillators(Game.FrameSeconds);
-  for (Plane& plane : Game.Planes) {
-    if (!plane.active) continue;
-    UpdatePlaneEffects(plane);
-    if (NoDialogFocused() && plane.finishedTimer == 0) MovePlane(plane);
-    UpdateMelting(plane);
-    UpdateDestroying(plane);
-  }
+  AdvanceBonusesAndPlanes(true);
   AdvanceTextsAndSprites();
   EndFrameClock();
 }
@@ -344,15 +351,7 @@ void UpdateTutorialFrame() {
     UpdateHouses();
     SparkleAroundSelection(tutorialSparkleTime);
     StepTutorialScript();
-    UpdateBonusTimers();
-    UpdateActiveBonuses(Game.FrameSeconds);
-    UpdateOscillators(Game.FrameSeconds);
-    for (Plane& plane : Game.Planes) {
-      if (!plane.active) continue;
-      UpdatePlaneEffects(plane);
-      UpdateMelting(plane);
-      UpdateDestroying(plane);
-    }
+    AdvanceBonusesAndPlanes(false);
   }
   AdvanceTextsAndSprites();
   EndFrameClock();

@@ -50,6 +50,16 @@ struct ScriptWriter {
     }
     Add(kTutorialYellowLine, 0.0f, line);
   }
+  // One lesson: its help line blinks, then the pointer makes a move of two clicks, and the script
+  // waits `pauseAfter` seconds.
+  constexpr void Lesson(int line, int column1, int row1, int column2, int row2, float pauseAfter) {
+    Blink(line);
+    Wait(2.0f);
+    Move(column1, row1);
+    Wait(1.0f);
+    Move(column2, row2);
+    Wait(pauseAfter);
+  }
 };
 
 constexpr std::array<TutorialStep, kTutorialSteps> BuildScript() {
@@ -57,30 +67,10 @@ constexpr std::array<TutorialStep, kTutorialSteps> BuildScript() {
   w.Wait(0.001f);
   w.Add(kTutorialYellowLine, 0.0f, -1);
   w.Wait(2.0f);
-  w.Blink(2);
-  w.Wait(2.0f);
-  w.Move(4, 8);
-  w.Wait(1.0f);
-  w.Move(3, 11);
-  w.Wait(1.0f);
-  w.Blink(3);
-  w.Wait(2.0f);
-  w.Move(0, 6);
-  w.Wait(1.0f);
-  w.Move(3, 8);
-  w.Wait(1.0f);
-  w.Blink(4);
-  w.Wait(2.0f);
-  w.Move(2, 8);
-  w.Wait(1.0f);
-  w.Move(5, 5);
-  w.Wait(1.0f);
-  w.Blink(5);
-  w.Wait(2.0f);
-  w.Move(6, 3);
-  w.Wait(1.0f);
-  w.Move(6, 8);
-  w.Wait(5.0f);
+  w.Lesson(2, 4, 8, 3, 11, 1.0f);
+  w.Lesson(3, 0, 6, 3, 8, 1.0f);
+  w.Lesson(4, 2, 8, 5, 5, 1.0f);
+  w.Lesson(5, 6, 3, 6, 8, 5.0f);
   w.Add(kTutorialEnd, 0.0f);
   if (w.n != kTutorialStepsUsed) throw "the tutorial script has 76 steps";
   return w.steps;

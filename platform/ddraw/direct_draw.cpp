@@ -105,18 +105,6 @@ HRESULT DirectDraw::RestoreDisplayMode() {
   return DD_OK;
 }
 
-HRESULT DirectDraw::GetDisplayMode(DDSURFACEDESC2* desc) {
-  if (desc == nullptr) return DDERR_INVALIDPARAMS;
-  const DisplayModeState mode = driver_->Mode();
-  std::memset(desc, 0, sizeof(*desc));
-  desc->dwSize = sizeof(*desc);
-  desc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-  desc->dwWidth = static_cast<DWORD>(mode.fullScreen ? mode.width : driver_->DesktopWidth());
-  desc->dwHeight = static_cast<DWORD>(mode.fullScreen ? mode.height : driver_->DesktopHeight());
-  desc->ddpfPixelFormat = driver_->CurrentFormat();
-  return DD_OK;
-}
-
 HRESULT DirectDraw::MakeSurface(DWORD flags, DWORD width, DWORD height, const DDPIXELFORMAT& asked,
                                 DWORD caps, DWORD backBuffers, Surface** out) {
   if (out == nullptr) return DDERR_INVALIDPARAMS;

@@ -43,7 +43,6 @@ class DirectDraw {
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits);
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refreshRate, DWORD flags);
   HRESULT RestoreDisplayMode();
-  HRESULT GetDisplayMode(DDSURFACEDESC2* desc);
 
   // A primary (DDSCAPS_PRIMARYSURFACE: the screen, or the mode's size in full screen; with
   // DDSCAPS_FLIP | DDSCAPS_COMPLEX and a back-buffer count, a flip chain), or an off-screen or
@@ -59,7 +58,6 @@ class DirectDraw {
   HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, DWORD flags);
   HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free);
 
-  DWORD CooperativeLevel() const { return level_; }
   HWND Window() const { return window_; }
   Driver* OwnerDriver() const { return driver_; }
 

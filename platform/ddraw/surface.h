@@ -64,7 +64,6 @@ class Surface {
   DWORD Caps() const { return caps_; }
   bool IsLocked() const { return locked_; }
   bool HasDC() const { return dc_ != nullptr; }
-  bool HasColorKey() const { return hasKey_; }
   uint8_t* Bits() { return pixels_.data(); }
   std::mutex& ContentMutex() { return contentMutex_; }
   uint32_t RefCount() const { return refs_.load(); }

@@ -1,5 +1,5 @@
-// The output that pulls frames from the mixer: SDL audio in the program, a manual device that
-// tests pull from. The device's lock excludes rendering while voices change.
+// The output that pulls frames from the mixer: SDL audio in the program; tests give a device of
+// their own that they pull from. The device's lock excludes rendering while voices change.
 #pragma once
 
 #include <cstddef>
@@ -26,22 +26,6 @@ class AudioDevice {
 // The SDL audio device at 44100 Hz, 16-bit stereo (SDL converts when the hardware differs); its
 // callback renders under SDL's device lock.
 std::unique_ptr<AudioDevice> NewSdlAudioDevice();
-
-// A device without a thread: frames are rendered only when a test pulls them.
-class ManualAudioDevice : public AudioDevice {
- public:
-  bool Start(Mixer* mixer) override;
-  void Close() override;
-  void Lock() override { mutex_.lock(); }
-  void Unlock() override { mutex_.unlock(); }
-
-  // The next `frames` interleaved stereo frames (silence before Start or after Close).
-  std::vector<int16_t> Pull(size_t frames);
-
- private:
-  std::recursive_mutex mutex_;
-  Mixer* mixer_ = nullptr;
-};
 
 // Holds a device's lock for one scope.
 class DeviceLock {

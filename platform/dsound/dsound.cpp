@@ -117,13 +117,6 @@ HRESULT DirectSoundBuffer::SetVolume(int32_t volume) {
   return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::GetPan(int32_t* pan) const {
-  if (voice_ == nullptr || pan == nullptr) return DSERR_INVALIDCALL;
-  if ((flags_ & DSBCAPS_CTRLPAN) == 0) return DSERR_CONTROLUNAVAIL;
-  *pan = levels_.pan;
-  return DS_OK;
-}
-
 HRESULT DirectSoundBuffer::SetPan(int32_t pan) {
   if (voice_ == nullptr) return DSERR_INVALIDCALL;
   if ((flags_ & DSBCAPS_CTRLPAN) == 0) return DSERR_CONTROLUNAVAIL;

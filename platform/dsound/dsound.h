@@ -114,7 +114,6 @@ class DirectSoundBuffer {
   HRESULT SetFrequency(uint32_t frequency);
   HRESULT GetVolume(int32_t* volume) const;
   HRESULT SetVolume(int32_t volume);  // DSBVOLUME_MIN..DSBVOLUME_MAX
-  HRESULT GetPan(int32_t* pan) const;
   HRESULT SetPan(int32_t pan);  // DSBPAN_LEFT..DSBPAN_RIGHT
   // Plays from the current position; `flags` may hold DSBPLAY_LOOPING.
   HRESULT Play(uint32_t reserved, uint32_t priority, uint32_t flags);

@@ -1,4 +1,4 @@
-// Clocks and sleep over std::chrono, with the injectable fake clock.
+// Clocks and sleep over std::chrono, with the manual clock a caller steps.
 #include "platform/win/clock.h"
 
 #include <atomic>
@@ -15,17 +15,17 @@ const Steady::time_point& ProcessStart() {
   return start;
 }
 
-std::atomic<bool> fakeOn{false};
-std::atomic<double> fakeMs{0.0};
+std::atomic<bool> manualOn{false};
+std::atomic<double> manualMs{0.0};
 std::atomic<bool> counterUnavailable{false};
 
-// Fake counter ticks per second: microseconds, so fractional fake milliseconds survive.
-constexpr int64_t kFakeFrequency = 1000000;
+// Manual counter ticks per second: microseconds, so fractional manual milliseconds survive.
+constexpr int64_t kManualFrequency = 1000000;
 
 // Milliseconds since the system started: the steady clock counts from boot on Linux.
 double RealMs() { return std::chrono::duration<double, std::milli>(Steady::now().time_since_epoch()).count(); }
 
-double NowMs() { return fakeOn.load() ? fakeMs.load() : RealMs(); }
+double NowMs() { return manualOn.load() ? manualMs.load() : RealMs(); }
 
 }  // namespace
 
@@ -35,14 +35,14 @@ uint32_t timeGetTime() { return GetTickCount(); }
 
 bool QueryPerformanceFrequency(int64_t* out) {
   if (out == nullptr || counterUnavailable.load()) return false;
-  *out = fakeOn.load() ? kFakeFrequency : static_cast<int64_t>(Steady::period::den / Steady::period::num);
+  *out = manualOn.load() ? kManualFrequency : static_cast<int64_t>(Steady::period::den / Steady::period::num);
   return true;
 }
 
 bool QueryPerformanceCounter(int64_t* out) {
   if (out == nullptr || counterUnavailable.load()) return false;
-  if (fakeOn.load()) {
-    *out = static_cast<int64_t>(fakeMs.load() * (kFakeFrequency / 1000));
+  if (manualOn.load()) {
+    *out = static_cast<int64_t>(manualMs.load() * (kManualFrequency / 1000));
   } else {
     *out = static_cast<int64_t>((Steady::now() - ProcessStart()).count());
   }
@@ -50,8 +50,8 @@ bool QueryPerformanceCounter(int64_t* out) {
 }
 
 void Sleep(uint32_t ms) {
-  if (fakeOn.load()) {
-    AdvanceFakeClockMs(ms);
+  if (manualOn.load()) {
+    AdvanceManualClockMs(ms);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -61,16 +61,16 @@ uint32_t timeBeginPeriod(uint32_t periodMs) { return periodMs >= 1 ? 0 : 97; }
 
 uint32_t timeEndPeriod(uint32_t periodMs) { return periodMs >= 1 ? 0 : 97; }
 
-void UseFakeClock(bool on) {
-  if (on && !fakeOn.load()) fakeMs.store(RealMs());
-  fakeOn.store(on);
+void UseManualClock(bool on) {
+  if (on && !manualOn.load()) manualMs.store(RealMs());
+  manualOn.store(on);
 }
 
-void SetFakeClockMs(double ms) { fakeMs.store(ms); }
+void SetManualClockMs(double ms) { manualMs.store(ms); }
 
-void AdvanceFakeClockMs(double ms) {
-  double old = fakeMs.load();
-  while (!fakeMs.compare_exchange_weak(old, old + ms)) {
+void AdvanceManualClockMs(double ms) {
+  double old = manualMs.load();
+  while (!manualMs.compare_exchange_weak(old, old + ms)) {
   }
 }
 

@@ -1,5 +1,6 @@
 // Clocks and sleep in the shapes the game and framework call: tick count, multimedia time,
-// high-resolution counter. A test can switch to a fake clock whose Sleep advances time.
+// high-resolution counter. A caller can switch to a manual clock that it steps and whose Sleep
+// advances it.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,11 @@ void Sleep(uint32_t ms);
 uint32_t timeBeginPeriod(uint32_t periodMs);
 uint32_t timeEndPeriod(uint32_t periodMs);
 
-// Test control. While the fake clock is on, every reading comes from it and Sleep advances it.
-void UseFakeClock(bool on);
-void SetFakeClockMs(double ms);
-void AdvanceFakeClockMs(double ms);
+// The manual clock: while it is on, every reading comes from it and Sleep advances it; switching it
+// on starts it at the real time.
+void UseManualClock(bool on);
+void SetManualClockMs(double ms);
+void AdvanceManualClockMs(double ms);
 // While on, QueryPerformanceFrequency fails, as on a machine with no counter.
 void SetCounterUnavailable(bool unavailable);
 

@@ -59,14 +59,14 @@ bool EnterFullScreen(void* sdlWindow) {
 
 BOOL EnumDisplaySettings(const char*, DWORD modeNum, DEVMODE* mode) {
   if (mode == nullptr) return 0;
-  if (const DesktopMetrics* test = detail::TestDesktopMetrics()) {
+  if (const DesktopMetrics* desktop = detail::DesktopMetricsOverride()) {
     if (modeNum == ENUM_CURRENT_SETTINGS) {
-      Fill(mode, changed.value_or(ModeSize{test->screen.cx, test->screen.cy, test->bitsPerPixel}), 60);
+      Fill(mode, changed.value_or(ModeSize{desktop->screen.cx, desktop->screen.cy, desktop->bitsPerPixel}), 60);
       return 1;
     }
-    if (modeNum >= test->displayModes.size()) return 0;
-    const SIZE size = test->displayModes[modeNum];
-    Fill(mode, ModeSize{size.cx, size.cy, test->bitsPerPixel}, 60);
+    if (modeNum >= desktop->displayModes.size()) return 0;
+    const SIZE size = desktop->displayModes[modeNum];
+    Fill(mode, ModeSize{size.cx, size.cy, desktop->bitsPerPixel}, 60);
     return 1;
   }
   if (!detail::EnsureVideo()) return 0;
@@ -100,8 +100,8 @@ LONG ChangeDisplaySettings(const DEVMODE* mode, DWORD) {
       static_cast<int>((mode->dmFields & DM_PELSHEIGHT) != 0 ? mode->dmPelsHeight : current.dmPelsHeight);
   const int bits = static_cast<int>((mode->dmFields & DM_BITSPERPEL) != 0 ? mode->dmBitsPerPel : current.dmBitsPerPel);
 
-  if (const DesktopMetrics* test = detail::TestDesktopMetrics()) {
-    for (const SIZE& size : test->displayModes) {
+  if (const DesktopMetrics* desktop = detail::DesktopMetricsOverride()) {
+    for (const SIZE& size : desktop->displayModes) {
       if (size.cx == width && size.cy == height) {
         changed = ModeSize{width, height, bits};
         return DISP_CHANGE_SUCCESSFUL;

@@ -18,7 +18,6 @@
 namespace win {
 namespace {
 
-SdlEventHook eventHook = nullptr;
 HWND captureWindow = nullptr;
 Uint16 modState = 0;  // modifiers as of the last key event
 std::atomic<int32_t> cursorX{0};
@@ -410,7 +409,6 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYMAPCHANGED:
       break;
     default:
-      if (eventHook != nullptr) eventHook(&e);
       break;
   }
 }
@@ -473,13 +471,11 @@ BOOL GetLastInputInfo(LASTINPUTINFO* info) {
   info->dwTime = lastInputTick.load();
   // Input to other programs counts too, where the desktop tells the user's idle time.
   detail::DesktopSaverState saver{false, false, 0, false, 0};
-  if (detail::TestDesktopMetrics() == nullptr && detail::QueryDesktopScreenSaver(&saver) && saver.idleKnown) {
+  if (detail::DesktopMetricsOverride() == nullptr && detail::QueryDesktopScreenSaver(&saver) && saver.idleKnown) {
     const DWORD desktopLast = GetTickCount() - saver.idleMs;
     if (static_cast<int32_t>(desktopLast - info->dwTime) > 0) info->dwTime = desktopLast;
   }
   return 1;
 }
-
-void SetSdlEventHook(SdlEventHook hook) { eventHook = hook; }
 
 }  // namespace win

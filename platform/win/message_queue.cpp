@@ -278,14 +278,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND, const PAINTSTRUCT*) { return 1; }
 
-BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
-  std::lock_guard<std::mutex> guard(detail::StateLock());
-  Window* w = detail::LiveWindowLocked(hwnd);
-  if (w == nullptr) return 0;
-  w->needsPaint = true;
-  return 1;
-}
-
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, void*) {
   const UINT period = std::max<UINT>(periodMs, 1);
   const uint32_t due = GetTickCount() + period;

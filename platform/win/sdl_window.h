@@ -10,17 +10,10 @@ namespace win {
 
 // The SDL window of hwnd; null for a message-only or unknown window.
 void* GetSdlWindow(HWND hwnd);
-// The window whose SDL window has this id (SDL_GetWindowID), or null.
-HWND FindWindowBySdlId(uint32_t sdlWindowId);
 
 // Called with the window and its SDL window just before the SDL window is destroyed (by
 // DestroyWindow), so that a renderer made on it can be released first. One hook; null removes it.
 using SdlWindowDestroyHook = void (*)(HWND hwnd, void* sdlWindow);
 void SetSdlWindowDestroyHook(SdlWindowDestroyHook hook);
-
-// Called on the main thread with every SDL event that the window layer does not turn into a
-// message (render resets, audio device changes, ...); the pointer is a const SDL_Event*.
-using SdlEventHook = void (*)(const void* sdlEvent);
-void SetSdlEventHook(SdlEventHook hook);
 
 }  // namespace win

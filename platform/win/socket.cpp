@@ -18,7 +18,7 @@ namespace {
 
 thread_local int lastSocketError = 0;
 std::mutex resolverLock;
-std::function<bool(const std::string&, uint32_t*)> testResolver;
+std::function<bool(const std::string&, uint32_t*)> resolverOverride;
 
 int WsaFromErrno(int error) {
   switch (error) {
@@ -82,7 +82,7 @@ bool ResolveHostIPv4(const std::string& host, uint32_t* address) {
   std::function<bool(const std::string&, uint32_t*)> resolver;
   {
     std::lock_guard<std::mutex> guard(resolverLock);
-    resolver = testResolver;
+    resolver = resolverOverride;
   }
   if (resolver) {
     if (resolver(host, address)) return true;
@@ -102,9 +102,9 @@ bool ResolveHostIPv4(const std::string& host, uint32_t* address) {
   return true;
 }
 
-void SetResolverForTests(std::function<bool(const std::string& host, uint32_t* address)> resolver) {
+void SetHostResolver(std::function<bool(const std::string& host, uint32_t* address)> resolver) {
   std::lock_guard<std::mutex> guard(resolverLock);
-  testResolver = std::move(resolver);
+  resolverOverride = std::move(resolver);
 }
 
 int ConnectSocket(SOCKET s, uint32_t address, uint16_t port) {

@@ -41,10 +41,11 @@ SOCKET CreateTcpSocket();
 int SetSocketNonBlocking(SOCKET s, bool nonBlocking);
 
 // The IPv4 address of host, in network byte order: a dotted address as it stands, otherwise
-// through the resolver (getaddrinfo, IPv4 only) or the test's resolver. False when not found.
+// through the resolver (getaddrinfo, IPv4 only) or the one set with SetHostResolver. False when
+// not found.
 bool ResolveHostIPv4(const std::string& host, uint32_t* address);
-// Replaces the resolver for names that are not dotted addresses (tests); null restores it.
-void SetResolverForTests(std::function<bool(const std::string& host, uint32_t* address)> resolver);
+// Replaces the resolver for names that are not dotted addresses; null restores getaddrinfo.
+void SetHostResolver(std::function<bool(const std::string& host, uint32_t* address)> resolver);
 
 // Connects to address (network order) and port. 0 when connected; SOCKET_ERROR otherwise, with
 // WSAGetLastError() WSAEWOULDBLOCK while a non-blocking connect is under way.

@@ -70,6 +70,5 @@ DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
 
 HRESULT CoInitialize(void*) { return 0; }
 
-void CoUninitialize() {}
 
 }  // namespace win

@@ -32,6 +32,5 @@ DWORD GetCurrentThreadId();
 
 // Nothing needs starting per thread for the services here: both do nothing (0 is success).
 HRESULT CoInitialize(void* reserved);
-void CoUninitialize();
 
 }  // namespace win

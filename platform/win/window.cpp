@@ -29,7 +29,7 @@ std::vector<std::unique_ptr<Window>> destroyed;  // freed once no procedure can 
 int sendDepth = 0;                               // procedures running (main thread)
 HWND focusWindow = nullptr;
 SdlWindowDestroyHook destroyHook = nullptr;
-std::optional<DesktopMetrics> testMetrics;
+std::optional<DesktopMetrics> desktopOverride;
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -416,16 +416,6 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() { return Live(focusWindow) != nullptr ? focusWindow : nullptr; }
 
-BOOL UpdateWindow(HWND hwnd) {
-  Window* w = Live(hwnd);
-  if (w == nullptr) return 0;
-  if (w->needsPaint) {
-    w->needsPaint = false;
-    SendMessage(hwnd, WM_PAINT, 0, 0);
-  }
-  return 1;
-}
-
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   Window* w = Live(hwnd);
   if (w == nullptr || placement == nullptr) return 0;
@@ -564,12 +554,12 @@ POINT ClientFromWindowPixels(const Window& window, int x, int y) {
 }  // namespace detail
 
 int GetSystemMetrics(int index) {
-  if (testMetrics) {
+  if (desktopOverride) {
     switch (index) {
-      case SM_CXSCREEN: return testMetrics->screen.cx;
-      case SM_CYSCREEN: return testMetrics->screen.cy;
-      case SM_CXFULLSCREEN: return testMetrics->fullScreenClient.cx;
-      case SM_CYFULLSCREEN: return testMetrics->fullScreenClient.cy;
+      case SM_CXSCREEN: return desktopOverride->screen.cx;
+      case SM_CYSCREEN: return desktopOverride->screen.cy;
+      case SM_CXFULLSCREEN: return desktopOverride->fullScreenClient.cx;
+      case SM_CYFULLSCREEN: return desktopOverride->fullScreenClient.cy;
       default: return 0;
     }
   }
@@ -599,19 +589,19 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfo(UINT action, UINT, void* out, UINT) {
   if (out == nullptr) return 0;
   detail::DesktopSaverState saver{false, false, 0, false, 0};
-  if (!testMetrics && action != SPI_GETWORKAREA) detail::QueryDesktopScreenSaver(&saver);
+  if (!desktopOverride && action != SPI_GETWORKAREA) detail::QueryDesktopScreenSaver(&saver);
   switch (action) {
     case SPI_GETWORKAREA:
-      *static_cast<RECT*>(out) = testMetrics ? testMetrics->workArea : DisplayBounds(true);
+      *static_cast<RECT*>(out) = desktopOverride ? desktopOverride->workArea : DisplayBounds(true);
       return 1;
     case SPI_GETSCREENSAVETIMEOUT:
-      *static_cast<int*>(out) = testMetrics ? testMetrics->screenSaveTimeoutSeconds : saver.timeoutSeconds;
+      *static_cast<int*>(out) = desktopOverride ? desktopOverride->screenSaveTimeoutSeconds : saver.timeoutSeconds;
       return 1;
     case SPI_GETSCREENSAVEACTIVE:
-      *static_cast<BOOL*>(out) = (testMetrics ? testMetrics->screenSaverActive : saver.active) ? 1 : 0;
+      *static_cast<BOOL*>(out) = (desktopOverride ? desktopOverride->screenSaverActive : saver.active) ? 1 : 0;
       return 1;
     case SPI_GETSCREENSAVERRUNNING:
-      *static_cast<BOOL*>(out) = (testMetrics ? testMetrics->screenSaverRunning : saver.running) ? 1 : 0;
+      *static_cast<BOOL*>(out) = (desktopOverride ? desktopOverride->screenSaverRunning : saver.running) ? 1 : 0;
       return 1;
     default:
       return 0;
@@ -619,7 +609,7 @@ BOOL SystemParametersInfo(UINT action, UINT, void* out, UINT) {
 }
 
 namespace detail {
-const DesktopMetrics* TestDesktopMetrics() { return testMetrics ? &*testMetrics : nullptr; }
+const DesktopMetrics* DesktopMetricsOverride() { return desktopOverride ? &*desktopOverride : nullptr; }
 
 void FinishDesktopMove(HWND hwnd, bool taken, int x, int y) {
   Window* w = Live(hwnd);
@@ -639,11 +629,11 @@ void FinishDesktopMove(HWND hwnd, bool taken, int x, int y) {
 }
 }  // namespace detail
 
-void SetDesktopMetricsForTests(const DesktopMetrics* metrics) {
+void SetDesktopMetrics(const DesktopMetrics* metrics) {
   if (metrics == nullptr) {
-    testMetrics.reset();
+    desktopOverride.reset();
   } else {
-    testMetrics = *metrics;
+    desktopOverride = *metrics;
   }
 }
 
@@ -667,7 +657,6 @@ void* GetSdlWindow(HWND hwnd) {
   return w == nullptr ? nullptr : w->sdlWindow;
 }
 
-HWND FindWindowBySdlId(uint32_t sdlWindowId) { return detail::WindowBySdlId(sdlWindowId); }
 
 void SetSdlWindowDestroyHook(SdlWindowDestroyHook hook) { destroyHook = hook; }
 

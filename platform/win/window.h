@@ -78,7 +78,6 @@ BOOL SetForegroundWindow(HWND hwnd);
 // Gives the keyboard focus; returns the window that had it.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
-BOOL UpdateWindow(HWND hwnd);
 
 struct WINDOWPLACEMENT {
   UINT length;
@@ -113,11 +112,11 @@ int GetSystemMetrics(int index);
 // SPI_GETWORKAREA (RECT*), SPI_GETSCREENSAVETIMEOUT (int* seconds), SPI_GETSCREENSAVEACTIVE and
 // SPI_GETSCREENSAVERRUNNING (BOOL*). The screen saver is the X server's (its time-out, and with
 // its screen-saver extension whether it runs); where that cannot be asked (another video driver)
-// it reads as inactive, and a test's desktop says what it is.
+// it reads as inactive, and a desktop set with SetDesktopMetrics says what it is.
 BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT winIni);
 
-// Test control of the desktop: screen size, work area, full-screen client size and the screen
-// saver. Null restores what the display reports.
+// A desktop that overrides the display's: screen size, work area, full-screen client size and the
+// screen saver. Null restores what the display reports.
 // The display's modes (display_settings.h) are the listed sizes at the desktop's depth; the
 // current mode is the screen size unless one of them was changed to.
 struct DesktopMetrics {
@@ -130,7 +129,7 @@ struct DesktopMetrics {
   int bitsPerPixel = 32;
   std::vector<SIZE> displayModes = {};
 };
-void SetDesktopMetricsForTests(const DesktopMetrics* metrics);
+void SetDesktopMetrics(const DesktopMetrics* metrics);
 
 // ---- Messages -------------------------------------------------------------------------------
 
@@ -179,8 +178,6 @@ struct PAINTSTRUCT {
 // Validates the window (its pending WM_PAINT is dropped) and fills the paint record.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
-// Marks the window for a WM_PAINT.
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 
 // ---- Timers ---------------------------------------------------------------------------------
 

@@ -99,8 +99,8 @@ struct DesktopSaverState {
 };
 bool QueryDesktopScreenSaver(DesktopSaverState* state);
 
-// The desktop that a test set (SetDesktopMetricsForTests), or null (window.cpp).
-const DesktopMetrics* TestDesktopMetrics();
+// The desktop set with SetDesktopMetrics, or null (window.cpp).
+const DesktopMetrics* DesktopMetricsOverride();
 // Puts an SDL window (SDL_Window*) into full screen: the changed display mode's when there is one,
 // else the desktop's; false when the video system refused (display_settings.cpp).
 bool EnterFullScreen(void* sdlWindow);

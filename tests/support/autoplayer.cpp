@@ -140,14 +140,14 @@ bool FindVisiblePair(PieceKey* keyA, PieceKey* keyB) {
 }  // namespace
 
 Autoplayer::Autoplayer(const AutoplayOptions& options) : options_(options), rng_(options.seed * 2654435761u + 1u) {
-  win::UseFakeClock(true);
+  win::UseManualClock(true);
   ResetGameClockProbe();
   nowMs_ = 1000.0;
-  win::SetFakeClockMs(nowMs_);
+  win::SetManualClockMs(nowMs_);
 }
 
 Autoplayer::~Autoplayer() {
-  win::UseFakeClock(false);
+  win::UseManualClock(false);
   ResetGameClockProbe();
 }
 
@@ -277,7 +277,7 @@ void Autoplayer::Act() {
 }
 
 void Autoplayer::Step() {
-  win::AdvanceFakeClockMs(options_.frameMs);
+  win::AdvanceManualClockMs(options_.frameMs);
   nowMs_ += options_.frameMs;
   Act();
   UpdateGameFrame();

@@ -1,5 +1,5 @@
 // A headless player for whole-game tests and benchmarks: it starts games through the flow
-// functions, steps the frame clock on the fake clock, and plays the way a quick player would, one
+// functions, steps the frame clock on the manual clock, and plays the way a quick player would, one
 // click every few hundred milliseconds, pressing the pieces where they are drawn. It takes the
 // pair that the game's own pair search (FindAnyPair) offers; when that offers none it can take, it
 // looks at the rows on screen itself, as a player does (bonus pairs, and pairs within one plane when

@@ -17,7 +17,7 @@ class FakeAppHooks : public AppHooks {
   bool LoadingDone() override { return loadingDone.load(); }
   void LaunchLoadingThread() override { loadingLaunches.fetch_add(1); }
   void ResetUpdateClock(bool) override {}
-  bool QuitRequested() override { return quitRequested.load(); }
+  bool QuitRequested() override { return false; }
   bool ReplaceSplashImage(const char* name) override { return Loads(name); }
   void DeleteSplashAndLoadingBar() override {}
   bool ReplaceTableImage(int index, const char* name, int, int) override {
@@ -28,10 +28,8 @@ class FakeAppHooks : public AppHooks {
     return true;
   }
   void SetImageDrawOffsetY(int, int) override {}
-  void MakeWorkImage(unsigned n) override { workImage = n < kImageSlots && !tableImages[n].empty(); }
-  void TintWorkImageRect(int, int, int, int) override {
-    if (workImage) ++tintCount;
-  }
+  void MakeWorkImage(unsigned) override {}
+  void TintWorkImageRect(int, int, int, int) override {}
   void CommitWorkImage() override {}
   void ImageCelRect(int, int*, int*, int*, int*) override {}
   bool IsSoundPlaying(int id) override {
@@ -60,11 +58,8 @@ class FakeAppHooks : public AppHooks {
 
   std::atomic<bool> loadingDone{false};
   std::atomic<int> loadingLaunches{0};
-  std::atomic<bool> quitRequested{false};
   std::set<std::string> missingImages;
   std::string tableImages[kImageSlots];
-  bool workImage = false;
-  int tintCount = 0;
   int stopAllCount = 0;
   size_t soundMark = 0;  // recorded sounds before this index were stopped
   int pointerX = 0, pointerY = 0;
@@ -90,7 +85,6 @@ void ResetPresentationHooks() {
 
 void SetAppLoadingDone(bool done) { Fake().loadingDone.store(done); }
 int AppLoadingLaunchCount() { return Fake().loadingLaunches.load(); }
-void SetAppQuitRequested(bool quit) { Fake().quitRequested.store(quit); }
 const char* AppTableImageName(int index) {
   return index >= 0 && index < kImageSlots ? Fake().tableImages[index].c_str() : "";
 }
@@ -101,7 +95,6 @@ void SetAppMissingImage(const char* name, bool missing) {
     Fake().missingImages.erase(name);
   }
 }
-int AppWorkImageTintCount() { return Fake().tintCount; }
 int AppStopAllSoundsCount() { return Fake().stopAllCount; }
 void SetAppPointer(int x, int y) {
   Fake().pointerX = x;

@@ -1,5 +1,5 @@
 // The application services of the game flow as a fake for headless tests: plain state that a test
-// sets and reads (the loading flag, images that fail to load, tints, stop-all counts, the pointer,
+// sets and reads (the loading flag, images that fail to load, stop-all counts, the pointer,
 // the installed hooks). ResetPresentationHooks installs it and clears it.
 #pragma once
 
@@ -10,11 +10,9 @@ void ResetPresentationHooks();
 
 void SetAppLoadingDone(bool done);
 int AppLoadingLaunchCount();
-void SetAppQuitRequested(bool quit);
 const char* AppTableImageName(int index);  // name of the loaded image, "" when empty
 // Names that fail to load.
 void SetAppMissingImage(const char* name, bool missing);
-int AppWorkImageTintCount();
 int AppStopAllSoundsCount();
 void SetAppPointer(int x, int y);
 AppShutdownHookFn InstalledShutdownHook();

@@ -1,7 +1,7 @@
 // The real playing screen without a window, for the golden-image test and the frame benchmark: the
 // game's application object loads the data set's images and fonts (the caller mounts KIVRA.DAT and
 // works in a folder of its own), the headless player starts a Quest level through the menus on the
-// fake clock with fixed seeds and plays its first move, and the screen is drawn as the board draws
+// manual clock with fixed seeds and plays its first move, and the screen is drawn as the board draws
 // the playing screen. The flow's images (themes, the level background with its tinted plane
 // rectangles) go to the application; its clock, pointer, sounds and loading flag stay the fakes'.
 #pragma once

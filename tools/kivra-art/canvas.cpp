@@ -75,10 +75,6 @@ Sdf Union(Sdf a, Sdf b) {
   return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }
 
-Sdf Subtract(Sdf a, Sdf b) {
-  return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
-}
-
 Canvas::Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
 void Canvas::Clear() { std::fill(pixels_.begin(), pixels_.end(), 0.0f); }
@@ -200,10 +196,6 @@ void Canvas::Blur(int radius) {
     for (int y = 0; y < height_; ++y) pass(At(0, y), width_, 4);
     for (int x = 0; x < width_; ++x) pass(At(x, 0), height_, static_cast<size_t>(width_) * 4);
   }
-}
-
-void Canvas::MultiplyAlpha(float factor) {
-  for (float& v : pixels_) v *= factor;
 }
 
 std::vector<uint32_t> Canvas::ToArgb() const {

@@ -28,7 +28,6 @@ Sdf Capsule(float ax, float ay, float bx, float by, float r);
 // A closed polygon (points as x, y pairs); works for concave ones.
 Sdf Polygon(std::vector<float> points);
 Sdf Union(Sdf a, Sdf b);
-Sdf Subtract(Sdf a, Sdf b);
 
 class Canvas {
  public:
@@ -54,7 +53,6 @@ class Canvas {
   void DrawScaled(const Canvas& source, float dx, float dy, float scale, float alpha = 1.0f);
   // Three box blurs approximating a gaussian of the given radius, on the whole canvas.
   void Blur(int radius);
-  void MultiplyAlpha(float factor);
 
   // 8-bit straight ARGB, transparent pixels exactly 0.
   std::vector<uint32_t> ToArgb() const;

@@ -1,5 +1,5 @@
 // Counting fakes of the display device, the sound manager and the music interface, and an
-// application that uses them, on the fake clock, with its settings in a temporary registry file.
+// application that uses them, on the manual clock, with its settings in a temporary registry file.
 #pragma once
 
 #include <cstdlib>
@@ -44,7 +44,7 @@ class FakeDisplay : public Frost::AppDisplay {
   bool Redraw(const Rect* rect) override {
     (void)rect;
     ++redraws;
-    if (presentTakesMs > 0) win::AdvanceFakeClockMs(presentTakesMs);
+    if (presentTakesMs > 0) win::AdvanceManualClockMs(presentTakesMs);
     if (!redrawResults.empty()) {
       const bool ok = redrawResults.front();
       redrawResults.pop_front();
@@ -210,25 +210,25 @@ struct RecordedBox {
   win::UINT type;
 };
 
-// The environment of every application test: a temporary registry file, the fake clock, recorded
+// The environment of every application test: a temporary registry file, the manual clock, recorded
 // message boxes and a desktop of 1280x1024 with a work area less a 40-pixel bar at the bottom.
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KIVRA_REGISTRY", (dir_.path() / "registry").c_str(), 1);
-    win::UseFakeClock(true);
-    win::SetFakeClockMs(100000);
+    win::UseManualClock(true);
+    win::SetManualClockMs(100000);
     win::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, win::UINT type) {
       boxes.push_back({text, caption, type});
       return boxAnswer;
     });
     metrics = win::DesktopMetrics{{1280, 1024}, {0, 0, 1280, 984}, {1280, 984}, false, false, 0};
-    win::SetDesktopMetricsForTests(&metrics);
+    win::SetDesktopMetrics(&metrics);
   }
   void TearDown() override {
-    win::SetDesktopMetricsForTests(nullptr);
+    win::SetDesktopMetrics(nullptr);
     win::SetMessageBoxHandler(nullptr);
-    win::UseFakeClock(false);
+    win::UseManualClock(false);
     unsetenv("KIVRA_REGISTRY");
   }
 

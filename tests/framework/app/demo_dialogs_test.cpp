@@ -179,7 +179,7 @@ class DemoDialogTest : public DemoRunTest {
 
   Played Play(Script script) {
     Played p;
-    win::SetFakeClockMs(700000);
+    win::SetManualClockMs(700000);
     DialogDemoApp app;
     app.StartDemoPlayback(DemoPath());
     app.Init();

@@ -12,7 +12,7 @@ class DemoPlaybackTest : public DemoRunTest {
   // keys: playback keys typed before the run starts.
   RunResult Play(const std::string& path, const std::string& keys = std::string()) {
     RunResult r;
-    win::SetFakeClockMs(700000);  // another start tick: the seed must come from the file
+    win::SetManualClockMs(700000);  // another start tick: the seed must come from the file
     DemoApp app;
     app.demoDrawsEachUpdate = drawsEachUpdate_;
     app.widget.scripting = false;

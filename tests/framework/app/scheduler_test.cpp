@@ -1,4 +1,4 @@
-// The scheduler on the fake clock: catch-up limit, the update and draw sequence, forced draws after
+// The scheduler on the manual clock: catch-up limit, the update and draw sequence, forced draws after
 // the hand-over, presents with nothing dirty, present spacing while loading, the loading thread,
 // and deletions deferred past the update that queued them.
 #include <gtest/gtest.h>
@@ -28,23 +28,23 @@ class SchedulerTest : public InitializedAppTest<TestApp> {
 };
 
 TEST_F(SchedulerTest, StallCatchesUpAtMostOneSecond) {
-  win::AdvanceFakeClockMs(5000);
+  win::AdvanceManualClockMs(5000);
   const std::string events = StepsWithoutSleeping();
   EXPECT_EQ(std::count(events.begin(), events.end(), 'U'), 100);
   EXPECT_EQ(events.substr(0, 101), std::string(100, 'U') + "D");
 
   // A reset drops the stall; a reset with discard also catches up nothing for the next second.
-  win::AdvanceFakeClockMs(5000);
+  win::AdvanceManualClockMs(5000);
   app->ResetUpdateClock(false);
   EXPECT_EQ(StepsWithoutSleeping().find('U'), std::string::npos);
   app->ResetUpdateClock(true);
-  win::AdvanceFakeClockMs(300);
+  win::AdvanceManualClockMs(300);
   const std::string discarded = StepsWithoutSleeping();
   EXPECT_EQ(std::count(discarded.begin(), discarded.end(), 'U'), 1);
 }
 
 TEST_F(SchedulerTest, AccumulatedTwentyFiveMsUpdatesTwiceThenDraws) {
-  win::AdvanceFakeClockMs(25);
+  win::AdvanceManualClockMs(25);
   app->events.clear();
   for (int i = 0; i < 3; ++i) app->RunSchedulerStep(false);
   EXPECT_EQ(app->events, "UUD");
@@ -57,12 +57,12 @@ TEST_F(SchedulerTest, AccumulatedTwentyFiveMsUpdatesTwiceThenDraws) {
 }
 
 TEST_F(SchedulerTest, ForcedDrawsOnlyAfterHandOver) {
-  win::AdvanceFakeClockMs(500);
+  win::AdvanceManualClockMs(500);
   EXPECT_EQ(StepsWithoutSleeping().substr(0, 51), std::string(50, 'U') + "D");
 
   app->loadingHandedOver = true;
   app->ResetUpdateClock(false);
-  win::AdvanceFakeClockMs(500);
+  win::AdvanceManualClockMs(500);
   const std::string events = StepsWithoutSleeping();
   // Nine updates, then the tenth step is a draw attempt, over and over.
   EXPECT_EQ(events.substr(0, 20), "UUUUUUUUUDUUUUUUUUUD");
@@ -102,7 +102,7 @@ TEST_F(SchedulerTest, PresentSpacingWhileLoading) {
     // Before that time no present starts.
     app->forcePresent = true;
     EXPECT_FALSE(app->DrawIfNeeded());
-    win::SetFakeClockMs(app->nextPresentTime + 1.0);
+    win::SetManualClockMs(app->nextPresentTime + 1.0);
   }
   // Never earlier than the present's end.
   app->fakeDisplay->presentTakesMs = 200;
@@ -168,7 +168,7 @@ class SelfDeletingWidget : public Frost::Widget {
 TEST_F(SchedulerTest, WidgetQueuedDuringItsUpdateIsDeletedRightAfterIt) {
   int deleted = 0;
   app->widgetManager->AddWidget(new SelfDeletingWidget(&deleted));
-  win::AdvanceFakeClockMs(10);
+  win::AdvanceManualClockMs(10);
   app->RunSchedulerStep(false);
   EXPECT_EQ(deleted, 1);
   EXPECT_TRUE(app->queuedDeletions.empty());
@@ -196,7 +196,7 @@ TEST_F(SchedulerTest, CursorThreadMovesAtOnceOnlyWellAfterTheNextPresent) {
   app->CursorThreadStep();  // a present is due: only recorded
   ASSERT_EQ(display.records.size(), 1u);
   EXPECT_EQ(display.records[0], std::make_pair(10, 20));
-  win::AdvanceFakeClockMs(19);  // more than the frame period (13) + 5
+  win::AdvanceManualClockMs(19);  // more than the frame period (13) + 5
   app->CursorThreadStep();
   ASSERT_EQ(display.moves.size(), 1u);
   EXPECT_EQ(display.moves[0], std::make_pair(10, 20));
@@ -256,13 +256,13 @@ namespace {
 TEST_F(SchedulerTest, IdleBlankingWhileTheDesktopScreenSaverIsOnInAWindow) {
   metrics.screenSaverActive = true;
   metrics.screenSaveTimeoutSeconds = 5;  // blank after 3 s without input
-  win::SetDesktopMetricsForTests(&metrics);
+  win::SetDesktopMetrics(&metrics);
   app->lastInputInfoAvailable = false;  // the input times are the application's own
   app->lastInputTick = win::timeGetTime();
-  win::AdvanceFakeClockMs(2000);
+  win::AdvanceManualClockMs(2000);
   app->forcePresent = true;
   EXPECT_TRUE(app->DrawIfNeeded());
-  win::AdvanceFakeClockMs(200000);  // no input since
+  win::AdvanceManualClockMs(200000);  // no input since
   app->forcePresent = true;
   const int presents = app->fakeDisplay->redraws;
   EXPECT_FALSE(app->DrawIfNeeded());
@@ -271,8 +271,8 @@ TEST_F(SchedulerTest, IdleBlankingWhileTheDesktopScreenSaverIsOnInAWindow) {
   EXPECT_EQ(app->fakeDisplay->redraws, presents);
   // The desktop's screen saver going off unblanks at the next query.
   metrics.screenSaverActive = false;
-  win::SetDesktopMetricsForTests(&metrics);
-  win::AdvanceFakeClockMs(10001);
+  win::SetDesktopMetrics(&metrics);
+  win::AdvanceManualClockMs(10001);
   app->forcePresent = true;
   EXPECT_TRUE(app->DrawIfNeeded());
   EXPECT_FALSE(app->screenBlanked);
@@ -318,7 +318,7 @@ TEST_F(VSyncLockedTest, EachFrameUpdatesOnceAndEveryThirdTwice) {
 
 TEST_F(VSyncLockedTest, ActiveOnlyWhenThePresentsWaitAndTheLastAttemptPresented) {
   app->softVSync = true;  // windowed presents paced by sleeping: the normal scheduler
-  win::AdvanceFakeClockMs(25);
+  win::AdvanceManualClockMs(25);
   EXPECT_EQ(Steps(3, 0), "UUD");
   app->softVSync = false;
   app->lastAttemptIdle = true;

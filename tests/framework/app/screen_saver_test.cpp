@@ -78,7 +78,7 @@ TEST_F(ScreenSaverTest, MouseEndsItOnlyAfterMoreThanThreeMoves) {
 TEST_F(ScreenSaverTest, InputRightAfterTheMonitorWakesIsIgnoredAndDeactivationEndsIt) {
   ClosePosted();
   Send(win::WM_SYSCOMMAND, win::SC_MONITORPOWER, 2);
-  win::AdvanceFakeClockMs(999);
+  win::AdvanceManualClockMs(999);
   Send(win::WM_KEYDOWN, 'A');
   EXPECT_FALSE(ClosePosted());
   Send(win::WM_ACTIVATEAPP, 0);

@@ -224,7 +224,7 @@ TEST_F(ServicesTest, UrlsOpenOnceAndOnlyOnTheWeb) {
   accept = true;
   app.inMainLoop = true;
   ASSERT_TRUE(app.LaunchUrl("http://example.org/index.php", true));
-  win::AdvanceFakeClockMs(9000);
+  win::AdvanceManualClockMs(9000);
   app.HandleMessage(app.mainWindow, win::WM_ACTIVATEAPP, 0, 0);
   app.ApplyQueuedMessages();
   EXPECT_FALSE(app.urlLaunchPending);
@@ -239,7 +239,7 @@ TEST_F(ServicesTest, UrlStillActiveAfterTwelveSecondsHasFailed) {
   app.inMainLoop = true;
   ASSERT_TRUE(app.LaunchUrl("http://example.org/", false));
   for (int i = 0; i < 1300 && app.urlLaunchPending; ++i) {
-    win::AdvanceFakeClockMs(10);
+    win::AdvanceManualClockMs(10);
     app.HandleMessage(app.mainWindow, win::WM_TIMER, Frost::AppBase::kUpdateTimerId, 0);
     app.ApplyQueuedMessages();
   }
@@ -249,12 +249,12 @@ TEST_F(ServicesTest, UrlStillActiveAfterTwelveSecondsHasFailed) {
 }
 
 TEST_F(ServicesTest, CrashReportInfo) {
-  win::SetFakeClockMs(1000);
+  win::SetManualClockMs(1000);
   TestApp app;
   app.productName = "Kivra";
   app.version = "1.0";
   app.primaryThreadId = 0xBEEF;
-  win::AdvanceFakeClockMs((3600 + 2 * 60 + 3) * 1000.0 + 999);
+  win::AdvanceManualClockMs((3600 + 2 * 60 + 3) * 1000.0 + 999);
   char lines[256];
   Frost::CrashText text(lines, sizeof lines);
   app.GetCrashReportInfo(&text);

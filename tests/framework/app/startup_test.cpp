@@ -105,7 +105,7 @@ TEST_F(StartupTest, MainWindowShowsTheIconImageOfTheDataSet) {
 
 TEST_F(StartupTest, WindowThatDoesNotFitStartsFullScreen) {
   metrics.fullScreenClient = {800, 570};
-  win::SetDesktopMetricsForTests(&metrics);
+  win::SetDesktopMetrics(&metrics);
   TestApp app;
   app.Init();
   EXPECT_FALSE(app.windowedRequested);
@@ -194,7 +194,7 @@ TEST_F(StartupTest, DesktopModeChangeForFullScreenAndItsRestore) {
     metrics.screen = c.screen;
     metrics.bitsPerPixel = c.bits;
     metrics.displayModes = c.modes;
-    win::SetDesktopMetricsForTests(&metrics);
+    win::SetDesktopMetrics(&metrics);
     TestApp app;
     app.changeDesktopDisplayMode = true;
     app.Init();

@@ -10,6 +10,7 @@
 #include "framework/audio/dsound_manager.h"
 #include "platform/dsound/audio_device.h"
 #include "platform/win/win_defs.h"
+#include "support/manual_audio_device.h"
 
 inline void PutU16(std::string* s, uint32_t v) {
   s->push_back(static_cast<char>(v & 0xFF));

@@ -140,11 +140,11 @@ TEST(HTTPTransferLoopback, RefusedPortAndUnknownHost) {
   refused.SendRawRequest("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), kRequest);
   EXPECT_EQ(WaitForResult(refused), HTTPTransfer::kConnectFailed);
 
-  win::SetResolverForTests([](const std::string&, uint32_t*) { return false; });
+  win::SetHostResolver([](const std::string&, uint32_t*) { return false; });
   HTTPTransfer unknown;
   unknown.SendRawRequest("http://no-such-host.test/error_report.php", kRequest);
   EXPECT_EQ(WaitForResult(unknown), HTTPTransfer::kHostNotFound);
-  win::SetResolverForTests(nullptr);
+  win::SetHostResolver(nullptr);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(RandomTest, SequenceFromAFixedSeed) {
 }
 
 // The seed comes from the tick count, milliseconds since the system started (not since the
-// program started), so two runs of the game draw different pieces; the fake clock still rules it.
+// program started), so two runs of the game draw different pieces; the manual clock still rules it.
 TEST(RandomTest, ClockSeedIsTheTickCountSinceSystemStartPlusTheOffset) {
   timespec now{};
   ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &now), 0);
@@ -42,10 +42,10 @@ TEST(RandomTest, ClockSeedIsTheTickCountSinceSystemStartPlusTheOffset) {
   EXPECT_LE(tick - sinceBoot, 1000u) << "tick " << tick << ", ms since boot " << sinceBoot;
   EXPECT_EQ(GetRandomSeed(), tick + 0x7955432u);
 
-  win::UseFakeClock(true);
-  win::SetFakeClockMs(5000);
+  win::UseManualClock(true);
+  win::SetManualClockMs(5000);
   EXPECT_EQ(SeedRandomFromClock(), 5000u + 0x7955432u);
-  win::UseFakeClock(false);
+  win::UseManualClock(false);
 }
 
 TEST(RandomTest, RandomIntDrawsNothingForEmptyRanges) {
@@ -103,8 +103,8 @@ TEST(CharacterClassTest, BytesAboveAsciiAreNoClass) {
 }
 
 TEST(GameClockTest, FallsBackToTheMultimediaTimer) {
-  win::UseFakeClock(true);
-  win::SetFakeClockMs(5000.25);
+  win::UseManualClock(true);
+  win::SetManualClockMs(5000.25);
   ResetGameClockProbe();
   EXPECT_DOUBLE_EQ(GameClockMs(), 5000.25);
   win::SetCounterUnavailable(true);
@@ -112,7 +112,7 @@ TEST(GameClockTest, FallsBackToTheMultimediaTimer) {
   EXPECT_DOUBLE_EQ(GameClockMs(), 5000.0);
   win::SetCounterUnavailable(false);  // the probe keeps the answer it got
   EXPECT_DOUBLE_EQ(GameClockMs(), 5000.0);
-  win::UseFakeClock(false);
+  win::UseManualClock(false);
   ResetGameClockProbe();
 }
 

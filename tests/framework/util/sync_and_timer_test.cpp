@@ -50,12 +50,12 @@ TEST(CriticalSectionTest, GuardLeavesWhenAnExceptionPasses) {
 class HighResTimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win::UseFakeClock(true);
-    win::SetFakeClockMs(1000.0);
+    win::UseManualClock(true);
+    win::SetManualClockMs(1000.0);
   }
   void TearDown() override {
     win::SetCounterUnavailable(false);
-    win::UseFakeClock(false);
+    win::UseManualClock(false);
   }
 };
 
@@ -66,11 +66,11 @@ TEST_F(HighResTimerTest, MeasuresWhileRunningAndKeepsTheLastValue) {
   EXPECT_FALSE(timer.IsRunning());
 
   timer.Start();
-  win::AdvanceFakeClockMs(12.5);
+  win::AdvanceManualClockMs(12.5);
   EXPECT_DOUBLE_EQ(timer.GetDuration(), 12.5);
-  win::AdvanceFakeClockMs(7.5);
+  win::AdvanceManualClockMs(7.5);
   timer.Stop();
-  win::AdvanceFakeClockMs(100.0);
+  win::AdvanceManualClockMs(100.0);
   EXPECT_DOUBLE_EQ(timer.GetDuration(), 20.0);
   timer.Measure();  // measures even when stopped
   EXPECT_DOUBLE_EQ(timer.GetDuration(), 120.0);
@@ -79,10 +79,10 @@ TEST_F(HighResTimerTest, MeasuresWhileRunningAndKeepsTheLastValue) {
 TEST_F(HighResTimerTest, NoCounterKeepsTheLastMeasurement) {
   HighResTimer timer;
   timer.Start();
-  win::AdvanceFakeClockMs(5.0);
+  win::AdvanceManualClockMs(5.0);
   EXPECT_DOUBLE_EQ(timer.GetDuration(), 5.0);
   win::SetCounterUnavailable(true);
-  win::AdvanceFakeClockMs(5.0);
+  win::AdvanceManualClockMs(5.0);
   EXPECT_DOUBLE_EQ(timer.GetDuration(), 5.0);
 }
 

@@ -1,6 +1,6 @@
 // Shared fixture of the dialog, name field and menu tests: a font with fixed advances, a record of
 // the commands sent, and every dialog, page and the name field back at their start. The commands
-// act, so the tests run in a temporary folder on the fake clock, with shell opens recorded.
+// act, so the tests run in a temporary folder on the manual clock, with shell opens recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::make_unique<TempWorkDir>();
-    win::UseFakeClock(true);
+    win::UseManualClock(true);
     win::SetShellOpener([this](const std::string& url) { return opened_.push_back(url), true; });
     ResetDialogs();
     ResetMenuPages();
@@ -65,7 +65,7 @@ class DialogTest : public ::testing::Test {
     ResetMenuPages();
     EndNameEntry();
     win::SetShellOpener(nullptr);
-    win::UseFakeClock(false);
+    win::UseManualClock(false);
     dir_.reset();
   }
 

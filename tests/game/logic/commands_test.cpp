@@ -394,7 +394,7 @@ TEST_F(CommandTest, ScoreLinkCodesTheGameWithTheKeyConstantOfTheSettings) {
   Game.BestComboInGame = 6;
   Profile.playSeconds = 321;
   host_.integers[kScoreKeySetting] = 0x5A5A1234u;
-  win::SetFakeClockMs(777.0);
+  win::SetManualClockMs(777.0);
   OpenScoreLink(9876, "A rather long name");
 
   ScoreCode expected{};

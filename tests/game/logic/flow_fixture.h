@@ -1,5 +1,5 @@
 // A headless game for flow tests: a data set written into a temporary folder (level lists, a plane
-// file, level blocks), tuning set through the registry, the fake clock, and a command listener that
+// file, level blocks), tuning set through the registry, the manual clock, and a command listener that
 // records the commands sent.
 #pragma once
 
@@ -50,9 +50,9 @@ constexpr int kKeyPauseVk = 19;
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win::UseFakeClock(true);
+    win::UseManualClock(true);
     ResetGameClockProbe();
-    win::SetFakeClockMs(1000.0);
+    win::SetManualClockMs(1000.0);
     ResetWholeGame(4711, "Tester");
     DataSetValue = 3;
     WritePlaneFiles();
@@ -65,7 +65,7 @@ class FlowTest : public ::testing::Test {
 
   void TearDown() override {
     SetCommandListener(nullptr);
-    win::UseFakeClock(false);
+    win::UseManualClock(false);
     ResetGameClockProbe();
     DataSetValue = -1;
     SetDataSetNames("__QUEST.SCC", "__ARCADE.SCC", "__KIVRA.DAC", "__KIVRA.DAC");
@@ -132,7 +132,7 @@ class FlowTest : public ::testing::Test {
   // Frames of `ms` milliseconds each.
   static void Frames(int count, double ms = 20.0) {
     for (int i = 0; i < count; ++i) {
-      win::AdvanceFakeClockMs(ms);
+      win::AdvanceManualClockMs(ms);
       UpdateGameFrame();
     }
   }

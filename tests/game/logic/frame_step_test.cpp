@@ -12,20 +12,20 @@ namespace {
 class FrameClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win::UseFakeClock(true);
+    win::UseManualClock(true);
     ResetGameClockProbe();
-    win::SetFakeClockMs(10000.0);
+    win::SetManualClockMs(10000.0);
     Game.ClockNowMs = Game.ClockLastMs = 0.0;
     StepFrameClock();
     EndFrameClock();
   }
   void TearDown() override {
-    win::UseFakeClock(false);
+    win::UseManualClock(false);
     ResetGameClockProbe();
   }
 
   void Frame(double advanceMs) {
-    win::AdvanceFakeClockMs(advanceMs);
+    win::AdvanceManualClockMs(advanceMs);
     StepFrameClock();
   }
 };
@@ -71,7 +71,7 @@ TEST_F(FrameClockTest, ClockBehindAContinuedGameGivesABoundedFrame) {
 }
 
 TEST_F(FrameClockTest, ClockPastTheInt32RangeKeepsARoundedPhase) {
-  win::SetFakeClockMs(3.0e9);
+  win::SetManualClockMs(3.0e9);
   StepFrameClock();
   EndFrameClock();
   Frame(10.0);

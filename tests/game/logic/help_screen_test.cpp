@@ -26,7 +26,7 @@ void ScriptFrame() {
 // Help-screen frames of 20 ms, as the board runs them while the help is open.
 void TutorialFrames(int count) {
   for (int i = 0; i < count; ++i) {
-    win::AdvanceFakeClockMs(20.0);
+    win::AdvanceManualClockMs(20.0);
     UpdateTutorialFrame();
   }
 }

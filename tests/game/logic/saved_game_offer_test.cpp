@@ -120,7 +120,7 @@ TEST_F(SavedGameOfferTest, ContinuedGamePlaysOnLikeTheGameThatWasNeverLeft) {
   std::vector<Oscillator> oscillators(Oscillators, Oscillators + kOscillatorCount);
 
   // The reference: five seconds pass unplayed, then the game runs on.
-  win::SetFakeClockMs(resumeMs);
+  win::SetManualClockMs(resumeMs);
   SetRandomSeed(kContinueSeed);
   const std::vector<Digest> reference = PlayOn();
   auto referenceEnd = std::make_unique<GameStateBlock>(Game);
@@ -131,7 +131,7 @@ TEST_F(SavedGameOfferTest, ContinuedGamePlaysOnLikeTheGameThatWasNeverLeft) {
   // this time through MAIN MENU, and continued from the main menu.
   ClearFlyingTexts();
   ClearSprites();
-  win::SetFakeClockMs(leftAtMs);
+  win::SetManualClockMs(leftAtMs);
   std::memcpy(&Game, atLeave.get(), sizeof(Game));
   std::copy(oscillators.begin(), oscillators.end(), Oscillators);
   CurrentMenuPage = &InGameMenuPage;
@@ -156,7 +156,7 @@ TEST_F(SavedGameOfferTest, ContinuedGamePlaysOnLikeTheGameThatWasNeverLeft) {
   // The focus as the dialog pass leaves it once the dialog has closed.
   RecomputeDialogFocus();
   ASSERT_EQ(FocusedDialog, nullptr);
-  win::SetFakeClockMs(resumeMs);
+  win::SetManualClockMs(resumeMs);
   SetRandomSeed(kContinueSeed);
   const std::vector<Digest> continued = PlayOn();
 

@@ -202,7 +202,7 @@ TEST_F(ScreensTest, LoadingBarFillGrowsWithTheCount) {
   DrawTitleScreen(g.get(), app.get());
   EXPECT_EQ(CelOf(285 + 229, 470), 1);
   app->loadingDoneFlag = 1;
-  win::SetFakeClockMs(0);  // the pulse over the done cel is at its darkest... sin(0) + 1: alpha 64
+  win::SetManualClockMs(0);  // the pulse over the done cel is at its darkest... sin(0) + 1: alpha 64
   DrawTitleScreen(g.get(), app.get());
   EXPECT_GT((At(285 + 229, 470) >> 16) & 0xFF, 120u);  // cel 2 (red 120) under the white pulse
 }

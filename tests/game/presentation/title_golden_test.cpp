@@ -23,8 +23,8 @@ namespace {
 TEST(TitleGoldenTest, TitleWithTheLoadingBarDoneMatchesTheKeptImage) {
   TempWorkDir dir;
   ASSERT_NE(MountPackFile(KIVRA_DATA_ARCHIVE), 0) << KIVRA_DATA_ARCHIVE;
-  win::UseFakeClock(true);
-  win::SetFakeClockMs(100000);  // the pulse over the finished bar at a fixed phase
+  win::UseManualClock(true);
+  win::SetManualClockMs(100000);  // the pulse over the finished bar at a fixed phase
   {
     Frost::GameApp app;
     FakeDisplay display(&app);
@@ -48,7 +48,7 @@ TEST(TitleGoldenTest, TitleWithTheLoadingBarDoneMatchesTheKeptImage) {
     app.DeleteSplashAndLoadingBar();
     app.display = nullptr;
   }
-  win::UseFakeClock(false);
+  win::UseManualClock(false);
   ResetPresentationHooks();
   UnmountPackFile(KIVRA_DATA_ARCHIVE);
 }

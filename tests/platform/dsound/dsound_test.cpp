@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dsound/wave_out_volume.h"
+#include "support/manual_audio_device.h"
 
 namespace {
 

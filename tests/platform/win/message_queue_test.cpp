@@ -1,5 +1,5 @@
 // The message queue: order and filters, sending and its re-entry, default handling, registered
-// ids, timers on the fake clock, paint, and windows going away mid-call.
+// ids, timers on the manual clock, paint, and windows going away mid-call.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -100,16 +100,16 @@ TEST_F(WindowTest, RegisteredMessagesShareIdsByNameWithoutCase) {
   EXPECT_EQ(GetRegisteredMessageName(WM_USER), nullptr);
 }
 
-TEST_F(WindowTest, TimersFireOnTheFakeClockOneAtATime) {
-  UseFakeClock(true);
-  SetFakeClockMs(1000);
+TEST_F(WindowTest, TimersFireOnTheManualClockOneAtATime) {
+  UseManualClock(true);
+  SetManualClockMs(1000);
   HWND a = Make("InvisWindow");
   Drain();
   ASSERT_EQ(SetTimer(a, 100, 10, nullptr), 100u);
   EXPECT_TRUE(Drain().empty());
-  AdvanceFakeClockMs(9);
+  AdvanceManualClockMs(9);
   EXPECT_TRUE(Drain().empty());
-  AdvanceFakeClockMs(1);
+  AdvanceManualClockMs(1);
   std::vector<MSG> got = Drain();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].message, WM_TIMER);
@@ -117,24 +117,24 @@ TEST_F(WindowTest, TimersFireOnTheFakeClockOneAtATime) {
   EXPECT_EQ(got[0].hwnd, a);
 
   // A stall of 35 ms gives one timer message, not three; posted messages come first.
-  AdvanceFakeClockMs(35);
+  AdvanceManualClockMs(35);
   PostMessage(a, WM_USER, 0, 0);
   EXPECT_EQ(Messages(Drain()), (std::vector<UINT>{WM_USER, WM_TIMER}));
-  AdvanceFakeClockMs(10);
+  AdvanceManualClockMs(10);
   EXPECT_EQ(Messages(Drain()), (std::vector<UINT>{WM_TIMER}));
 
   EXPECT_TRUE(KillTimer(a, 100));
-  AdvanceFakeClockMs(50);
+  AdvanceManualClockMs(50);
   EXPECT_TRUE(Drain().empty());
   EXPECT_FALSE(KillTimer(a, 100));
   EXPECT_EQ(SetTimer(nullptr, 1, 10, nullptr), 0u);
 
   // Across the 32-bit wrap of the tick count.
-  SetFakeClockMs(4294967290.0);
+  SetManualClockMs(4294967290.0);
   SetTimer(a, 7, 10, nullptr);
-  AdvanceFakeClockMs(10);
+  AdvanceManualClockMs(10);
   EXPECT_EQ(Messages(Drain()), (std::vector<UINT>{WM_TIMER}));
-  UseFakeClock(false);
+  UseManualClock(false);
 }
 
 TEST_F(WindowTest, QuitComesWhenNothingElseWaits) {
@@ -200,9 +200,9 @@ TEST_F(WindowTest, UserDataShowAndPlacement) {
   EXPECT_EQ(p.y, 15);
 }
 
-TEST_F(WindowTest, DesktopMetricsCanBeSetForTests) {
+TEST_F(WindowTest, SetDesktopMetricsOverridesTheDisplay) {
   DesktopMetrics metrics{{1024, 768}, {0, 30, 1024, 768}, {800, 570}, true, false, 60};
-  SetDesktopMetricsForTests(&metrics);
+  SetDesktopMetrics(&metrics);
   EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 800);
   EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), 570);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
@@ -215,7 +215,7 @@ TEST_F(WindowTest, DesktopMetricsCanBeSetForTests) {
   SystemParametersInfo(SPI_GETSCREENSAVETIMEOUT, 0, &timeout, 0);
   EXPECT_TRUE(active);
   EXPECT_EQ(timeout, 60);
-  SetDesktopMetricsForTests(nullptr);
+  SetDesktopMetrics(nullptr);
   // The dummy display.
   EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
   EXPECT_GT(GetSystemMetrics(SM_CXFULLSCREEN), 0);

@@ -107,7 +107,7 @@ TEST(SocketTest, ResolverTakesDottedAddressesAndTheTestHook) {
   uint32_t address = 0;
   EXPECT_TRUE(ResolveHostIPv4("10.1.2.3", &address));
   EXPECT_EQ(ntohl(address), 0x0A010203u);
-  SetResolverForTests([](const std::string& host, uint32_t* out) {
+  SetHostResolver([](const std::string& host, uint32_t* out) {
     if (host != "crash.example") return false;
     *out = htonl(0x7F000001);
     return true;
@@ -117,7 +117,7 @@ TEST(SocketTest, ResolverTakesDottedAddressesAndTheTestHook) {
   EXPECT_FALSE(ResolveHostIPv4("nowhere.example", &address));
   EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
   EXPECT_TRUE(ResolveHostIPv4("127.0.0.1", &address)) << "dotted addresses skip the hook";
-  SetResolverForTests(nullptr);
+  SetHostResolver(nullptr);
   EXPECT_FALSE(ResolveHostIPv4("", &address));
 }
 

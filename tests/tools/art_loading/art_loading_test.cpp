@@ -17,6 +17,7 @@
 #include "framework/imagelib/image_readers.h"
 #include "framework/pack/pack_file.h"
 #include "platform/dsound/audio_device.h"
+#include "support/manual_audio_device.h"
 #include "tools/art/game_image_table.h"
 
 namespace {
