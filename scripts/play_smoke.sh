@@ -71,7 +71,7 @@ wait_for_exit() {
 }
 
 # --- Looking at the screen -------------------------------------------------------------------------
-snap() { import -window root "$work/now.png" 2> /dev/null; }
+snap() { timeout 20 import -window root "$work/now.png" 2> /dev/null; }
 keep() { cp "$work/now.png" "$out/$1.png"; say "screenshot $out/$1.png"; }
 # Per mille of the pixels of a region (WxH+X+Y) of the last screenshot that pass a colour test.
 share() { convert "$work/now.png" -crop "$1" +repage -fx "$2" -format '%[fx:int(1000*mean)]' info: 2> /dev/null || echo 0; }

@@ -77,7 +77,7 @@ run() {
   }
   snap() {
     locate || return 1
-    import -window "$window" "$work/shot.png" 2> /dev/null || return 1
+    timeout 20 import -window "$window" "$work/shot.png" 2> /dev/null || return 1
     convert "$work/shot.png" -crop "${pic_width}x${pic_height}+${pic_left}+${pic_top}" +repage -resize '800x600!' \
       "$work/now.png" 2> /dev/null
   }

@@ -67,7 +67,8 @@ find_window() {
 looks_as() {
   local name=$1 tries=${2:-25} differ=
   for _ in $(seq "$tries"); do
-    if import -window "$wid" "png24:$work/shot.png" 2> /dev/null; then
+    # A look that hangs (the window changing under it) is given up and taken again.
+    if timeout 10 import -window "$wid" "png24:$work/shot.png" 2> /dev/null; then
       differ=$(compare -metric AE "$golden/$name.png" "$work/shot.png" null: 2>&1)
       [ "$differ" = 0 ] && { pass "$name looks as its golden image"; return 0; }
     fi
