@@ -17,9 +17,14 @@ xvfb_session() {
   trap xvfb_session_end EXIT
   # By default a screen of the game's own size: without a window manager, full screen is then the
   # window itself.
-  Xvfb -displayfd 3 -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  # X servers started at the same moment can both take the first free display (each then removes
+  # the other's lock or socket, and clients reach the wrong one or none): sessions start their
+  # servers one at a time, each waiting until the one before has its display.
+  if exec 8> /tmp/kivra-xvfb-start.lock 2> /dev/null; then flock -w 30 8 || true; fi
+  Xvfb -displayfd 3 -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" 8>&- &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  exec 8>&-
   if [ ! -s "$work/display" ]; then
     echo "$name: Xvfb did not start"
     cat "$work/xvfb.log"
