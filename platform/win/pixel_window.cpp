@@ -5,8 +5,10 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/win/cp1252.h"
 #include "platform/win/win_defs.h"
@@ -88,7 +90,12 @@ bool PixelWindowsAvailable() {
   if ((x == nullptr || x[0] == 0) && (wayland == nullptr || wayland[0] == 0)) return false;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
-  return EnsurePixelVideo(nullptr);
+  // A display that is named but cannot be reached is told, with SDL's reason.
+  std::string error;
+  if (EnsurePixelVideo(&error)) return true;
+  std::fprintf(stderr, "kivra: no window can be shown on the display (%s): %s\n",
+               x != nullptr && x[0] != 0 ? x : wayland, error.c_str());
+  return false;
 }
 
 bool GetUsableDisplayBounds(PixelRect* bounds) {
