@@ -21,7 +21,11 @@ xvfb_session() {
   # the other's lock or socket, and clients reach the wrong one or none): sessions start their
   # servers one at a time, each waiting until the one before has its display.
   if exec 8> /tmp/kivra-xvfb-start.lock 2> /dev/null; then flock -w 30 8 || true; fi
-  Xvfb -displayfd 3 -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" 8>&- &
+  # -noreset: by default an X server resets itself when its last client leaves, and closes every
+  # connection that arrives while it does. A test that ends one program and starts the next (or
+  # runs a tool between them) would then see the display refuse it now and then, more often the
+  # busier the machine.
+  Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" 8>&- &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   exec 8>&-

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   const int kSignals[] = {SIGSEGV, SIGSEGV, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
   std::uniform_int_distribution<size_t> signalIndex(0, sizeof kSignals / sizeof kSignals[0] - 1);
 
-  int passed = 0, failed = 0, busyWaits = 0, displayRetries = 0;
+  int passed = 0, failed = 0, busyWaits = 0;
   for (int i = 0; i < runs;) {
     const std::string folder = std::string(work) + "/run" + std::to_string(i);
     mkdir(folder.c_str(), 0700);
@@ -216,15 +216,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         continue;
       }
-      // The X server refusing a connection for a moment (a loaded machine) is not the game's to
-      // answer for: that run is started again, a few times at most.
       const std::string log = ReadFile(run.log);
-      if (log.find("the display could not be opened") != std::string::npos && ++displayRetries <= 3) {
-        std::printf("run %d: the display refused the game's connection; started again\n", i);
-        unlink(run.log.c_str());
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        continue;
-      }
       std::printf("run %d: the game ended by itself before the signal (status %d)\n%s\n", i, status, log.c_str());
       ++failed;
       ++i;
