@@ -17,18 +17,14 @@ xvfb_session() {
   trap xvfb_session_end EXIT
   # By default a screen of the game's own size: without a window manager, full screen is then the
   # window itself.
-  # X servers started at the same moment can both take the first free display (each then removes
-  # the other's lock or socket, and clients reach the wrong one or none): sessions start their
-  # servers one at a time, each waiting until the one before has its display.
-  if exec 8> /tmp/kivra-xvfb-start.lock 2> /dev/null; then flock -w 30 8 || true; fi
-  # -noreset: by default an X server resets itself when its last client leaves, and closes every
+  # -displayfd: the first free display; servers started at the same moment each get one of their
+  # own. -noreset: by default an X server resets itself when its last client leaves, and closes every
   # connection that arrives while it does. A test that ends one program and starts the next (or
   # runs a tool between them) would then see the display refuse it now and then, more often the
   # busier the machine.
-  Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" 8>&- &
+  Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  exec 8>&-
   if [ ! -s "$work/display" ]; then
     echo "$name: Xvfb did not start"
     cat "$work/xvfb.log"

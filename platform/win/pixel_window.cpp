@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,9 @@
 namespace win {
 namespace {
 
+// How long a wait for events sleeps between looks at the queue.
+constexpr Uint32 kPollPauseMs = 5;
+
 // Brings SDL video up once; false when there is none, or only a driver that shows nothing (SDL
 // falls back to one when no display answers), unless SDL_VIDEODRIVER asked for it.
 bool EnsurePixelVideo(std::string* error) {
@@ -23,6 +27,10 @@ bool EnsurePixelVideo(std::string* error) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A click that gives a window the focus still presses what it falls on.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window surface is copied to the window as it is. Otherwise SDL feeds it through an OpenGL
+  // texture: with no GPU that loads a software GL stack, and SDL makes the window again as an
+  // OpenGL one at the first picture, so the window first shown is gone a moment later.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error != nullptr) *error = std::string("the video system could not start: ") + SDL_GetError();
     return false;
@@ -174,8 +182,18 @@ void PixelWindow::Present(const uint32_t* pixels, int width, int height) {
 
 bool PixelWindow::NextEvent(PixelWindowEvent* out, int timeoutMs) {
   if (impl_->window == nullptr) return false;
+  // The wait polls. SDL's own wait is woken by an X event sent to a shown window on a second
+  // connection; when that window is closed meanwhile (a click on a button that closes it), the X
+  // server may get the close first, and the X library's error handler then ends the program.
+  const Uint32 start = SDL_GetTicks();
   SDL_Event e;
-  while (timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e)) {
+  for (;;) {
+    if (!SDL_PollEvent(&e)) {
+      const Uint32 waited = SDL_GetTicks() - start;
+      if (timeoutMs <= 0 || waited >= static_cast<Uint32>(timeoutMs)) return false;
+      SDL_Delay(std::min<Uint32>(kPollPauseMs, static_cast<Uint32>(timeoutMs) - waited));
+      continue;
+    }
     *out = PixelWindowEvent{};
     switch (e.type) {
       case SDL_QUIT: out->kind = PixelWindowEvent::kClose; return true;
@@ -228,10 +246,7 @@ bool PixelWindow::NextEvent(PixelWindowEvent* out, int timeoutMs) {
         return true;
       default: break;
     }
-    // An event of no interest: the rest of the wait is not counted again, only the queue drained.
-    timeoutMs = 0;
   }
-  return false;
 }
 
 }  // namespace win

@@ -126,6 +126,13 @@ progress_abort="120 47"
 # The report window: the whole report scrolls; "Close Now" ends the dialogue.
 start report
 if find_window "Fatal Error!"; then
+  # The picture is copied to the window as it is: had SDL fed it through OpenGL, it would have
+  # loaded a GL stack and made the window again, and the window found first would be gone.
+  if grep -q 'libGL\|swrast\|libLLVM' "/proc/$game_pid/maps" 2> /dev/null; then
+    fail "report: an OpenGL stack was loaded for the window"
+  else
+    pass "report: drawn without OpenGL"
+  fi
   pointer_away
   looks_as report_top
   keys End
