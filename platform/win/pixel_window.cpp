@@ -17,8 +17,11 @@
 namespace win {
 namespace {
 
-// How long a wait for events sleeps between looks at the queue.
-constexpr Uint32 kPollPauseMs = 5;
+// A wait for events looks at the queue again after a pause that doubles while nothing comes, from
+// the first to the longest: quick to answer input, and next to no work while a window is left
+// alone.
+constexpr Uint32 kFirstPollPauseMs = 2;
+constexpr Uint32 kLongestPollPauseMs = 32;
 
 // Brings SDL video up once; false when there is none, or only a driver that shows nothing (SDL
 // falls back to one when no display answers), unless SDL_VIDEODRIVER asked for it.
@@ -186,12 +189,14 @@ bool PixelWindow::NextEvent(PixelWindowEvent* out, int timeoutMs) {
   // connection; when that window is closed meanwhile (a click on a button that closes it), the X
   // server may get the close first, and the X library's error handler then ends the program.
   const Uint32 start = SDL_GetTicks();
+  Uint32 pause = kFirstPollPauseMs;
   SDL_Event e;
   for (;;) {
     if (!SDL_PollEvent(&e)) {
       const Uint32 waited = SDL_GetTicks() - start;
       if (timeoutMs <= 0 || waited >= static_cast<Uint32>(timeoutMs)) return false;
-      SDL_Delay(std::min<Uint32>(kPollPauseMs, static_cast<Uint32>(timeoutMs) - waited));
+      SDL_Delay(std::min<Uint32>(pause, static_cast<Uint32>(timeoutMs) - waited));
+      pause = std::min(pause * 2, kLongestPollPauseMs);
       continue;
     }
     *out = PixelWindowEvent{};

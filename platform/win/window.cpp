@@ -657,7 +657,6 @@ void* GetSdlWindow(HWND hwnd) {
   return w == nullptr ? nullptr : w->sdlWindow;
 }
 
-
 void SetSdlWindowDestroyHook(SdlWindowDestroyHook hook) { destroyHook = hook; }
 
 }  // namespace win

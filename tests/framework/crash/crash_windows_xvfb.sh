@@ -128,7 +128,10 @@ start report
 if find_window "Fatal Error!"; then
   # The picture is copied to the window as it is: had SDL fed it through OpenGL, it would have
   # loaded a GL stack and made the window again, and the window found first would be gone.
-  if grep -q 'libGL\|swrast\|libLLVM' "/proc/$game_pid/maps" 2> /dev/null; then
+  maps=$(cat "/proc/$game_pid/maps" 2> /dev/null)
+  if [ -z "$maps" ]; then
+    fail "report: the driver's memory map could not be read"
+  elif grep -q 'libGL\|swrast\|libLLVM' <<< "$maps"; then
     fail "report: an OpenGL stack was loaded for the window"
   else
     pass "report: drawn without OpenGL"

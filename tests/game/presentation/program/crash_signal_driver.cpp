@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         continue;
       }
-      const std::string log = ReadFile(run.log);
-      std::printf("run %d: the game ended by itself before the signal (status %d)\n%s\n", i, status, log.c_str());
+      std::printf("run %d: the game ended by itself before the signal (status %d)\n%s\n", i, status,
+                  ReadFile(run.log).c_str());
       ++failed;
       ++i;
       busyWaits = 0;
