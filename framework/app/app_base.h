@@ -27,7 +27,6 @@
 #include "framework/graphics/image_registry.h"
 #include "framework/graphics/rect.h"
 #include "framework/util/buffer.h"
-#include "framework/util/critical_section.h"
 #include "framework/widgets/widget_host.h"
 #include "platform/win/win_defs.h"
 
@@ -356,7 +355,6 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   std::map<int, Widget*> dialogs;
   std::list<Widget*> dialogOrder;
   std::map<std::string, std::string> stringProperties;
-  CriticalSection critSect;
 
   // Single instance.
   bool singleInstanceCheck = true;
@@ -503,7 +501,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   DemoState demo;
   OverlayState overlay;
 
-  // Every live memory image.
+  // Every live memory image; guarded by the display lock.
   std::set<MemoryImage*> images;
 
  protected:

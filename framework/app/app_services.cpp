@@ -259,18 +259,18 @@ void AppBase::UnlockScreenSurface(Image* screen) {
   if (display != nullptr) display->UnlockImageSurface(screen);
 }
 
+// The set of all images is guarded by the display lock alone: the display holds it while it makes
+// and deletes its own images, so a second lock around the set would be taken in both orders.
+// Without a display device there is nothing to take: images then come and go on the main thread
+// only, since the loading thread runs while the device exists.
 void AppBase::RegisterImage(MemoryImage* image) {
-  DisplayLock* lock = display;
-  CriticalSectionGuard fallback(critSect);
-  DisplayLockGuard guard(lock);
+  DisplayLockGuard guard(display);
   images.insert(image);
 }
 
 void AppBase::UnregisterImage(MemoryImage* image) {
   {
-    DisplayLock* lock = display;
-    CriticalSectionGuard fallback(critSect);
-    DisplayLockGuard guard(lock);
+    DisplayLockGuard guard(display);
     images.erase(image);
   }
   DropImageTextures(image);
@@ -281,13 +281,11 @@ void AppBase::DropImageTextures(MemoryImage* image) {
 }
 
 void AppBase::DropImageDisplayCaches() {
-  CriticalSectionGuard fallback(critSect);
   DisplayLockGuard guard(display);
   for (MemoryImage* image : images) image->DeleteDisplayCaches();
 }
 
 void AppBase::DropAllImageCaches() {
-  CriticalSectionGuard fallback(critSect);
   DisplayLockGuard guard(display);
   for (MemoryImage* image : images) image->DeleteCachesAndTextures();
 }

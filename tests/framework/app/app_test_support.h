@@ -14,6 +14,7 @@
 #include "framework/audio/music_interface.h"
 #include "framework/audio/sound_manager.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/util/critical_section.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/win/clock.h"
@@ -72,8 +73,9 @@ class FakeDisplay : public Frost::AppDisplay {
   void RemoveImageTextures(Frost::MemoryImage*) override {}
   void RestoreDisplayMode() override { ++restores; }
   void FlipToGDISurface() override { ++gdiFlips; }
-  void Enter() override {}
-  void Leave() override {}
+  // A real lock, as the display's: the set of all images is guarded by it alone.
+  void Enter() override { lock_.Enter(); }
+  void Leave() override { lock_.Leave(); }
 
   std::deque<int32_t> initResults;
   std::deque<bool> redrawResults;
@@ -91,6 +93,7 @@ class FakeDisplay : public Frost::AppDisplay {
   std::function<void()> onDestroy;
 
  private:
+  CriticalSection lock_;  // before the screen image, whose unregistering may take it
   Frost::MemoryImage screen_;
 };
 

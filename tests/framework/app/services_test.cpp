@@ -3,7 +3,14 @@
 // images on the display device, and the application on the real display device.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "app_test_support.h"
 #include "framework/app/dd_app_display.h"
@@ -361,6 +368,70 @@ TEST_F(ServicesTest, RunsOnTheDirectDrawDisplay) {
   std::unique_ptr<Frost::MemoryImage> image(app.CopyWholeImage(static_cast<Frost::MemoryImage*>(
       dynamic_cast<Frost::DDImage*>(app.display->ScreenImage()))));
   EXPECT_NE(dynamic_cast<Frost::DDImage*>(image.get()), nullptr);
+}
+
+// Ends the test program with a failure when its scope is still running after the limit, so that a
+// deadlock fails its test rather than hanging the run.
+class HangWatchdog {
+ public:
+  HangWatchdog(std::chrono::seconds limit, const char* what)
+      : thread_([this, limit, what] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (ended_.wait_for(lock, limit, [this] { return done_; })) return;
+          std::fprintf(stderr, "%s: still running after %lld s, deadlocked\n", what,
+                       static_cast<long long>(limit.count()));
+          std::_Exit(1);
+        }) {}
+  ~HangWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The loading thread makes and deletes images while the main thread initialises the display again
+// (a mode switch, a lost surface), which makes and deletes the display's own images inside it.
+TEST_F(ServicesTest, ImagesComeAndGoWhileTheDisplayIsInitialisedAgain) {
+  TestApp app;
+  app.seams.newDisplay = [](Frost::AppBase& owner) { return Frost::NewDefaultAppDisplay(owner); };
+  app.width = 160;  // a small screen keeps each initialisation short
+  app.height = 120;
+  app.Init();
+  ASSERT_TRUE(app.initialized);
+  const size_t before = app.images.size();
+  constexpr int kRounds = 40;
+  std::atomic<bool> stop{false};
+  std::atomic<int> made{0};
+  int failedInits = 0;
+  {
+    HangWatchdog watchdog(std::chrono::seconds(60), "images made during display initialisation");
+    std::thread loader([&] {
+      while (!stop) {
+        std::unique_ptr<Frost::Image> image(app.CreateBackImage(16, 16));
+        if (image != nullptr) ++made;
+      }
+    });
+    while (made == 0) std::this_thread::yield();
+    for (int round = 0; round < kRounds; ++round) {
+      if (app.display->Init(app.mainWindow, app.windowedActual) != Frost::kDisplayOk) ++failedInits;
+      app.DropImageDisplayCaches();
+    }
+    stop = true;
+    loader.join();
+  }
+  EXPECT_EQ(failedInits, 0);
+  EXPECT_GT(made.load(), 1);
+  EXPECT_EQ(app.images.size(), before);
+  EXPECT_NE(app.display->ScreenImage(), nullptr);
 }
 
 }  // namespace
