@@ -325,6 +325,27 @@ TEST_F(ServicesTest, ImagesRegisterAndCopyRegions) {
   EXPECT_FALSE(backImage->HasTransparent());
 }
 
+// A loose 1x1 GIF, plain and interlaced, loaded as the game names it: the decoded pixels become
+// the image's own array, with room for the memory image's guard word past the pixel.
+TEST_F(ServicesTest, LoadsAOnePixelGif) {
+  TestApp app;
+  app.Init();
+  for (const char flags : {'\0', '\x40'}) {
+    SCOPED_TRACE(flags == 0 ? "plain" : "interlaced");
+    // Screen 1x1 with a 2-entry colour table, one image of 1x1, minimum code size 2 and the codes
+    // clear (4), index 1 and end (5) at 3 bits each.
+    std::string gif("GIF89a\1\0\1\0\x80\0\0" "\0\0\0" "\x11\x22\x33" ",\0\0\0\0\1\0\1\0", 28);
+    gif += flags;
+    gif += std::string("\2\2\x4C\x01\0;", 6);
+    WriteTestFile("images/dot.gif", gif);
+    std::unique_ptr<Frost::MemoryImage> loaded(app.LoadImageFile("images/dot"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetWidth(), 1);
+    ASSERT_EQ(loaded->GetHeight(), 1);
+    EXPECT_EQ(loaded->GetBits()[0], 0xFF112233u);
+  }
+}
+
 TEST_F(ServicesTest, FatalBoxAndMessageBoxes) {
   TestApp app;
   app.Init();
