@@ -10,6 +10,7 @@
 #include "framework/crash/crash_text.h"
 #include "framework/display/dd_image.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/imagelib/image_readers.h"
 #include "platform/win/module.h"
 #include "platform/win/registry.h"
 #include "platform/win/shell.h"
@@ -344,6 +345,25 @@ TEST_F(ServicesTest, LoadsAOnePixelGif) {
     ASSERT_EQ(loaded->GetHeight(), 1);
     EXPECT_EQ(loaded->GetBits()[0], 0xFF112233u);
   }
+}
+
+// A PNG that the reader takes but that is wider than a memory image may be (65,537 x 1, one bit a
+// pixel) loads as nothing, not as an image without pixels that would draw nothing unannounced.
+TEST_F(ServicesTest, ImageTooWideForMemoryIsNotLoaded) {
+  TestApp app;
+  app.Init();
+  const std::string png(
+      "\x89PNG\r\n\x1a\n"
+      "\0\0\0\x0dIHDR\0\1\0\1\0\0\0\1\1\0\0\0\0\xac\xcb\xb5\x4b"
+      "\0\0\0\x1fIDAT\x78\xda\xed\xc1\x01\x09\0\0\0\x02\xa0\xfe\x9f\xae\x1d\x81\x9a\x02\0\0\0\0\0\0\0\xff\x06"
+      "\xd7\x84\xe2\xd1\xe1\x53\x8a\x61"
+      "\0\0\0\0IEND\xae\x42\x60\x82",
+      88);
+  WriteTestFile("images/wide.png", png);
+  std::unique_ptr<ImageLib::Image> decoded(ImageLib::ReadImage("images/wide", false));
+  ASSERT_NE(decoded, nullptr);
+  ASSERT_EQ(decoded->Width(), 65537);
+  EXPECT_EQ(app.LoadImageFile("images/wide"), nullptr);
 }
 
 TEST_F(ServicesTest, FatalBoxAndMessageBoxes) {
