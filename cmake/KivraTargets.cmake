@@ -53,25 +53,30 @@ function(kivra_test)
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
-# kivra_fuzzer(NAME <name> LINKS <deps...>): the harness <name>.cpp of the calling folder (which
-# defines LLVMFuzzerTestOneInput), with its seed corpus in corpus/. Under KIVRA_FUZZ it becomes the
-# libFuzzer program fuzz_<name>; otherwise a replay program that feeds every corpus file once and
-# runs as the test Fuzz.<name>, so a finding once fixed stays fixed.
+# kivra_fuzzer(NAME <name> [SOURCE <file>] [DEFINES <definitions...>] LINKS <deps...>): the harness
+# <name>.cpp of the calling folder (or SOURCE, a harness that several folders build, each with its
+# own DEFINES), which defines LLVMFuzzerTestOneInput, with its seed corpus in corpus/. Under
+# KIVRA_FUZZ it becomes the libFuzzer program fuzz_<name>; otherwise a replay program that feeds
+# every corpus file once and runs as the test Fuzz.<name>, so a finding once fixed stays fixed.
 function(kivra_fuzzer)
-  cmake_parse_arguments(ARG "" "NAME" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SOURCE" "LINKS;DEFINES" ${ARGN})
   set(target fuzz_${ARG_NAME})
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME}.cpp)
+  if(ARG_SOURCE)
+    set(source ${ARG_SOURCE})
+  endif()
   if(KIVRA_FUZZ)
-    add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME}.cpp)
+    add_executable(${target} ${source})
     kivra_apply_flags(${target})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME}.cpp
-                             ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     kivra_apply_flags(${target})
     add_test(NAME Fuzz.${ARG_NAME} COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
     set_tests_properties(Fuzz.${ARG_NAME} PROPERTIES
                          ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/fuzz)
 endfunction()

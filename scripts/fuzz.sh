@@ -58,9 +58,15 @@ run_one() {
   cp -r "fuzz/$name/corpus/." "$corpus/"
   local before
   before=$(find "$findings" -type f | wc -l)
-  (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "$root/fuzz/$name/fuzz_$name" \
+  # The harnesses' work folders go in a scratch folder of the run, in memory where there is such a
+  # file system: a harness that writes files for every input would otherwise wait on the disk. A
+  # child that crashed leaves its folder there; the scratch folder goes at the end.
+  local scratch
+  scratch=$(mktemp -d /dev/shm/kivra-fuzz-XXXXXX 2>/dev/null || mktemp -d)
+  (cd "$findings" && TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1 "$root/fuzz/$name/fuzz_$name" \
      -max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
      -timeout=5 -rss_limit_mb=1024 -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1) || true
+  rm -rf "$scratch"
   local runs found kinds
   runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
   found=$(( $(find "$findings" -type f | wc -l) - before ))

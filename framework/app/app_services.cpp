@@ -220,10 +220,14 @@ MemoryImage* AppBase::LoadImageFile(const std::string& path) {
 
 MemoryImage* AppBase::ImageFromDecoded(std::unique_ptr<ImageLib::Image> read) {
   if (read == nullptr || display == nullptr) return nullptr;
-  MemoryImage* image = display->NewImage();
+  std::unique_ptr<MemoryImage> image(display->NewImage());
+  if (image == nullptr) return nullptr;
   // The decoded array becomes the image's own: no second copy of the pixels.
-  if (image != nullptr) image->AdoptBits(std::unique_ptr<uint32_t[]>(read->ReleasePixels()), read->Width(), read->Height());
-  return image;
+  image->AdoptBits(std::unique_ptr<uint32_t[]>(read->ReleasePixels()), read->Width(), read->Height());
+  // A size the reader takes and a memory image refuses (a side over 65,536) leaves no pixels: that
+  // is no image, which the caller reports, rather than one that silently draws nothing.
+  if (image->PeekBits() == nullptr) return nullptr;
+  return image.release();
 }
 
 MemoryImage* AppBase::CopyImageRegion(Image* source, const Rect& rect) {

@@ -138,7 +138,8 @@ class PixelWriter {
     pixels_[written_++] = index == transparent_ || index > 255 ? 0 : colors_[index];
   }
 
-  // The pixels in the order they came (new[] memory, which the caller takes).
+  // The pixels in the order they came (new[] memory, which the caller takes), with one spare word
+  // past the last, as AllocatePixels leaves it.
   uint32_t* Release() {
     uint32_t* pixels = pixels_;
     pixels_ = nullptr;
@@ -146,10 +147,12 @@ class PixelWriter {
   }
 
  private:
+  // Every buffer carries the spare word, so the last one (of count_ pixels) is ready to hand over.
   bool Grow() {
     const size_t capacity = std::min(count_, std::max<size_t>(capacity_ * 2, 4096));
-    uint32_t* grown = new (std::nothrow) uint32_t[capacity];
+    uint32_t* grown = new (std::nothrow) uint32_t[capacity + 1];
     if (grown == nullptr) return false;
+    grown[capacity] = 0;
     if (written_ > 0) std::memcpy(grown, pixels_, written_ * sizeof(uint32_t));
     delete[] pixels_;
     pixels_ = grown;

@@ -17,7 +17,8 @@ uint32_t* AllocatePixels(int64_t width, int64_t height);
 
 class Image {
  public:
-  // Takes the pixels, which come from AllocatePixels (or new[]).
+  // Takes the pixels: width x height words and the spare one past them, from AllocatePixels or
+  // new[] of that size.
   Image(int width, int height, uint32_t* pixels) : width_(width), height_(height), pixels_(pixels) {}
   virtual ~Image() { delete[] pixels_; }
   Image(const Image&) = delete;

@@ -17,6 +17,7 @@
 #include "framework/crash/crash_text.h"
 #include "framework/display/dd_image.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/imagelib/image_readers.h"
 #include "platform/win/module.h"
 #include "platform/win/registry.h"
 #include "platform/win/shell.h"
@@ -330,6 +331,46 @@ TEST_F(ServicesTest, ImagesRegisterAndCopyRegions) {
   ASSERT_NE(backImage, nullptr);
   EXPECT_TRUE(backImage->FlagsForced());
   EXPECT_FALSE(backImage->HasTransparent());
+}
+
+// A loose 1x1 GIF, plain and interlaced, loaded as the game names it: the decoded pixels become
+// the image's own array, with room for the memory image's guard word past the pixel.
+TEST_F(ServicesTest, LoadsAOnePixelGif) {
+  TestApp app;
+  app.Init();
+  for (const char flags : {'\0', '\x40'}) {
+    SCOPED_TRACE(flags == 0 ? "plain" : "interlaced");
+    // Screen 1x1 with a 2-entry colour table, one image of 1x1, minimum code size 2 and the codes
+    // clear (4), index 1 and end (5) at 3 bits each.
+    std::string gif("GIF89a\1\0\1\0\x80\0\0" "\0\0\0" "\x11\x22\x33" ",\0\0\0\0\1\0\1\0", 28);
+    gif += flags;
+    gif += std::string("\2\2\x4C\x01\0;", 6);
+    WriteTestFile("images/dot.gif", gif);
+    std::unique_ptr<Frost::MemoryImage> loaded(app.LoadImageFile("images/dot"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetWidth(), 1);
+    ASSERT_EQ(loaded->GetHeight(), 1);
+    EXPECT_EQ(loaded->GetBits()[0], 0xFF112233u);
+  }
+}
+
+// A PNG that the reader takes but that is wider than a memory image may be (65,537 x 1, one bit a
+// pixel) loads as nothing, not as an image without pixels that would draw nothing unannounced.
+TEST_F(ServicesTest, ImageTooWideForMemoryIsNotLoaded) {
+  TestApp app;
+  app.Init();
+  const std::string png(
+      "\x89PNG\r\n\x1a\n"
+      "\0\0\0\x0dIHDR\0\1\0\1\0\0\0\1\1\0\0\0\0\xac\xcb\xb5\x4b"
+      "\0\0\0\x1fIDAT\x78\xda\xed\xc1\x01\x09\0\0\0\x02\xa0\xfe\x9f\xae\x1d\x81\x9a\x02\0\0\0\0\0\0\0\xff\x06"
+      "\xd7\x84\xe2\xd1\xe1\x53\x8a\x61"
+      "\0\0\0\0IEND\xae\x42\x60\x82",
+      88);
+  WriteTestFile("images/wide.png", png);
+  std::unique_ptr<ImageLib::Image> decoded(ImageLib::ReadImage("images/wide", false));
+  ASSERT_NE(decoded, nullptr);
+  ASSERT_EQ(decoded->Width(), 65537);
+  EXPECT_EQ(app.LoadImageFile("images/wide"), nullptr);
 }
 
 TEST_F(ServicesTest, FatalBoxAndMessageBoxes) {
