@@ -81,6 +81,8 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+  // The loading thread reads into this object's tables: it must be done before they go.
+  WaitUntilLoadingDone();
   if (board != nullptr) {
     if (widgetManager != nullptr) widgetManager->RemoveWidget(board);
     delete board;
