@@ -146,6 +146,9 @@ void GameApp::Init() {
   AppBase::Init();
   StartTimingMark("window_ready");
   if (exitCalled || widgetManager == nullptr) return;
+  // The data set that the command line chose (/p0 .. /p3) is the game's: the level lists and the
+  // tuning file follow it.
+  if (dataSetNumber >= 0) DataSetValue = dataSetNumber;
   // A recorded run's seed is the recording's: its playback draws the same random numbers; and its
   // rules read the keys of the recording.
   if (demoRecording || demoPlayback) {

@@ -1,5 +1,6 @@
-// The game's application object on the display and sound fakes, with the built data set: commands
-// reach the game through the main window's procedure.
+// The game's application object on the display and sound fakes, with the built data set: the
+// command line's data set chooses the levels the game builds, and commands reach the game through
+// the main window's procedure.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,6 +65,52 @@ class GameAppTest : public AppTest {
     fs::remove("data/quest0.sav");
   }
 };
+
+TEST_F(GameAppTest, TheCommandLinesDataSetBuildsTheFirstQuestLevelFromItsList) {
+  struct Case {
+    const char* argument;  // null: none
+    const char* list;
+  };
+  const Case cases[] = {{"/p1", "QUEST_1.SCC"}, {"/p2", "QUEST_2.SCC"}, {"/p0", "QUEST_0.SCC"}, {nullptr, "QUEST_0.SCC"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument != nullptr ? c.argument : "no switch");
+    FreshProcess();
+    const char* argv[] = {"kivra", c.argument};
+    win::SetCommandLineArguments(c.argument != nullptr ? 2 : 1, argv);
+    PlaneDescription built{};
+    {
+      FakeDeviceGameApp app;
+      app.Init();
+      ASSERT_TRUE(app.initialized);
+      app.LaunchLoadingThread();
+      app.WaitUntilLoadingDone();
+      ASSERT_EQ(app.loadingDoneFlag.load(), 1);
+      FinishLoadingOnMainThread();  // the title screen's step once loading is over
+      SendCommandToMainWindow(1002);  // START QUEST: no saved game, so the level map
+      SendCommandToMainWindow(1020);  // its START: the first level
+      ASSERT_EQ(Game.GameScreen, kScreenPlaying);
+      ASSERT_EQ(Game.LevelIndex, 1);
+      built = Game.CurrentLevel.planes[0];
+    }
+    SetDataSetNames(c.list, nullptr, nullptr, nullptr);
+    Game.GameMode = kModeQuest;
+    ASSERT_EQ(LoadLevelList(), 1);
+    EXPECT_STREQ(built.fileName, LevelTable[1].planes[0].fileName);
+    EXPECT_EQ(built.height, LevelTable[1].planes[0].height);
+    EXPECT_FLOAT_EQ(built.scrollSpeed, LevelTable[1].planes[0].scrollSpeed);
+  }
+  // The three lists' first levels differ, so each case above tells its list from the others.
+  float speeds[3] = {};
+  for (int set = 0; set < 3; ++set) {
+    const std::string list = "QUEST_" + std::to_string(set) + ".SCC";
+    SetDataSetNames(list.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_EQ(LoadLevelList(), 1);
+    speeds[set] = LevelTable[1].planes[0].scrollSpeed;
+  }
+  EXPECT_NE(speeds[0], speeds[1]);
+  EXPECT_NE(speeds[0], speeds[2]);
+  EXPECT_NE(speeds[1], speeds[2]);
+}
 
 TEST_F(GameAppTest, CommandsReachTheGameThroughTheMainWindowsProcedure) {
   FakeDeviceGameApp app;
