@@ -458,7 +458,8 @@ AppBase::~AppBase() {
     const bool hasStored = ReadRegistryBool("Is3D", &stored);
     bool store = true;
     if (!hasStored && !HardwareTestPassedCleanly()) {
-      if (!display->Is3D()) {
+      // A screen saver asks nothing: its switch stays unconfirmed and is not stored.
+      if (!display->Is3D() || screenSaverMode) {
         store = false;
       } else {
         askedAbout3D = true;

@@ -457,13 +457,15 @@ bool DDInterface::ScanLineSplit(const dd::RECT& source, const dd::RECT& dest,
   bool seenAbove = false;
   bool split = false;
   dd::DWORD line = 0;
-  dd::DWORD lastLine = 0;
+  // The line last read here (a read in the vertical blank gives none): once the beam is above it
+  // again, a new refresh has begun.
+  dd::DWORD lastRead = 0;
   for (;;) {
     const dd::HRESULT read = directDraw_->GetScanLine(&line);
+    if (read == dd::DD_OK) lastRead = line;
     if (read == dd::DD_OK && static_cast<int32_t>(line) < splitLine &&
         static_cast<int32_t>(line) < screenHeight) {
       seenAbove = true;
-      lastLine = line;
     } else if (read == dd::DD_OK || read == dd::DDERR_VERTICALBLANKINPROGRESS) {
       if (seenAbove) {
         split = true;
@@ -486,7 +488,7 @@ bool DDInterface::ScanLineSplit(const dd::RECT& source, const dd::RECT& dest,
   const uint32_t second = win::GetTickCount();
   while (win::GetTickCount() - second < 200) {
     if (directDraw_->GetScanLine(&line) != dd::DD_OK) continue;
-    if (line < lastLine || static_cast<int32_t>(line) >= windowBottom) break;
+    if (line < lastRead || static_cast<int32_t>(line) >= windowBottom) break;
   }
   dd::RECT bottomDest{dest.left, splitLine, dest.right, dest.bottom};
   dd::RECT bottomSource{source.left, half, source.right, source.bottom};

@@ -1,11 +1,12 @@
-// The command road: the listener hears each sent command first, then the handler acts on it.
+// The command road: the listener hears each sent command first, then the sender takes it to the
+// main window.
 #include "game/interface/command_road.h"
 
 #include <utility>
 
 namespace {
 
-CommandHandlerFn installedHandler = nullptr;
+CommandSenderFn installedSender = nullptr;
 
 std::function<void(int)>& Listener() {
   static std::function<void(int)> listener;
@@ -16,9 +17,9 @@ std::function<void(int)>& Listener() {
 
 void SendCommandToMainWindow(int id) {
   if (Listener()) Listener()(id);
-  if (installedHandler != nullptr) installedHandler(static_cast<unsigned>(id), 0);
+  if (installedSender != nullptr) installedSender(id);
 }
 
-void SetCommandHandler(CommandHandlerFn handler) { installedHandler = handler; }
+void SetCommandSender(CommandSenderFn sender) { installedSender = sender; }
 
 void SetCommandListener(std::function<void(int id)> listener) { Listener() = std::move(listener); }

@@ -1,18 +1,22 @@
-// The main window's command road: dialog controls, menu items and a few keys send a command id,
-// and the installed command handler acts on it before the send returns.
+// The main window's command road: dialog controls, menu items and a few keys send a command id to
+// the main window, whose window procedure hands it to the game's command handler before the send
+// returns.
 #pragma once
 
 #include <functional>
 
-// What acts on a sent command, in the shape of the window procedure's WM_COMMAND handler.
-using CommandHandlerFn = int (*)(unsigned id, long lParam);
+// What takes a sent command to the main window. The game's application installs one that sends
+// WM_COMMAND (id in wParam, lParam 0) to its current main window; a run of the rules without a
+// window (a test) installs one that calls the command handler itself.
+using CommandSenderFn = void (*)(int id);
 
-// Sends `id` to the main window as WM_COMMAND (id in wParam, lParam 0). Synchronous: the handler
-// runs, and may open or close dialogs or change the menu page, before this returns.
+// Sends `id` to the main window as WM_COMMAND. Synchronous: the command handler runs, and may open
+// or close dialogs or change the menu page, before this returns. Nothing is sent while no sender
+// is installed.
 void SendCommandToMainWindow(int id);
 
-// Installs the handler that every sent command reaches (the game's, OnCommand; null removes it).
-void SetCommandHandler(CommandHandlerFn handler);
+// Installs the sender (null removes it).
+void SetCommandSender(CommandSenderFn sender);
 
-// Observes every command sent, before the handler runs (tests; empty removes it).
+// Observes every command sent, before it is sent (tests; empty removes it).
 void SetCommandListener(std::function<void(int id)> listener);

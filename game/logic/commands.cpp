@@ -322,6 +322,7 @@ int OnCommand(unsigned id, long lParam) {
       ShowHighScoreDialog(-1);
       break;
     case kHelp:
+      // A strike under way ends with the axe: left standing, the icon would never arm it again.
       DisarmAxe();
       OpenHelpScreen();
       PlayGameSound(kSoundHelpAndPause, 0, 1);
@@ -352,7 +353,7 @@ int OnCommand(unsigned id, long lParam) {
       if (Game.GameScreen == kScreenPlaying) {
         CurrentMenuPage = &PauseMenuPage;
         MenuStartAnimation(1);
-        DisarmAxe();
+        DisarmAxe();  // and a strike under way with it, as for HELP
         PlayGameSound(kSoundHelpAndPause, 0, 1);
       }
       break;

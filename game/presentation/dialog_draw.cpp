@@ -15,7 +15,7 @@ constexpr Color kWhite{255, 255, 255};
 constexpr Color kNameFieldColour{255, 255, 0};
 constexpr int kCaretBlinkMs = 100;
 
-void AddImage(UiDrawList* out, int image, int x, int y, int cel = 0) {
+UiDrawOp& AddImage(UiDrawList* out, int image, int x, int y, int cel = 0) {
   UiDrawOp op;
   op.kind = UiDrawOp::kImage;
   op.index = image;
@@ -23,6 +23,7 @@ void AddImage(UiDrawList* out, int image, int x, int y, int cel = 0) {
   op.x = x;
   op.y = y;
   out->push_back(op);
+  return out->back();
 }
 
 void AddText(UiDrawList* out, int font, int spacing, int x, int y, const Color& colour, const char* text) {
@@ -120,13 +121,16 @@ int ButtonCel(const DialogDefinition& d, int index) {
   return d.pressedControl == -1 ? 0 : 1;
 }
 
+// The button, drawn by DrawBigButton or DrawSmallButton in its cel, then its text.
 void AddButton(DialogDefinition& d, int index, UiDrawList* out) {
   DialogControl& c = d.controls[index];
   const bool big = c.kind == kControlBigButton;
   const int left = big ? kSkinBigButtonLeft : kSkinSmallButtonLeft;
   const int cel = ButtonCel(d, index);
   const int x = d.x + c.x, y = d.y + c.y;
-  AddRow(out, left, c.middleTiles, x, y, cel);
+  UiDrawOp& button = AddImage(out, left, x, y, cel);
+  button.kind = UiDrawOp::kButton;
+  button.tiles = c.middleTiles;
   c.buttonWidth = RowWidth(left, c.middleTiles);
   const int width = SpacedTextWidth(c.font, c.text, c.letterSpacing);
   const int align = c.alignment == kAlignCentre ? -width / 2 : c.alignment == kAlignRight ? -width : 0;

@@ -2,6 +2,7 @@
 // bar), the resource tables loaded on the loading thread, and destruction.
 #include "game/presentation/game_app.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "game/presentation/piece_pictures.h"
 #include "game/presentation/playfield.h"
 #include "platform/win/keys.h"
+#include "platform/win/window.h"
 
 Frost::GameApp* GameAppInstance = nullptr;
 std::atomic<bool> MusicLoopReady{false};
@@ -52,6 +54,20 @@ bool KeyHeldInRun(int vk) {
     return app->widgetManager->IsKeyDown(vk);
   }
   return (win::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+// Dialogs, menus and keys send their commands to the main window as WM_COMMAND (the window is made
+// again when the display mode changes, so it is looked up at each send).
+void SendToMainWindow(int id) {
+  AppBase* app = AppInstance;
+  if (app != nullptr && app->mainWindow != nullptr) {
+    win::SendMessage(app->mainWindow, win::WM_COMMAND, static_cast<win::WPARAM>(id), 0);
+  }
+}
+
+// The window procedure hands every WM_COMMAND to the game's command handler.
+void HandCommandToGame(int command, intptr_t lParam) {
+  OnCommand(static_cast<unsigned>(command), static_cast<long>(lParam));
 }
 
 // The loading failure's own text, then the file that failed, so the player knows what is missing.
@@ -110,6 +126,10 @@ GameApp::~GameApp() {
   }
   if (demoRecording || demoPlayback) SetGameKeySource(nullptr);
   if (GetCommandHost() == &commandHost_) SetCommandHost(nullptr);
+  if (AppCommandHook == &HandCommandToGame) {
+    AppCommandHook = nullptr;
+    SetCommandSender(nullptr);
+  }
   if (GetAppHooks() == &hooks_) SetAppHooks(nullptr);
   if (GetGameServiceHost() == &services_) SetGameServiceHost(nullptr);
   if (GameAppInstance == this) GameAppInstance = nullptr;
@@ -128,6 +148,9 @@ void GameApp::Init() {
   AppBase::Init();
   StartTimingMark("window_ready");
   if (exitCalled || widgetManager == nullptr) return;
+  // The data set that the command line chose (/p0 .. /p3) is the game's: the level lists and the
+  // tuning file follow it.
+  if (dataSetNumber >= 0) DataSetValue = dataSetNumber;
   // A recorded run's seed is the recording's: its playback draws the same random numbers; and its
   // rules read the keys of the recording.
   if (demoRecording || demoPlayback) {
@@ -135,7 +158,8 @@ void GameApp::Init() {
     SetGameKeySource(&KeyHeldInRun);
   }
   SetCommandHost(&commandHost_);
-  SetCommandHandler(&OnCommand);
+  AppCommandHook = &HandCommandToGame;
+  SetCommandSender(&SendToMainWindow);
 
   board = new Board(this);
   board->SetBounds(0, 0, width, height);

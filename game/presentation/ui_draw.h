@@ -15,13 +15,15 @@ namespace Frost {
 class Graphics;
 }
 
-// One drawing step: a cel of an ImageTable image, or a text in a FontTable font.
+// One drawing step: a cel of an ImageTable image, a text in a FontTable font, or a dialog button
+// (DrawBigButton or DrawSmallButton).
 struct UiDrawOp {
-  enum Kind { kImage, kText } kind = kImage;
-  int index = 0;      // image or font index
-  int cel = 0;        // images
-  int x = 0, y = 0;   // images: top-left corner; texts: the text point (baseline)
+  enum Kind { kImage, kText, kButton } kind = kImage;
+  int index = 0;      // image or font index; buttons: the left cap's image (big 210, small 230)
+  int cel = 0;        // images and buttons
+  int x = 0, y = 0;   // images and buttons: top-left corner; texts: the text point (baseline)
   int spacing = 0;    // texts: extra pixels after each letter
+  int tiles = 0;      // buttons: middle tiles
   Color colour{255, 255, 255};
   bool colourise = false;  // images: modulated by `colour`
   std::string text;

@@ -1,6 +1,7 @@
 // Runs the dialog and menu drawing operations through the application's services by index.
 #include "framework/fonts/image_font.h"
 #include "framework/graphics/graphics.h"
+#include "game/interface/dialog_skin.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/ui_draw.h"
 
@@ -15,6 +16,12 @@ void RunUiDrawList(Frost::Graphics* g, const UiDrawList& list) {
       g->SetColorizeImages(op.colourise);
       g->SetColor(op.colour);
       app->DrawImageCel(g, static_cast<unsigned>(op.index), op.x, op.y, op.cel);
+    } else if (op.kind == UiDrawOp::kButton) {
+      if (op.index == kSkinBigButtonLeft) {
+        DrawBigButton(g, op.x, op.y, op.cel, op.tiles);
+      } else {
+        DrawSmallButton(g, op.x, op.y, op.cel, op.tiles);
+      }
     } else {
       app->SetFont(g, static_cast<unsigned>(op.index));
       g->SetColor(op.colour);

@@ -202,7 +202,11 @@ HRESULT DirectDraw::WaitForVerticalBlank(DWORD, void*) {
 
 HRESULT DirectDraw::GetScanLine(DWORD* line) {
   if (line != nullptr) *line = 0;
-  return DDERR_UNSUPPORTED;
+  if (HRESULT planned = driver_->Plan().Check("GetScanLine"); Failed(planned)) return planned;
+  ScanLineRead read{};
+  if (!driver_->TakeScanLineRead(&read)) return DDERR_UNSUPPORTED;
+  if (read.result == DD_OK && line != nullptr) *line = read.line;
+  return read.result;
 }
 
 HRESULT DirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, DWORD) {

@@ -26,6 +26,19 @@ bool SdlDesktop(SDL_DisplayMode* mode) {
 
 Driver::Driver(DriverConfig config) : config_(std::move(config)) {}
 
+void Driver::SetScanLineReads(std::deque<ScanLineRead> reads) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  scanLineReads_ = std::move(reads);
+}
+
+bool Driver::TakeScanLineRead(ScanLineRead* read) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (scanLineReads_.empty()) return false;
+  *read = scanLineReads_.front();
+  scanLineReads_.pop_front();
+  return true;
+}
+
 bool Driver::HasEntryPoint(const std::string& name) const {
   if (name == "DirectDrawCreate") return config_.hasDirectDrawCreate;
   if (name == "DirectDrawCreateEx") return config_.hasDirectDrawCreateEx;

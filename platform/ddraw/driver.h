@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -39,6 +40,12 @@ struct DriverConfig {
   int clientOriginY = 0;
   // Bytes added to every row beyond its 4-byte rounding, so tests see pitch different from width.
   int pitchPadding = 0;
+};
+
+// One read of the beam's position: DD_OK with its scan line, or the error the read gives.
+struct ScanLineRead {
+  HRESULT result;
+  DWORD line;
 };
 
 // The mode the display is in: full screen after SetDisplayMode, else the desktop.
@@ -87,6 +94,11 @@ class Driver {
   void RequestVSyncPresent() { vsyncRequested_.store(true); }
   bool TakeVSyncRequest() { return vsyncRequested_.exchange(false); }
 
+  // The beam cannot be read on this machine: GetScanLine gives these reads in turn (a test's
+  // beam), and DDERR_UNSUPPORTED once they are used up or when none were given.
+  void SetScanLineReads(std::deque<ScanLineRead> reads);
+  bool TakeScanLineRead(ScanLineRead* read);
+
   // Surface bookkeeping (DirectDraw and Surface only).
   void PrimaryMade(Surface* primary);
   void PrimaryGone(Surface* primary);
@@ -102,6 +114,7 @@ class Driver {
   int dirtyTop_ = 0;
   int dirtyBottom_ = 0;
   std::atomic<bool> vsyncRequested_{false};
+  std::deque<ScanLineRead> scanLineReads_;
 };
 
 }  // namespace dd

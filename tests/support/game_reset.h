@@ -28,6 +28,9 @@
 #include "support/fake_app_hooks.h"
 #include "support/recording_service_host.h"
 
+// The main window of a run without one: a sent command goes straight to the command handler.
+inline void SendToCommandHandler(int id) { OnCommand(static_cast<unsigned>(id), 0); }
+
 // Afterwards the random seed is `seed` and the current player is named `player`; the tuning
 // registry is empty until the game data is initialised.
 inline void ResetWholeGame(uint32_t seed, const char* player) {
@@ -41,7 +44,7 @@ inline void ResetWholeGame(uint32_t seed, const char* player) {
   ResetMenuPages();
   ResetPresentationHooks();
   ResetCommandState();
-  SetCommandHandler(&OnCommand);
+  SetCommandSender(&SendToCommandHandler);
   ResetTutorialState();
   TipIndex = 0;
   RecordGameServices();

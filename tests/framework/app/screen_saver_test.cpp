@@ -108,4 +108,18 @@ TEST_F(ScreenSaverTest, BoxesGoToTheErrorLogStartedAfreshEachRun) {
   EXPECT_EQ(line2.rfind("second ", 0), 0u);
 }
 
+// In this mode the exit asks nothing about 3D switched on during the run (a test that warned, no
+// stored choice), and that unconfirmed switch is not stored.
+TEST_F(ScreenSaverTest, NoHardwareAccelerationQuestionAtExit) {
+  app->fakeDisplay->testRan = true;
+  app->fakeDisplay->testWarned = true;
+  app->SetHardwareAcceleration(true, true);
+  ASSERT_TRUE(app->changed3DDuringRun);
+  app.reset();
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  TestApp reader;
+  int stored = -1;
+  EXPECT_FALSE(reader.ReadRegistryInteger("Is3D", &stored)) << stored;
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // Drawing on the 3D screen image goes to the 3D renderer, except the hardware copy of an opaque
-// or keyed surface image drawn plainly; 2D presents with vertical sync fall back from the
-// scan-line split.
+// or keyed surface image drawn plainly; 2D presents with vertical sync: the scan-line split's
+// waits, and the fall-back from it.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <random>
 
 #include "display_fixture.h"
@@ -75,16 +76,52 @@ class VSyncHost : public TestHost {
   bool GetSoftVSync() const override { return false; }
 };
 
-TEST_F(DisplayTest, VerticalSyncFallsBackFromTheScanLineSplit) {
-  VSyncHost host;
-  driver_ = std::make_unique<dd::Driver>(TestDriverConfig(16));
-  display_ = std::make_unique<DDInterface>(&host, driver_.get());
-  ASSERT_EQ(display_->Init(nullptr, true), RESULT_OK);
-  display_->GetScreenImage()->FillRect(Rect(0, 0, 160, 120), Color(255, 255, 255), kDrawNormal);
+// A windowed display of an application that waits for vertical sync (not paced by sleeping),
+// with a white frame of 160 x 120 drawn.
+class VSyncDisplayTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    driver_ = std::make_unique<dd::Driver>(TestDriverConfig(16));
+    display_ = std::make_unique<DDInterface>(&vsyncHost_, driver_.get());
+    ASSERT_EQ(display_->Init(nullptr, true), RESULT_OK);
+    display_->GetScreenImage()->FillRect(Rect(0, 0, 160, 120), Color(255, 255, 255), kDrawNormal);
+  }
+  VSyncHost vsyncHost_;
+};
+
+TEST_F(VSyncDisplayTest, VerticalSyncFallsBackFromTheScanLineSplit) {
   // No scan lines here: every present waits for the blank and copies the frame whole.
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(display_->Redraw(nullptr));
   EXPECT_EQ(At(display_->GetPrimary(), 80, 119), 0xFFFFu);
   EXPECT_EQ(driver_->Plan().Calls("WaitForVerticalBlank"), 5);
+}
+
+// The split copies the window's upper half once the beam has passed into its lower half, then
+// waits for the beam to leave the window: a line above the one last read in the first wait means a
+// new refresh began. Window 160 x 120 at the top of the screen: split line 60, bottom 120.
+TEST_F(VSyncDisplayTest, ScanLineSplitWaitsAgainstTheLineLastReadBeforeTheCopy) {
+  constexpr dd::HRESULT kOk = dd::DD_OK, kBlank = dd::DDERR_VERTICALBLANKINPROGRESS;
+  struct Case {
+    const char* name;
+    std::deque<dd::ScanLineRead> reads;
+    int readsTaken;
+  };
+  const Case cases[] = {
+      {"65 is above the 70 that started the copy", {{kOk, 50}, {kOk, 70}, {kOk, 65}, {kOk, 30}}, 3},
+      {"90 is still in the window, 120 is its bottom", {{kOk, 50}, {kOk, 70}, {kOk, 90}, {kOk, 120}, {kOk, 5}}, 4},
+      {"after the blank, 10 is above the 50 last read", {{kOk, 50}, {kBlank, 0}, {kOk, 10}, {kOk, 5}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillSurface(display_->GetPrimary(), 0);
+    driver_->Plan().Clear();
+    driver_->SetScanLineReads(c.reads);
+    ASSERT_TRUE(display_->Redraw(nullptr));
+    EXPECT_EQ(driver_->Plan().Calls("GetScanLine"), c.readsTaken);
+    EXPECT_EQ(driver_->Plan().Calls("WaitForVerticalBlank"), 0);
+    EXPECT_EQ(At(display_->GetPrimary(), 80, 0), 0xFFFFu);
+    EXPECT_EQ(At(display_->GetPrimary(), 80, 119), 0xFFFFu);
+  }
 }
 
 // Whole blits with the fast kernels leave the same surface as with the reference kernels.

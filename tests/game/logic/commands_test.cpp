@@ -330,6 +330,37 @@ TEST_F(CommandTest, MainMenuFromPauseSavesThePlayersGameAndStopsEveryLevelTimer)
   EXPECT_EQ(CurrentMenuPage, &MainMenuPage);
 }
 
+// MENU during an axe strike, or HELP from the pause page that leaving the window opened during one,
+// ends the strike with the axe: back in the game, the stock's axe arms again. The icon arms it only
+// while no strike runs, so a strike left standing (its time above 0, the axe not armed) would keep
+// the axes out of reach for the rest of the game and in its save.
+TEST_F(CommandTest, AStrikeCutByMenuOrHelpLeavesTheAxesUsable) {
+  for (const bool help : {false, true}) {
+    SCOPED_TRACE(help ? "help after leaving the window" : "menu");
+    PlayArcade();
+    Game.StockAxes = 2;
+    Game.AxeMode = 1;
+    Game.AxeClickTime = 0.05f;  // two frames of the strike have run
+    Game.AxeFrame = 2;
+    if (help) {
+      HandleAppActivation(0);
+      ASSERT_EQ(CurrentMenuPage, &PauseMenuPage);
+      OnCommand(1006, 0);
+      ASSERT_TRUE(IsHelpScreenOpen());
+      OnCommand(1410, 0);
+    } else {
+      OnCommand(1200, 0);
+    }
+    EXPECT_EQ(Game.AxeMode, 0);
+    OnCommand(1100, 0);
+    ASSERT_EQ(CurrentMenuPage, &InGameMenuPage);
+    HandleLeftPress(760, 560);  // the ICE-AXE icon
+    HandleLeftRelease(760, 560);
+    EXPECT_EQ(Game.AxeMode, 1);
+    EXPECT_EQ(Game.StockAxes, 2);
+  }
+}
+
 TEST_F(CommandTest, QuitCommandsShutDownTheApplication) {
   OnCommand(1008, 0);
   EXPECT_EQ(host_.shutdowns, 1);

@@ -30,6 +30,7 @@
 #include "game/interface/presentation_hooks.h"
 #include "game/logic/game_flow.h"
 #include "game/logic/level_map.h"
+#include "game/presentation/fake_device_game_app.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/screens.h"
 #include "support/autoplayer.h"
@@ -363,15 +364,9 @@ class OnePixelDisplay : public FakeDisplay {
 
 // The game's application on the display and sound fakes, in the test's working folder; the
 // script, when there is one, acts after each draw.
-class ReplayApp : public Frost::GameApp {
+class ReplayApp : public FakeDeviceGameApp {
  public:
-  ReplayApp() {
-    singleInstanceCheck = false;
-    seams.newDisplay = [](Frost::AppBase& app) { return new OnePixelDisplay(&app); };
-    seams.newSoundManager = [](win::HWND, bool) { return new FakeSoundManager(); };
-    seams.exitProcess = [this](int code) { exitCodes.push_back(code); };
-  }
-  bool OverrideWorkingDirectory(const std::string&) override { return true; }
+  ReplayApp() : FakeDeviceGameApp([](Frost::AppBase& app) { return new OnePixelDisplay(&app); }) {}
   bool DrawIfNeeded() override {
     const bool drew = GameApp::DrawIfNeeded();
     if (script != nullptr) {
@@ -385,7 +380,6 @@ class ReplayApp : public Frost::GameApp {
   void OnDemoPlaybackEnded() override { exitRequest = true; }
 
   PlayerScript* script = nullptr;
-  std::vector<int> exitCodes;
 };
 
 // Where two files first differ ("" when they are equal).

@@ -25,6 +25,13 @@ class UiDrawTest : public DialogTest {
     }
     return out;
   }
+  static std::vector<UiDrawOp> Buttons(const UiDrawList& list, int leftCap) {
+    std::vector<UiDrawOp> out;
+    for (const UiDrawOp& op : list) {
+      if (op.kind == UiDrawOp::kButton && op.index == leftCap) out.push_back(op);
+    }
+    return out;
+  }
   static const UiDrawOp* Text(const UiDrawList& list, const std::string& text) {
     for (const UiDrawOp& op : list) {
       if (op.kind == UiDrawOp::kText && op.text == text) return &op;
@@ -113,7 +120,7 @@ TEST_F(UiDrawTest, ButtonCelFollowsHoverAndPressOfTheFocusedDialog) {
   for (const CelCase& c : cases) {
     OptionsDialog.hoverControl = c.hover;
     OptionsDialog.pressedControl = c.pressed;
-    const std::vector<UiDrawOp> caps = Images(Build(OptionsDialog), kSkinBigButtonLeft);
+    const std::vector<UiDrawOp> caps = Buttons(Build(OptionsDialog), kSkinBigButtonLeft);
     ASSERT_EQ(caps.size(), 2u);
     EXPECT_EQ(caps[0].cel, c.okCel) << c.hover << "," << c.pressed;
     EXPECT_EQ(caps[1].cel, c.cancelCel) << c.hover << "," << c.pressed;
@@ -139,7 +146,33 @@ TEST_F(UiDrawTest, ButtonCelFollowsHoverAndPressOfTheFocusedDialog) {
   RecomputeDialogFocus();
   SelectPlayerDialog.hoverControl = IndexOf(SelectPlayerDialog, 2952);
   SelectPlayerDialog.pressedControl = -1;
-  for (const UiDrawOp& cap : Images(Build(SelectPlayerDialog), kSkinBigButtonLeft)) EXPECT_EQ(cap.cel, 1);
+  for (const UiDrawOp& cap : Buttons(Build(SelectPlayerDialog), kSkinBigButtonLeft)) EXPECT_EQ(cap.cel, 1);
+}
+
+TEST_F(UiDrawTest, ButtonsAreDrawnWhole) {
+  // HIGH SCORES at (70, 50): two small RESET buttons of 12 middle tiles at (95, 395) and (415, 395),
+  // one big OK of 8 at (500, 449); each is one big or small button, never tiles of its own.
+  OpenAlone(HighScoresDialog);
+  const UiDrawList list = Build(HighScoresDialog);
+  const std::vector<UiDrawOp> small = Buttons(list, kSkinSmallButtonLeft);
+  const std::vector<UiDrawOp> big = Buttons(list, kSkinBigButtonLeft);
+  ASSERT_EQ(small.size(), 2u);
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(small[0].x, 70 + 95);
+  EXPECT_EQ(small[1].x, 70 + 415);
+  EXPECT_EQ(small[1].y, 50 + 395);
+  EXPECT_EQ(small[0].tiles, 12);
+  EXPECT_EQ(big[0].x, 70 + 500);
+  EXPECT_EQ(big[0].y, 50 + 449);
+  EXPECT_EQ(big[0].tiles, 8);
+  EXPECT_EQ(big[0].cel, 1);
+  for (int tile = 0; tile < 3; ++tile) {
+    EXPECT_TRUE(Images(list, kSkinBigButtonLeft + tile).empty());
+    EXPECT_TRUE(Images(list, kSkinSmallButtonLeft + tile).empty());
+  }
+  // The width stored for hit testing is the one the button is drawn with.
+  const int ok = IndexOf(HighScoresDialog, 2100);
+  EXPECT_EQ(HighScoresDialog.controls[ok].buttonWidth, DrawBigButton(nullptr, 0, 0, 1, 8));
 }
 
 TEST_F(UiDrawTest, NameFieldIsYellowWithABlinkingCaret) {

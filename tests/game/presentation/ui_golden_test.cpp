@@ -78,12 +78,16 @@ TEST_F(UiGoldenTest, EveryDialogsControlsAndTextsLieInsideItsFrame) {
     BuildDialogDrawList(d, &list);
     int checked = 0;
     for (const UiDrawOp& op : list) {
-      if (op.kind == UiDrawOp::kImage) {
+      if (op.kind == UiDrawOp::kImage || op.kind == UiDrawOp::kButton) {
         if (op.index >= 200 && op.index <= 208) continue;
         SCOPED_TRACE(testing::Message() << "dialog at (" << left << ", " << top << "), image " << op.index);
+        // A button is its left cap, its middle tiles and its right cap.
+        const int w = op.kind == UiDrawOp::kImage
+                          ? width(op.index)
+                          : width(op.index) + op.tiles * width(op.index + 1) + width(op.index + 2);
         EXPECT_GE(op.x, left);
         EXPECT_GE(op.y, top);
-        EXPECT_LE(op.x + width(op.index), right);
+        EXPECT_LE(op.x + w, right);
         EXPECT_LE(op.y + height(op.index), bottom);
       } else {
         SCOPED_TRACE(testing::Message() << "dialog at (" << left << ", " << top << "), text \"" << op.text << "\"");
