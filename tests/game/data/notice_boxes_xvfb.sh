@@ -3,7 +3,8 @@
 # all its players, the user's data folder a deep one) in a real message box, on an 800x600 and a
 # 1024x768 Xvfb screen with a window manager, shown alone and over a full-screen window: the box
 # and its frame lie within the screen, its button is drawn on the screen, and a click on the
-# button closes it.
+# button closes it. Once, the full-screen window is minimised and restored just before the box (a
+# failed shell open): it is back on the screen under the box.
 #
 # Usage: notice_boxes_xvfb.sh DRIVER. Exits 77 (skipped) when Xvfb, the window manager, the X
 # tools or ImageMagick are missing.
@@ -71,6 +72,11 @@ show_and_close() {
   game_pid=$!
   find_box || { fail "no box shown"; return; }
   echo "box ${w}x${h} at $x,$y, frame $left $right $top $bottom"
+  if [ "$mode" = restored ]; then
+    owner=$(timeout 5 xwininfo -root -tree | awk '/"Notice box owner"/ {print $1; exit}')
+    timeout 5 xprop -id "$owner" WM_STATE | grep -q 'window state: Normal' ||
+      fail "the restored window is not back: $(timeout 5 xprop -id "$owner" WM_STATE | grep 'window state')"
+  fi
   if [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] ||
     [ $((x + w + right)) -gt "$screen_w" ] || [ $((y + h + bottom)) -gt "$screen_h" ]; then
     fail "the box and its frame (${w}x${h} at $x,$y, frame $left $right $top $bottom) run off the ${screen_size} screen"
@@ -113,6 +119,7 @@ for screen_size in 800x600 1024x768; do
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
     window_manager || exit 1
     for mode in alone fullscreen; do show_and_close "$mode"; done
+    [ "$screen_size" = 800x600 ] && show_and_close restored
     exit $((failures > 0))
   )
   status=$?

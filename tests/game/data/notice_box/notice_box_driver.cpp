@@ -1,8 +1,10 @@
 // Shows the longest notice the game gives in a real message box: the score file found damaged and
 // kept aside, with the saved games of all its players, in the data folder that XDG_DATA_HOME names
 // (a deep one gives long paths). "alone": no window, as when the game tells it without one;
-// "fullscreen": over a full-screen window, as the game tells its notices while it runs. Prints the
-// notice's length and ends with 0 once its box is closed.
+// "fullscreen": over a full-screen window, as the game tells its notices while it runs;
+// "restored": over a full-screen window minimised and, a second later (no message taken meanwhile),
+// restored, as for a shell open that failed. Prints the notice's length and ends with 0 once its
+// box is closed.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,8 +53,8 @@ win::HWND FullScreenWindow() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode != "alone" && mode != "fullscreen") {
-    std::fprintf(stderr, "usage: %s alone|fullscreen\n", argv[0]);
+  if (mode != "alone" && mode != "fullscreen" && mode != "restored") {
+    std::fprintf(stderr, "usage: %s alone|fullscreen|restored\n", argv[0]);
     return 2;
   }
   if (!WriteJunk(ScoreFilePath())) return 2;
@@ -70,6 +72,12 @@ int main(int argc, char** argv) {
   if (owner == nullptr) {
     std::fprintf(stderr, "notice_box_driver: no window: %s\n", win::GetWindowErrorText().c_str());
     return 2;
+  }
+  if (mode == "restored") {
+    win::ShowWindow(owner, win::SW_MINIMIZE);
+    win::Sleep(1000);
+    win::ShowWindow(owner, win::SW_RESTORE);
+    win::SetForegroundWindow(owner);
   }
   for (const std::string& notice : TakePlayerNotices()) {
     std::printf("notice of %zu characters\n", notice.size());
