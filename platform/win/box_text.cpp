@@ -10,7 +10,7 @@ constexpr int kMinBoxWidth = 200;
 constexpr int kMinBoxHeight = 100;
 constexpr int kMinButtonWidth = 64;
 
-constexpr const char* kCutNote = "(The message goes on: the whole of it is on the game's error output.)";
+constexpr const char* kCutNote = "(The message goes on: the whole of it is on the program's error output.)";
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 

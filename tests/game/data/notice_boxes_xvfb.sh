@@ -93,8 +93,17 @@ show_and_close() {
   bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]}
   bx=$((x + BASH_REMATCH[3] + bw / 2)) by=$((y + BASH_REMATCH[4] + bh / 2))
   xdotool mousemove "$bx" "$by" click 1
-  if ! timeout 5 tail --pid="$game_pid" -s 0.1 -f /dev/null; then
+  for _ in $(seq 50); do
+    timeout 5 xwininfo -id "$box" > /dev/null 2>&1 || break
+    sleep 0.2
+  done
+  if timeout 5 xwininfo -id "$box" > /dev/null 2>&1; then
     fail "a click on the button at $bx,$by did not close the box"
+  # A sanitizer build checks for leaks as the driver ends, which takes a while on a busy machine.
+  elif ! timeout 60 tail --pid="$game_pid" -s 0.2 -f /dev/null; then
+    fail "the driver did not end once its box was closed"
+  fi
+  if kill -0 "$game_pid" 2> /dev/null; then
     kill -9 "$game_pid" 2> /dev/null
     wait "$game_pid" 2> /dev/null
     game_pid=

@@ -143,7 +143,7 @@ TEST(BoxTextTest, LongestNoticeFitsBothScreens) {
     // The box uses the screen's width rather than a narrow column.
     EXPECT_GT(box.cx, c.width * 9 / 10) << name;
     if (fitted.cut) {
-      EXPECT_NE(lines.back().find("the whole of it is on the game's error output"), std::string::npos) << name;
+      EXPECT_NE(lines.back().find("the whole of it is on the program's error output"), std::string::npos) << name;
     } else {
       EXPECT_NE(fitted.text.find("arcade7.sav.bad."), std::string::npos) << name;
     }
