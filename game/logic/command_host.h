@@ -1,5 +1,5 @@
 // What the command handler asks of the application: volumes, the display mode, custom cursors,
-// minimising for a shell open, quitting and the program's settings. The game's application installs
+// minimising for a shell open and restoring after a failed one, quitting and the program's settings. The game's application installs
 // an AppCommandHost (app_command_host.h) for its run; a test installs its own.
 #pragma once
 
@@ -21,6 +21,8 @@ class CommandHost {
   virtual void SetCustomCursorsEnabled(bool on) = 0;
   // Minimises the main window.
   virtual void MinimizeMainWindow() = 0;
+  // Gives back the main window when it is minimised, in front.
+  virtual void RestoreMainWindow() = 0;
   virtual void Shutdown() = 0;
   // A text setting of the program; `fallback` when it is not set.
   virtual std::string ReadStringSetting(const std::string& name, const std::string& fallback) = 0;

@@ -212,13 +212,16 @@ void DeleteCurrentPlayer() {
 }
 
 // Opens a document or page with the desktop, the full-screen window minimised out of its way.
-// False when the desktop could not open it.
+// False when the desktop could not open it: the window is then given back, so that the game, and
+// the box that tells why, are not left behind an empty desktop.
 bool OpenFromGame(const std::string& target) {
   CommandHost* host = GetCommandHost();
-  if (host != nullptr && !host->IsWindowed()) host->MinimizeMainWindow();
+  const bool minimised = host != nullptr && !host->IsWindowed();
+  if (minimised) host->MinimizeMainWindow();
   win::Sleep(kShellPauseMs);
   const bool opened = OpenWithShell(target.c_str());
   win::Sleep(kShellPauseMs);
+  if (!opened && minimised) host->RestoreMainWindow();
   return opened;
 }
 

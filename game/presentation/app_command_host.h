@@ -26,6 +26,11 @@ class AppCommandHost : public CommandHost {
   void MinimizeMainWindow() override {
     if (app_.mainWindow != nullptr) win::ShowWindow(app_.mainWindow, win::SW_MINIMIZE);
   }
+  void RestoreMainWindow() override {
+    if (app_.mainWindow == nullptr || !win::IsIconic(app_.mainWindow)) return;
+    win::ShowWindow(app_.mainWindow, win::SW_RESTORE);
+    win::SetForegroundWindow(app_.mainWindow);
+  }
   void Shutdown() override { app_.Shutdown(); }
   std::string ReadStringSetting(const std::string& name, const std::string& fallback) override {
     std::string value;

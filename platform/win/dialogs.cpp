@@ -1,4 +1,5 @@
-// Message boxes through SDL's message box, the clipboard through SDL's clipboard.
+// Message boxes through SDL's message box, their text fitted to the screen; the clipboard through
+// SDL's clipboard.
 #include "platform/win/dialogs.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/box_text.h"
 #include "platform/win/cp1252.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window_internal.h"
@@ -54,17 +56,24 @@ void PrintBox(const std::string& title, const std::string& body) {
   std::fflush(stderr);
 }
 
-// Shows an SDL box of the given buttons; false when SDL could not show it, else the button id
-// chosen in *answer (-1 for a box closed without a button).
+// Shows an SDL box of the given buttons, its text wrapped to fit the screen; false when SDL could
+// not show it, else the button id chosen in *answer (-1 for a box closed without a button). A text
+// too long for the screen's height is shown cut short, and goes whole to stderr unless `onStderr`
+// says it is there already.
 bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::string& body,
-                const std::vector<SDL_MessageBoxButtonData>& buttons, int* answer) {
-  const std::string utf8Body = Cp1252ToUtf8(body);
+                const std::vector<SDL_MessageBoxButtonData>& buttons, bool onStderr, int* answer) {
+  std::vector<std::string> labels;
+  for (const SDL_MessageBoxButtonData& button : buttons) labels.emplace_back(button.text);
+  void* window = GetSdlWindow(owner);
+  bool keepOwner = true;
+  const detail::FittedBoxText fitted = detail::FitBoxToScreen(Cp1252ToUtf8(body), labels, window, &keepOwner);
+  if (fitted.cut && !onStderr) PrintBox(title, body);
   const std::string utf8Title = Cp1252ToUtf8(title);
   SDL_MessageBoxData data{};
   data.flags = icon | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  data.window = static_cast<SDL_Window*>(GetSdlWindow(owner));
+  data.window = keepOwner ? static_cast<SDL_Window*>(window) : nullptr;
   data.title = utf8Title.c_str();
-  data.message = utf8Body.c_str();
+  data.message = fitted.text.c_str();
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
   *answer = -1;
@@ -104,7 +113,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     }
     int answer = -1;
     // A box closed without a button answers like Escape.
-    if (ShowSdlBox(owner, icon, title, body, buttons, &answer)) return answer > 0 ? answer : set.escape;
+    if (ShowSdlBox(owner, icon, title, body, buttons, error, &answer)) return answer > 0 ? answer : set.escape;
   }
   if (!error) PrintBox(title, body);
   return set.ids[defaultIndex];
@@ -124,7 +133,7 @@ int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, con
       buttons.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), utf8Labels[i].c_str()});
     }
     int answer = -1;
-    if (ShowSdlBox(owner, SDL_MESSAGEBOX_ERROR, title, body, buttons, &answer)) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
+    if (ShowSdlBox(owner, SDL_MESSAGEBOX_ERROR, title, body, buttons, false, &answer)) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
   }
   PrintBox(title, body);
   return 0;

@@ -369,6 +369,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_SHOWNORMAL:
       w->visible = true;
       if (sdl != nullptr) {
+        // SDL ignores a restore until it has heard from the desktop that the window was minimised.
+        if (w->minimised && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) == 0) SDL_PumpEvents();
         SDL_ShowWindow(sdl);
         if (w->minimised || w->maximised) SDL_RestoreWindow(sdl);
       }

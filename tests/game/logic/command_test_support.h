@@ -27,6 +27,7 @@ class FakeCommandHost : public CommandHost {
   bool CustomCursorsEnabled() override { return cursors; }
   void SetCustomCursorsEnabled(bool on) override { cursors = on; }
   void MinimizeMainWindow() override { ++minimizes; }
+  void RestoreMainWindow() override { ++restores; }
   void Shutdown() override { ++shutdowns; }
   std::string ReadStringSetting(const std::string& name, const std::string& fallback) override {
     auto it = strings.find(name);
@@ -43,7 +44,7 @@ class FakeCommandHost : public CommandHost {
     bool windowed, use3D;
   };
   std::vector<Mode> modes;  // every SetDisplayMode
-  int minimizes = 0, shutdowns = 0;
+  int minimizes = 0, restores = 0, shutdowns = 0;
   std::map<std::string, std::string> strings;
   std::map<std::string, uint32_t> integers;
 };

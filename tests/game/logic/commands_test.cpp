@@ -374,7 +374,8 @@ TEST_F(CommandTest, QuitCommandsShutDownTheApplication) {
 }
 
 // MORE HELP hands the desktop the help file of the working directory by its full path; a missing
-// file, or a desktop with nothing to open it, is told in a box and minimises nothing.
+// file is told in a box and minimises nothing; a desktop with nothing to open it is told in a box,
+// the full-screen window given back first.
 TEST_F(CommandTest, MoreHelpHandsTheDesktopTheHelpFilesFullPath) {
   std::vector<std::string> boxes;
   win::SetMessageBoxHandler([&](const std::string& text, const std::string& caption, win::UINT) {
@@ -401,11 +402,19 @@ TEST_F(CommandTest, MoreHelpHandsTheDesktopTheHelpFilesFullPath) {
   EXPECT_EQ(host_.minimizes, 1);
   EXPECT_EQ(opened_.size(), 2u);
 
+  EXPECT_EQ(host_.restores, 0);
+
   win::SetShellOpener([](const std::string&) { return false; });
   OnCommand(1412, 0);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_NE(boxes[1].find("could not be opened"), std::string::npos) << boxes[1];
   EXPECT_NE(boxes[1].find("xchm"), std::string::npos) << boxes[1];
+  EXPECT_EQ(host_.restores, 0);  // windowed: nothing was minimised
+  host_.windowed = false;
+  OnCommand(1412, 0);
+  EXPECT_EQ(host_.minimizes, 2);
+  EXPECT_EQ(host_.restores, 1);
+  EXPECT_EQ(boxes.size(), 3u);
   win::SetMessageBoxHandler(nullptr);
 }
 
