@@ -2,7 +2,9 @@
 # The main window under a window manager (openbox on Xvfb), on the real display device
 # (main_window_driver), through its mode switches and its starts:
 #   - on a 1024x768 screen, windowed: 3D on and off leave the window as it is; moved, it comes back
-#     where it was moved to after full screen and back, and at the next starts.
+#     where it was moved to after full screen and back, and at the next starts;
+#   - on an 800x600 screen, where the 800x600 window does not fit, it starts full screen and stays
+#     so through 3D on and off, and through a switch to windowed, which is refused and told.
 # The window is where its client area and its frame stand (xwininfo, _NET_FRAME_EXTENTS).
 # Usage: main_window_xvfb.sh DRIVER. Exit 0 when all of it holds, 77 (skipped) when Xvfb, xdotool,
 # xwininfo, openbox or xprop is missing, 1 otherwise.
@@ -102,5 +104,20 @@ session() {
 status=$?
 [ "$status" -eq 0 ] || exit "$status"
 
+(
+  session 800x600
+  start_driver
+  expect "first start" "0,0 800x600 frame 0,0"
+  send "3d on"
+  expect "3D on" "0,0 800x600 frame 0,0" "3D on, full screen"
+  send "3d off"
+  expect "3D off" "0,0 800x600 frame 0,0" "3D off, full screen"
+  send windowed
+  expect "windowed asked for" "0,0 800x600 frame 0,0" "3D off, full screen"
+  grep -q '^box: .* window does not fit on this 800 x 600 screen' "$work/driver.out" || fail "the player was not told why it stays full screen"
+  stop_driver
+)
+status=$?
+[ "$status" -eq 0 ] || exit "$status"
 echo "main_window: the window kept its place and size through every switch and start"
 exit 0
