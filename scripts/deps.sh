@@ -14,7 +14,7 @@ packages=(
   # Fuzzing (libFuzzer runs), the blitter benchmark's reference, real-window tests.
   clang libclang-rt-14-dev libpixman-1-dev
   xvfb xauth xdotool imagemagick x11-utils
-  # A window manager for the real-window tests that need one (message boxes in their frames).
+  # A window manager for the real-window tests of framed windows (the main window, message boxes).
   openbox
   # The help file: its compiler, and the library's tools that read it back in the tests.
   fp-utils libchm-bin

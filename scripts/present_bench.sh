@@ -106,11 +106,23 @@ run() {
   is_playing() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -lt 30 ] && [ "$(options_title)" -lt 5 ]; }
   is_pause() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -gt 120 ] && [ "$(options_title)" -lt 5 ]; }
   is_options() { [ "$(options_title)" -gt 20 ]; }
+  # A box the game shows over its window (a switch to windowed that does not fit the screen is
+  # refused and told) is answered with Enter.
+  answer_box() {
+    local box
+    # xdotool does not find it by its name (a UTF-8 one): the window tree does.
+    for box in $(xwininfo -root -tree 2> /dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Kivra": .*/\1/p'); do
+      [ "$((box))" = "$window" ] && continue
+      say "a box over the game: answered"
+      xdotool key --window "$box" Return
+    done
+  }
   wait_for() {
     local what=$1 limit=$2 test=$3 deadline
     deadline=$(($(date +%s) + limit))
     while [ "$(date +%s)" -lt "$deadline" ]; do
       kill -0 "$game_pid" 2> /dev/null || fail "the game ended while waiting for $what"
+      locate && answer_box
       snap && "$test" && { [ -n "${BENCH_KEEP:-}" ] && cp "$work/now.png" "$BENCH_KEEP/$name-$mode-$what.png"; return 0; }
       sleep 0.3
     done

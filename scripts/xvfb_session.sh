@@ -13,6 +13,7 @@ xvfb_session() {
   done
   work=$(mktemp -d)
   xvfb_pid=
+  wm_pid=
   game_pid=
   trap xvfb_session_end EXIT
   # By default a screen of the game's own size: without a window manager, full screen is then the
@@ -34,8 +35,30 @@ xvfb_session() {
   export XDG_RUNTIME_DIR="$work"
 }
 
+# xvfb_window_manager NAME: starts a window manager (openbox) on the session's screen and returns
+# once it manages windows, so that windows get frames and are placed as on a desktop. Exits with 77
+# (skipped) when openbox or xprop is missing; returns 1 when it did not start. Ended with the session.
+xvfb_window_manager() {
+  local tool
+  for tool in openbox xprop; do
+    command -v "$tool" > /dev/null || { echo "$1: $tool is missing, skipped"; exit 77; }
+  done
+  openbox --sm-disable > "$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    # A window manager names its check window on the root window once it runs.
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  echo "$1: the window manager did not start"
+  cat "$work/wm.log"
+  return 1
+}
+
 xvfb_session_end() {
   [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
   wait 2> /dev/null
   rm -rf "$work"
@@ -83,6 +106,43 @@ start_game_alone() {
     game_pid=
     other_game_running && echo "another instance of the game runs for this user: waiting for it to end"
     for _ in $(seq 150); do other_game_running || break; sleep 1; done
+  done
+  return 1
+}
+
+# In a sanitizer build the leak check runs when a program ends: the system's D-Bus library (which
+# SDL opens under X) keeps a buffer of its own to the end, which is not the program's to free.
+ignore_system_leaks() {
+  printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
+}
+
+# window_place ID: prints where window ID stands as "X,Y WIDTHxHEIGHT frame FX,FY": its client
+# area's top-left corner on the screen and its size, and its frame's top-left corner (the client's
+# less the decoration the window manager tells in _NET_FRAME_EXTENTS; the client's without one).
+window_place() {
+  local info extents left=0 right top=0 bottom
+  info=$(xwininfo -id "$1" 2> /dev/null) || return 1
+  [[ "$info" =~ Absolute\ upper-left\ X:\ *(-?[0-9]+).*Absolute\ upper-left\ Y:\ *(-?[0-9]+).*Width:\ *([0-9]+).*Height:\ *([0-9]+) ]] ||
+    return 1
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2> /dev/null)
+  # shellcheck disable=SC2034
+  [[ "$extents" == *=* ]] && IFS=', ' read -r left right top bottom <<< "${extents#*= }"
+  echo "${BASH_REMATCH[1]},${BASH_REMATCH[2]} ${BASH_REMATCH[3]}x${BASH_REMATCH[4]}" \
+    "frame $((BASH_REMATCH[1] - left)),$((BASH_REMATCH[2] - top))"
+}
+
+# settled_place PID: prints the window_place of PID's visible window once it has stayed the same
+# window in the same place for half a second; fails when PID shows no window that settles within
+# 30 s.
+settled_place() {
+  local id last='' now
+  for _ in $(seq 60); do
+    id=$(timeout 10 xdotool search --onlyvisible --pid "$1" 2> /dev/null | head -n1)
+    now=${id:+$id $(window_place "$id")}
+    [ -n "$id" ] && [ "$now" = "$last" ] && { echo "${now#* }"; return 0; }
+    last=$now
+    sleep 0.5
   done
   return 1
 }

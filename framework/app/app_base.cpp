@@ -198,12 +198,7 @@ void AppBase::Init() {
   widgetManager->SetScreenSize(width, height);
 
   // A window that would not fit the desktop starts full screen.
-  if (windowedRequested && !changeDesktopDisplayMode) {
-    if (width >= win::GetSystemMetrics(win::SM_CXFULLSCREEN) ||
-        height >= win::GetSystemMetrics(win::SM_CYFULLSCREEN)) {
-      windowedRequested = false;
-    }
-  }
+  if (windowedRequested && !changeDesktopDisplayMode && !WindowFitsDesktop()) windowedRequested = false;
   if (changeDesktopDisplayMode) ChangeDesktopDisplayMode();
 
   CreateMainWindow();
@@ -334,8 +329,24 @@ void AppBase::FailDisplay(int32_t result) {
   RestoreDisplayAndExit(1);
 }
 
+bool AppBase::WindowFitsDesktop() const {
+  return width < win::GetSystemMetrics(win::SM_CXFULLSCREEN) && height < win::GetSystemMetrics(win::SM_CYFULLSCREEN);
+}
+
 void AppBase::SetDisplayMode(bool windowed, bool use3D) {
   if (windowedImpossible) windowed = false;
+  // Full screen stays, as at the start, when the window would not fit the desktop: placed there it
+  // would hang over the screen's edges, cut off. A full screen that failed leaves no such choice.
+  if (windowed && !windowedRequested && !fullScreenFailed && !changeDesktopDisplayMode && !WindowFitsDesktop()) {
+    const std::string text = productName + "'s " + std::to_string(width) + " x " + std::to_string(height) +
+                             " window does not fit on this " +
+                             std::to_string(win::GetSystemMetrics(win::SM_CXFULLSCREEN)) + " x " +
+                             std::to_string(win::GetSystemMetrics(win::SM_CYFULLSCREEN)) +
+                             " screen; it stays full screen.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ShowMessageBox(text, productName, win::MB_OK | win::MB_ICONWARNING);
+    windowed = false;
+  }
   if (windowed == windowedRequested) {
     SetHardwareAcceleration(use3D, true);
     return;

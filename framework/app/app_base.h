@@ -548,6 +548,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void HandScreenImageToWidgets();
   // The text of an uncorrectable display failure, the fatal box, and exit code 1.
   void FailDisplay(int32_t result);
+  // Whether a window of the application's client size fits the desktop's full-screen client area.
+  bool WindowFitsDesktop() const;
   // Tells on stderr that this start ends because another copy (process `holder`, 0 when not
   // known) runs, and whether that copy was asked to show its window.
   void ReportRunningInstance(win::DWORD holder, bool told);

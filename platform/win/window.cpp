@@ -63,6 +63,30 @@ RECT DisplayBounds(bool usable) {
   return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+// The decoration the window manager draws around a window's client area, as SDL last heard of it:
+// none before the window is first shown, in full screen, and with no window manager.
+struct Frame {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+Frame FrameOf(const Window* w) {
+  Frame frame;
+  SDL_Window* sdl = SdlOf(w);
+  if (sdl == nullptr || w->fullScreen) return frame;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0) return frame;
+  frame.left = std::max(left, 0);
+  frame.top = std::max(top, 0);
+  frame.right = std::max(right, 0);
+  frame.bottom = std::max(bottom, 0);
+  return frame;
+}
+
+// The frame's rectangle around a client area at (x, y).
+RECT FrameRect(const Window* w, int x, int y) {
+  const Frame f = FrameOf(w);
+  return RECT{x - f.left, y - f.top, x + w->width + f.right, y + w->height + f.bottom};
+}
+
 // Sizes and places the window over the whole of its display. The full-screen request alone is a
 // request to the window manager; without one, nothing acts on it and the window keeps its size
 // while SDL renders for the desktop's.
@@ -425,7 +449,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   placement->showCmd = w->minimised ? SW_SHOWMINIMIZED : (w->maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   placement->ptMinPosition = POINT{-1, -1};
   placement->ptMaxPosition = POINT{-1, -1};
-  placement->rcNormalPosition = RECT{w->normalX, w->normalY, w->normalX + w->width, w->normalY + w->height};
+  placement->rcNormalPosition = FrameRect(w, w->normalX, w->normalY);
   return 1;
 }
 
@@ -436,13 +460,15 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   w->width = std::max(width, 0);
   w->height = std::max(height, 0);
   if (!w->fullScreen) {
-    w->x = w->normalX = x;
-    w->y = w->normalY = y;
+    // (x, y) is the frame's corner; SDL places the client area, within the frame.
+    const Frame f = FrameOf(w);
+    w->x = w->normalX = x + f.left;
+    w->y = w->normalY = y + f.top;
   }
   if (SDL_Window* sdl = SdlOf(w)) {
     if (!w->fullScreen) {
       SDL_SetWindowSize(sdl, std::max(width, 1), std::max(height, 1));
-      SDL_SetWindowPosition(sdl, x, y);
+      SDL_SetWindowPosition(sdl, w->x, w->y);
     }
   }
   if (resized) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->width, w->height));
@@ -454,7 +480,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   Window* w = Live(hwnd);
   if (w == nullptr || rect == nullptr) return 0;
-  *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+  *rect = FrameRect(w, w->x, w->y);
   return 1;
 }
 

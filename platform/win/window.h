@@ -6,7 +6,12 @@
 // Client coordinates are logical: a window keeps the client size it was created with (800x600),
 // and in full screen (desktop full screen on the same SDL window) that client area is scaled
 // to fit and letterboxed; mouse positions come back in the logical pixels.
-// Screen coordinates are the window's position plus logical client coordinates.
+// Screen coordinates are the client area's position plus logical client coordinates. A window's
+// own position and rectangle (MoveWindow, GetWindowRect, GetWindowPlacement) are its frame's: the
+// client area with the decoration the window manager draws around it, as far as SDL knows that
+// decoration (none before the window is first shown, and none without a window manager, where the
+// frame is the client area). So a position read back and handed to MoveWindow puts the window
+// where it was.
 #pragma once
 
 #include <cstdint>
@@ -85,17 +90,18 @@ struct WINDOWPLACEMENT {
   UINT showCmd;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
   POINT ptMinPosition;
   POINT ptMaxPosition;
-  RECT rcNormalPosition;  // screen rectangle of the window when it is neither minimised nor maximised
+  RECT rcNormalPosition;  // screen rectangle of the frame when it is neither minimised nor maximised
 };
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 
-// Moves (and resizes the logical client area of) a window.
+// Moves the window's frame to (x, y) and resizes the logical client area to width x height.
+// WM_MOVE tells the client area's new position.
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-// Screen rectangle of the window, and its client rectangle (0, 0, width, height).
+// Screen rectangle of the window's frame, and its client rectangle (0, 0, width, height).
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
-// The desktop draws the frame outside the client area, so the outer rectangle equals the
-// client rectangle: this leaves the rectangle as it is.
+// The window manager draws the frame, and no one knows its size before a window is shown: this
+// leaves the rectangle as it is.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL ClientToScreen(HWND hwnd, POINT* point);

@@ -31,7 +31,7 @@ struct Window {
   uint32_t sdlId = 0;
   int x = 0, y = 0;                  // screen position of the client area
   int width = 0, height = 0;         // logical client size
-  int normalX = 0, normalY = 0;      // position while neither minimised nor full screen
+  int normalX = 0, normalY = 0;      // client area's position while neither minimised nor full screen
   bool visible = false;
   bool minimised = false;
   bool maximised = false;

@@ -113,6 +113,31 @@ TEST_F(StartupTest, WindowThatDoesNotFitStartsFullScreen) {
   EXPECT_EQ(app.fakeDisplay->initWindows, std::vector<bool>{false});
 }
 
+// Switched to windowed later (options dialog, Alt+Enter), such a window stays full screen too, and
+// the player is told; the 3D half of the switch still takes place. Only a full screen that failed
+// goes windowed all the same.
+TEST_F(StartupTest, SwitchToAWindowThatDoesNotFitKeepsFullScreen) {
+  metrics.fullScreenClient = {800, 570};
+  win::SetDesktopMetrics(&metrics);
+  TestApp app;
+  app.Init();
+  const win::HWND fullScreen = app.mainWindow;
+  app.SetDisplayMode(true, true);
+  app.SetWindowedMode(true);
+  EXPECT_EQ(app.mainWindow, fullScreen);
+  EXPECT_FALSE(app.windowedRequested);
+  EXPECT_FALSE(app.windowedActual);
+  EXPECT_TRUE(app.fakeDisplay->is3D);
+  EXPECT_EQ(app.fakeDisplay->initWindows, (std::vector<bool>{false, false}));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find("window does not fit on this 800 x 570 screen"), std::string::npos) << boxes[0].text;
+
+  app.fullScreenFailed = true;
+  app.SetWindowedMode(true);
+  EXPECT_TRUE(app.windowedActual);
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
 struct ChainCase {
   const char* name;
   bool windowed;

@@ -21,18 +21,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-# window_manager: openbox on the session's display, once it has taken the screen.
-window_manager() {
-  openbox --sm-disable > "$work/openbox.log" 2>&1 &
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  echo "openbox did not start:"
-  cat "$work/openbox.log"
-  return 1
-}
-
 # find_box: $box, the driver's box (caption "Kivra"), once the window manager has framed it; its
 # client area in $x $y $w $h and its frame's widths in $left $right $top $bottom. 1 when none shows
 # in 60 s.
@@ -123,10 +111,8 @@ for screen_size in 800x600 1024x768; do
     failures=0
     xvfb_session notice_boxes openbox xprop xwininfo xdotool import convert || exit 1
     unset SDL_VIDEODRIVER
-    # The system's D-Bus library (which SDL opens under X) keeps a buffer of its own to the end.
-    printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
-    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
-    window_manager || exit 1
+    ignore_system_leaks
+    xvfb_window_manager notice_boxes || exit 1
     for mode in alone fullscreen; do show_and_close "$mode"; done
     [ "$screen_size" = 800x600 ] && show_and_close restored
     exit $((failures > 0))
