@@ -267,7 +267,8 @@ continue_saved_game() {
   wait_for "continue dialog" 10 is_continue
   keep continue
   click "${CONTINUE_BUTTON[@]}"
-  deadline=$(($(date +%s) + 15))
+  # The continued level is built again before it plays: slowly on a loaded machine.
+  deadline=$(($(date +%s) + 45))
   until snap && is_playing; do
     is_help && press Return
     [ "$(date +%s)" -lt "$deadline" ] || fail "no playing screen after CONTINUE"
