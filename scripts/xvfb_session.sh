@@ -16,6 +16,13 @@ xvfb_session() {
   wm_pid=
   game_pid=
   trap xvfb_session_end EXIT
+  export XDG_RUNTIME_DIR="$work"
+  xvfb_start
+}
+
+# xvfb_start: starts a new Xvfb screen (after the session's first one has ended, if any) and
+# exports its DISPLAY; returns 1 when Xvfb did not start.
+xvfb_start() {
   # By default a screen of the game's own size: without a window manager, full screen is then the
   # window itself.
   # -displayfd: the first free display; servers started at the same moment each get one of their
@@ -27,12 +34,34 @@ xvfb_session() {
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   if [ ! -s "$work/display" ]; then
-    echo "$name: Xvfb did not start"
+    echo "xvfb_session: Xvfb did not start"
     cat "$work/xvfb.log"
     return 1
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
-  export XDG_RUNTIME_DIR="$work"
+}
+
+# xvfb_end_server: ends the X server as the end of a desktop session does (SIGTERM) and waits until
+# it is gone.
+xvfb_end_server() {
+  kill -TERM "$xvfb_pid" 2> /dev/null
+  wait "$xvfb_pid" 2> /dev/null
+  xvfb_pid=
+}
+
+# counted_checks: defines fail and pass, which say what was checked and count it in $failures and
+# $checks, for a script that runs every check rather than ending at its first failure.
+counted_checks() {
+  failures=0
+  checks=0
+  fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+  }
+  pass() {
+    echo "ok: $*"
+    checks=$((checks + 1))
+  }
 }
 
 # xvfb_window_manager NAME: starts a window manager (openbox) on the session's screen and returns

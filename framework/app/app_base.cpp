@@ -138,6 +138,7 @@ void AppBase::Init() {
     return;
   }
 
+  WatchSessionEnd();
   if (!commandLineRead) ReadCommandLine();
 
   if (screenSaverMode) singleInstanceCheck = false;

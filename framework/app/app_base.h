@@ -247,6 +247,13 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // Lets the desktop's screen saver start or keeps it off, as loading and the mode allow.
   void UpdateDesktopScreenSaver();
 
+  // ---- The end of the session (app_session_end.cpp) ------------------------------------
+  // SIGHUP quits as SIGTERM does; a lost display saves what a shutdown saves, then ends.
+  void WatchSessionEnd();
+  // What an orderly shutdown writes, through no window: the settings, a running recording and the
+  // game's own files (its shutdown hook). For the application still alive, at most once.
+  static void SaveAfterDisplayLoss();
+
   // ---- Services (app_services.cpp, app_registry.cpp) -----------------------------------
   bool WriteRegistryValue(const std::string& name, win::DWORD type, const uint8_t* data, win::DWORD length);
   bool WriteRegistryString(const std::string& name, const std::string& value);

@@ -23,6 +23,7 @@
 #include "framework/util/string_utils.h"
 #include "platform/win/atomic_file.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/session_end.h"
 #include "platform/win/user_folders.h"
 
 namespace Frost {
@@ -142,6 +143,8 @@ int RunCrashReporter(int argc, char** argv) {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!IsCrashReporterCall(argc, argv)) return 2;
+  // The report is written before any window shows: a display that goes ends the reporter at once.
+  win::EndProcessOnDisplayLoss("Crash reporter", nullptr);
   const int fd = std::atoi(argv[2]);
   auto capture = std::make_unique<CrashCapture>();
   if (!ReadFully(fd, capture.get(), sizeof *capture) || capture->magic != CrashCapture::kMagic ||

@@ -11,13 +11,13 @@
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
 
-#if KIVRA_HAVE_XSS
+#if KIVRA_HAVE_X11
 #include <X11/Xlib.h>
 #endif
 
 namespace win::detail {
 
-#if KIVRA_HAVE_XSS
+#if KIVRA_HAVE_X11
 namespace {
 
 // The base font names that SDL's X11 box asks for, in a font set for the text.

@@ -12,6 +12,7 @@
 #include "platform/win/cp1252.h"
 #include "platform/win/keys.h"
 #include "platform/win/sdl_window.h"
+#include "platform/win/session_end.h"
 #include "platform/win/window.h"
 #include "platform/win/window_internal.h"
 
@@ -378,6 +379,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+// A request to quit (SIGTERM, SIGINT, SIGHUP) closes every shown window.
+void CloseEveryWindow() {
+  for (Window* w : detail::LiveWindows()) {
+    if (w->sdlWindow != nullptr) detail::Enqueue(w, WM_CLOSE, 0, 0);
+  }
+}
+
 void Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -401,9 +409,7 @@ void Translate(const SDL_Event& e) {
       TranslateWindowEvent(e.window);
       break;
     case SDL_QUIT:
-      for (Window* w : detail::LiveWindows()) {
-        if (w->sdlWindow != nullptr) detail::Enqueue(w, WM_CLOSE, 0, 0);
-      }
+      CloseEveryWindow();
       break;
     case SDL_TEXTEDITING:
     case SDL_KEYMAPCHANGED:
@@ -422,6 +428,7 @@ void PumpSdlEvents() {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
+  if (TakeHangUp()) CloseEveryWindow();
 }
 
 void NoteInput() { lastInputTick.store(GetTickCount()); }

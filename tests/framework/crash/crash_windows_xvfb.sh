@@ -18,17 +18,7 @@ unset SDL_VIDEODRIVER
 # SDL opens under X) keeps a buffer of its own to the end.
 printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
-failures=0
-checks=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() {
-  echo "ok: $*"
-  checks=$((checks + 1))
-}
+counted_checks
 
 # start MODE: the driver in MODE as $game_pid (ended on exit by the session), output in $work/MODE.out;
 # a driver still running from a scenario that failed is ended first.

@@ -2,6 +2,7 @@
 // queue and read back with PeekMessage.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "platform/win/keys.h"
 #include "platform/win/sdl_window.h"
+#include "platform/win/session_end.h"
 #include "platform/win/window.h"
 #include "window_test_support.h"
 
@@ -279,6 +281,33 @@ TEST_F(InputTranslateTest, WindowEvents) {
   // The desktop reporting the window back in place asks nothing more.
   moved.window.data1 = 200;
   for (const MSG& m : Feed(w, {moved})) EXPECT_NE(m.message, WM_SYSCOMMAND);
+}
+
+// SIGHUP (the terminal closed) asks every window to close, once, as SIGTERM does through SDL's
+// quit event; one ignored from the start (nohup) stays ignored.
+TEST_F(InputTranslateTest, HangUpClosesEveryWindowOnce) {
+  struct sigaction before {}, ignore {}, now {};
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &before), 0);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, nullptr), 0);
+  TreatHangUpAsQuit();
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+  signal(SIGHUP, SIG_DFL);
+  TreatHangUpAsQuit();
+  HWND a = Make("MainWindow");
+  HWND b = Make("PlainWindow");
+  Drain();
+  raise(SIGHUP);
+  std::vector<HWND> closed;
+  for (const MSG& m : Drain()) {
+    if (m.message == WM_CLOSE) closed.push_back(m.hwnd);
+  }
+  EXPECT_EQ(closed, (std::vector<HWND>{a, b}));
+  for (const MSG& m : Drain()) EXPECT_NE(m.message, WM_CLOSE);
+  sigaction(SIGHUP, &before, nullptr);
 }
 
 // The window-menu key: Alt pressed and released alone, or Alt+Space, becomes the window-menu
