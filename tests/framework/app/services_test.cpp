@@ -463,14 +463,18 @@ TEST_F(ServicesTest, ImagesComeAndGoWhileTheDisplayIsInitialisedAgain) {
     });
     while (made == 0) std::this_thread::yield();
     for (int round = 0; round < kRounds; ++round) {
+      const int before = made;
       if (app.display->Init(app.mainWindow, app.windowedActual) != Frost::kDisplayOk) ++failedInits;
       app.DropImageDisplayCaches();
+      // The lock need not be fair: the loader, which keeps making images, gets its turn before the
+      // next initialisation, so that every round meets one of its images under way.
+      while (made == before) std::this_thread::yield();
     }
     stop = true;
     loader.join();
   }
   EXPECT_EQ(failedInits, 0);
-  EXPECT_GT(made.load(), 1);
+  EXPECT_GT(made.load(), kRounds);
   EXPECT_EQ(app.images.size(), before);
   EXPECT_NE(app.display->ScreenImage(), nullptr);
 }
