@@ -12,8 +12,5 @@ seed=${4:-}
 source "$(dirname "$(realpath "$0")")/xvfb_session.sh"
 xvfb_session crash_smoke || exit 1
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# In a sanitizer build the leak check runs when the report window's process ends: the system's
-# D-Bus library (which SDL opens under X) keeps a buffer of its own to the end.
-printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
+ignore_system_leaks
 "$driver" "$program" "$runs" $seed

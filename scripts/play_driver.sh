@@ -18,10 +18,7 @@ play_folders() {
   cp "$2" "$game_dir/kivra"
   ln -s "$(dirname "$2")/KIVRA.DAT" "$game_dir/KIVRA.DAT"
   ln -s "$(dirname "$2")/waves" "$game_dir/waves"
-  # In a sanitizer build the leak check runs at the game's exit: the system's D-Bus library (which
-  # SDL opens under X) keeps a buffer of its own to the end, which is not the game's to free.
-  printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
+  ignore_system_leaks
 }
 
 say() { echo "$(basename "$0" .sh): [$(($(date +%s) - started)) s] $*"; }

@@ -58,8 +58,8 @@ void PrintBox(const std::string& title, const std::string& body) {
 
 // Shows an SDL box of the given buttons, its text wrapped to fit the screen; false when SDL could
 // not show it, else the button id chosen in *answer (-1 for a box closed without a button). A text
-// too long for the screen's height is shown cut short, and goes whole to stderr unless `onStderr`
-// says it is there already.
+// too long for the screen's height is shown cut short, and a text cut short or not fitted goes
+// whole to stderr unless `onStderr` says it is there already.
 bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::string& body,
                 const std::vector<SDL_MessageBoxButtonData>& buttons, bool onStderr, int* answer) {
   std::vector<std::string> labels;
@@ -67,7 +67,8 @@ bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::st
   void* window = GetSdlWindow(owner);
   bool keepOwner = true;
   const detail::FittedBoxText fitted = detail::FitBoxToScreen(Cp1252ToUtf8(body), labels, window, &keepOwner);
-  if (fitted.cut && !onStderr) PrintBox(title, body);
+  // A box cut short, or one that could not be fitted, leaves the whole text to stderr.
+  if ((fitted.cut || !fitted.fits) && !onStderr) PrintBox(title, body);
   const std::string utf8Title = Cp1252ToUtf8(title);
   SDL_MessageBoxData data{};
   data.flags = icon | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;

@@ -14,10 +14,7 @@ screen_size=1024x768
 . "$(dirname "$0")/../../../scripts/xvfb_session.sh"
 xvfb_session crash_windows xdotool import compare || exit 1
 unset SDL_VIDEODRIVER
-# In a sanitizer build the leak check runs when the driver ends: the system's D-Bus library (which
-# SDL opens under X) keeps a buffer of its own to the end.
-printf 'leak:libdbus-1.so\n' > "$work/leaks.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
+ignore_system_leaks
 counted_checks
 
 # start MODE: the driver in MODE as $game_pid (ended on exit by the session), output in $work/MODE.out;
