@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "framework/util/number_text.h"
 #include "game/data/crc32.h"
@@ -117,6 +118,37 @@ const char* SavedGameDamage(const GameStateBlock& block, bool whole) {
   return nullptr;
 }
 
+// The game that the file at `path` offers to be continued, as "Level 2-3, score 1,234"; empty when
+// it offers none (no file, a damaged one, or a game that ended).
+std::string OfferedGameAt(const std::string& path, int32_t mode) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return "";
+  auto block = std::make_unique<GameStateBlock>();
+  const bool whole = std::fread(block.get(), sizeof(GameStateBlock), 1, file) == 1;
+  std::fclose(file);
+  if (SavedGameDamage(*block, whole) != nullptr || !CheckSavedGameBlock(*block)) return "";
+  const std::string level = mode == kModeArcade ? std::to_string(block->StageNumber)
+                                                : std::to_string(block->LocationNumber) + "-" +
+                                                      std::to_string(block->StageNumber);
+  return "Level " + level + ", score " + FormatIntGrouped("", block->Score);
+}
+
+// What a failed save of the live game costs the player: the previous save stays in place, and
+// whichever game it holds is the one offered to be continued.
+std::string FailedSaveConsequence(const std::string& path, int32_t mode) {
+  const bool ended = Game.GameOverTime > 0 || Game.WinScreenTime > 0;
+  const std::string offered = OfferedGameAt(path, mode);
+  if (ended) {
+    // A game that ended is saved so that it is no longer offered: the older save stands instead.
+    return offered.empty() ? "Nothing is lost: this game has ended, and no earlier save of it is offered."
+                           : "This game has ended, but its earlier save (" + offered +
+                                 ") is still offered to be continued.";
+  }
+  return offered.empty() ? "This game cannot be continued later."
+                         : "Only its last save (" + offered +
+                               ") can be continued later: what was played since then is lost.";
+}
+
 }  // namespace
 
 std::string SavedGameName(int32_t mode, int32_t player) {
@@ -139,11 +171,7 @@ int SaveGame() {
     return 1;
   }
   const int error = errno;
-  // A game that ended is saved so that it is no longer offered: the older save stands instead.
-  const bool ended = Game.GameOverTime > 0 || Game.WinScreenTime > 0;
-  TellFailedWrite(path, error, "your game",
-                  ended ? "An older saved game of this player may be offered again."
-                        : "It cannot be continued later.");
+  TellFailedWrite(path, error, "your game", FailedSaveConsequence(path, Game.GameMode));
   return 0;
 }
 

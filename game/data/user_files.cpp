@@ -71,6 +71,25 @@ bool CopyIntoUserFolder(const std::string& name, const std::string& target) {
   return true;
 }
 
+// "a, b, c".
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// The marker's text: what was taken over from `from`, and what was there already.
+std::string TakenOverNote(const std::string& from, const std::vector<std::string>& copied,
+                          const std::vector<std::string>& alreadyHere) {
+  if (copied.empty()) {
+    return "Nothing was taken over from " + from + ": its player files of an earlier run (" + JoinNames(alreadyHere) +
+           ") were already here.\n";
+  }
+  std::string note = "Taken over from " + from + " (player files of an earlier run): " + JoinNames(copied) + ".\n";
+  if (!alreadyHere.empty()) note += "Already here, so not taken over: " + JoinNames(alreadyHere) + ".\n";
+  return note;
+}
+
 }  // namespace
 
 bool KeepAside(const std::string& path, std::string* keptAs) {
@@ -108,26 +127,29 @@ void TakeOverEarlierFiles() {
   if (Exists(marker)) return;
 
   bool allThere = true;
-  bool anyEarlier = false;
+  std::vector<std::string> copied;
+  std::vector<std::string> alreadyHere;
   for (const std::string& name : PlayerFileNames()) {
     const std::string target = win::UserDataPath(name);
     if (!Exists(name)) continue;
-    anyEarlier = true;
-    if (Exists(target)) continue;
-    if (CopyIntoUserFolder(name, target)) continue;
+    if (Exists(target)) {
+      alreadyHere.push_back(name);
+      continue;
+    }
+    if (CopyIntoUserFolder(name, target)) {
+      copied.push_back(name);
+      continue;
+    }
     const int error = errno;
     allThere = false;
     TellPlayer("Kivra could not take over the file " + ShownPath(name) + " of an earlier run into " +
                ShownPath(target) + " (" + std::strerror(error) +
                "). The file stays where it is, and Kivra tries again at its next start.");
   }
-  if (!allThere) return;
-  const std::string note = "The player files of an earlier run were taken over from " + ShownPath(".") + ".\n";
-  const bool written =
-      win::EnsureUserDataFolder() && win::WriteFileAtomically(marker.c_str(), note.data(), note.size());
-  // Without earlier files nothing could be taken over twice: only the folder's trouble, which the
-  // saves tell.
-  if (!written && anyEarlier) {
+  // Without earlier files there is nothing that could be taken over twice, and nothing to note.
+  if (!allThere || (copied.empty() && alreadyHere.empty())) return;
+  const std::string note = TakenOverNote(ShownPath("."), copied, alreadyHere);
+  if (!win::EnsureUserDataFolder() || !win::WriteFileAtomically(marker.c_str(), note.data(), note.size())) {
     const int error = errno;
     TellPlayer("Kivra could not write " + ShownPath(marker) + " (" + std::strerror(error) +
                "), which keeps the player files of an earlier run from being taken over again.");

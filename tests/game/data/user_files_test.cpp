@@ -16,6 +16,7 @@
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"
 #include "game/data/score_file.h"
+#include "support/small_disk.h"
 #include "support/user_data_folder.h"
 
 namespace {
@@ -97,7 +98,10 @@ TEST_F(UserFilesTest, EarlierFilesAreTakenOverOnce) {
   EXPECT_EQ(ReadTestFile(user / "data/arcade0.sav"), "mine");
   EXPECT_EQ(ReadTestFile(kScoreFileName), earlierScores);
   EXPECT_EQ(ReadTestFile("data/quest0.sav"), earlierSave);
-  EXPECT_TRUE(fs::exists(user / kTakenOverMarker));
+  EXPECT_EQ(ReadTestFile(user / kTakenOverMarker),
+            "Taken over from " + ShownPath(".") +
+                " (player files of an earlier run): KIVRA.SCO, data/quest0.sav.\n"
+                "Already here, so not taken over: data/arcade0.sav.\n");
   EXPECT_TRUE(TakePlayerNotices().empty());
   ASSERT_EQ(LoadScoreFile(), 1);
   EXPECT_STREQ(PlayerNameBuffer, "Old Timer");
@@ -108,6 +112,24 @@ TEST_F(UserFilesTest, EarlierFilesAreTakenOverOnce) {
   TakeOverEarlierFiles();
   EXPECT_FALSE(fs::exists(user / "KIVRA.SCO"));
   EXPECT_FALSE(fs::exists(user / "data/quest0.sav"));
+}
+
+// The marker never claims a take-over that did not happen: without earlier files there is none;
+// with earlier files all already in the user's folder it says that nothing was taken over.
+TEST_F(UserFilesTest, MarkerSaysNothingWasTakenOverWhenNothingWas) {
+  const fs::path user = dir_.path() / "user";
+  ScopedUserDataFolder scoped(user.string());
+  TakeOverEarlierFiles();
+  EXPECT_FALSE(fs::exists(user / kTakenOverMarker));
+
+  WriteTestFile(kScoreFileName, "earlier");
+  WriteTestFile(user / kScoreFileName, "mine");
+  TakeOverEarlierFiles();
+  EXPECT_EQ(ReadTestFile(user / kScoreFileName), "mine");
+  EXPECT_EQ(ReadTestFile(user / kTakenOverMarker), "Nothing was taken over from " + ShownPath(".") +
+                                                       ": its player files of an earlier run (KIVRA.SCO) were "
+                                                       "already here.\n");
+  EXPECT_TRUE(TakePlayerNotices().empty());
 }
 
 TEST_F(UserFilesTest, FailedTakeOverIsToldAndTriedAgainAtTheNextStart) {
@@ -197,7 +219,7 @@ TEST_F(UserFilesTest, FailedSavesAreToldOnceUntilTheyWorkAgain) {
                               " (Not a directory). What changed in this session (new players, progress, high "
                               "scores) is lost when Kivra ends.");
     EXPECT_EQ(notices[1], "Kivra could not save your game to " + (user / "data/quest0.sav").string() +
-                              " (Not a directory). It cannot be continued later.");
+                              " (Not a directory). This game cannot be continued later.");
     EXPECT_EQ(SaveScoreFile(), 0);
     EXPECT_EQ(SaveGame(), 0);
     EXPECT_TRUE(TakePlayerNotices().empty());
@@ -207,6 +229,42 @@ TEST_F(UserFilesTest, FailedSavesAreToldOnceUntilTheyWorkAgain) {
     EXPECT_EQ(SaveGame(), 1);
     EXPECT_TRUE(TakePlayerNotices().empty());
     fs::remove_all("blocked");
+  }
+}
+
+// A save that fails on a really full disk leaves the previous file, and the notice names the game
+// that file offers to be continued (a game that ended offers none).
+TEST_F(UserFilesTest, FailedSaveOnAFullDiskNamesTheGameStillOffered) {
+  SmallDisk disk(dir_.path() / "disk", 4u << 20);
+  if (disk.path().empty()) GTEST_SKIP() << "no tmpfs can be mounted here (user namespaces are not allowed)";
+  ScopedUserDataFolder scoped(disk.path() + "/kivra");
+  const std::string failed =
+      "Kivra could not save your game to " + ShownPath(SavedGamePath(kModeQuest, 0)) + " (No space left on device). ";
+  const struct {
+    bool earlierEnded;
+    bool ended;
+    const char* consequence;
+  } cases[] = {
+      {false, false, "Only its last save (Level 2-3, score 1,234) can be continued later: what was played since then "
+                     "is lost."},
+      {true, false, "This game cannot be continued later."},
+      {false, true, "This game has ended, but its earlier save (Level 2-3, score 1,234) is still offered to be "
+                    "continued."},
+      {true, true, "Nothing is lost: this game has ended, and no earlier save of it is offered."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.consequence);
+    MakeRunningGame(kModeQuest, 1234);
+    Game.LocationNumber = 2;
+    Game.StageNumber = 3;
+    if (c.earlierEnded) Game.GameOverTime = 2100;
+    ASSERT_EQ(SaveGame(), 1);
+    ASSERT_TRUE(disk.Fill());
+    MakeRunningGame(kModeQuest, 5000);
+    if (c.ended) Game.WinScreenTime = 100;
+    EXPECT_EQ(SaveGame(), 0);
+    EXPECT_EQ(OneNotice(), failed + c.consequence);
+    disk.Free();
   }
 }
 

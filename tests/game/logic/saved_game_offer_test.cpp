@@ -21,6 +21,8 @@
 #include "game/data/player_notices.h"
 #include "game/logic/level_map.h"
 #include "game/logic/oscillators.h"
+#include "support/small_disk.h"
+#include "support/user_data_folder.h"
 
 namespace {
 
@@ -169,6 +171,78 @@ TEST_F(SavedGameOfferTest, ContinuedGamePlaysOnLikeTheGameThatWasNeverLeft) {
   EXPECT_EQ(Game.Score, referenceEnd->Score);
   EXPECT_EQ(Game.LevelIndex, referenceEnd->LevelIndex);
   EXPECT_EQ(Profile.gamesContinued, 1);
+}
+
+// A save that fails on a full disk leaves the previous save in place, and the player is told the
+// game that is offered next: none at first, then the one last saved, which START QUEST offers.
+TEST_F(SavedGameOfferTest, SaveOnAFullDiskTellsWhichGameCanBeContinued) {
+  SmallDisk disk("disk", 8u << 20);
+  if (disk.path().empty()) GTEST_SKIP() << "no tmpfs can be mounted here (user namespaces are not allowed)";
+  ScopedUserDataFolder user(disk.path() + "/kivra");
+  const std::string save = SavedGamePath(kModeQuest, 0);
+  const std::string failed = "Kivra could not save your game to " + ShownPath(save) + " (No space left on device). ";
+  // The notices of this game's save (the score file's may come too, and are not this test's).
+  const auto gameNotices = [] {
+    std::vector<std::string> notices;
+    for (const std::string& notice : TakePlayerNotices()) {
+      if (notice.find("your game") != std::string::npos) notices.push_back(notice);
+    }
+    return notices;
+  };
+  const auto startQuest = [this] {
+    ShowMainMenu();
+    ContinueGameDialog.open = 0;
+    Frames(60);
+    ClickMenuItem(MainMenuPage, 0);  // START QUEST
+  };
+  TakePlayerNotices();
+
+  ASSERT_TRUE(disk.Fill());
+  PlayIntoQuestLevel();
+  SendCommandToMainWindow(1102);  // MAIN MENU: the save fails
+  ASSERT_EQ(Game.GameScreen, kScreenMainMenu);
+  EXPECT_EQ(gameNotices(), std::vector<std::string>{failed + "This game cannot be continued later."});
+  startQuest();
+  EXPECT_FALSE(ContinueGameDialog.open);
+
+  disk.Free();
+  PlayIntoQuestLevel();
+  SendCommandToMainWindow(1102);
+  ASSERT_TRUE(gameNotices().empty());
+  auto saved = std::make_unique<GameStateBlock>();
+  const std::string bytes = ReadTestFile(save);
+  ASSERT_EQ(bytes.size(), sizeof(GameStateBlock));
+  std::memcpy(saved.get(), bytes.data(), sizeof(GameStateBlock));
+  const std::string score = FormatIntGrouped("", saved->Score);
+  startQuest();
+  ASSERT_TRUE(ContinueGameDialog.open);
+  SendCommandToMainWindow(2800);  // CONTINUE
+  ASSERT_EQ(Game.GameScreen, kScreenPlaying);
+  RecomputeDialogFocus();
+  for (int frame = 0; frame < kPlayOnFrames && (Game.Score <= saved->Score || LevelResultsDialog.open); ++frame) {
+    if (LevelResultsDialog.open) {
+      Key(kKeyEnter);
+    } else if (frame % 20 == 0) {
+      MatchOnePair();
+    }
+    Frames(1);
+  }
+  ASSERT_GT(Game.Score, saved->Score);  // played on since the save
+
+  ASSERT_TRUE(disk.Fill());
+  CurrentMenuPage = &InGameMenuPage;
+  SendCommandToMainWindow(1102);
+  ASSERT_EQ(Game.GameScreen, kScreenMainMenu);
+  EXPECT_EQ(gameNotices(), std::vector<std::string>{failed + "Only its last save (Level 1-1, score " + score +
+                                                    ") can be continued later: what was played since then is "
+                                                    "lost."});
+  EXPECT_EQ(ReadTestFile(save), bytes);
+  startQuest();
+  ASSERT_TRUE(ContinueGameDialog.open);
+  char text[kDialogTextSize] = {};
+  DialogGetText(&ContinueGameDialog, 2803, text);
+  EXPECT_EQ(std::string(text), "Level 1-1    Score " + score);
+  disk.Free();
 }
 
 TEST_F(SavedGameOfferTest, DamagedSaveStartsANewGameInstead) {
