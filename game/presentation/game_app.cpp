@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "framework/util/start_timing.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/data/game_state.h"
+#include "game/data/player_notices.h"
 #include "game/logic/command_host.h"
 #include "game/logic/commands.h"
 #include "game/logic/game_flow.h"
@@ -44,6 +46,18 @@ constexpr int kBackgroundFirst = 10, kBackgroundLast = 19;
 // Whether an image of this index is drawn about its cel's centre.
 bool IsCentred(unsigned index) {
   return index < kFirstUncentred && !(index >= kBackgroundFirst && index <= kBackgroundLast);
+}
+
+// Without any of its sounds the game is silent: the player is told once (stderr and a box on the
+// main thread), naming the sound folder, as the folder named by `soundFile` ("waves/Bonus").
+void TellNoSoundLoaded(const std::string& soundFile) {
+  const size_t separator = soundFile.find_last_of("/\\");
+  const std::string folder = separator == std::string::npos ? "." : soundFile.substr(0, separator);
+  std::error_code error;
+  const bool there = std::filesystem::exists(folder, error);
+  TellPlayer((there ? "None of the sounds in " + ShownPath(folder) + " could be loaded (they are missing or damaged)"
+                    : "The sound folder " + ShownPath(folder) + " is missing") +
+             ", so Kivra plays without sound. Reinstall the game to get its sounds back.");
 }
 
 // The keys held for the game's rules: while a recording runs or plays, those of the input the
@@ -282,12 +296,17 @@ bool GameApp::LoadTableFonts() {
 
 void GameApp::LoadTableSounds() {
   if (soundManager == nullptr) return;
+  const char* firstFile = nullptr;
+  bool anyLoaded = false;
   for (const SoundRecord& row : SoundRecords) {
     if (row.fileName[0] == '\0') continue;
-    soundManager->LoadSoundFile(row.id, row.fileName);
+    if (firstFile == nullptr) firstFile = row.fileName;
+    // One sound that does not load leaves only its id silent.
+    anyLoaded = soundManager->LoadSoundFile(row.id, row.fileName) || anyLoaded;
     loadedCount.fetch_add(1);
     if (row.id == kSoundMusicLoop) MusicLoopReady.store(true);
   }
+  if (firstFile != nullptr && !anyLoaded) TellNoSoundLoaded(firstFile);
 }
 
 std::vector<unsigned> GameApp::TableImageRows() {

@@ -12,6 +12,7 @@
 
 #include "draw_test_support.h"
 #include "framework/app/app_test_support.h"
+#include "framework/audio/sound_fixtures.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "game/data/game_state.h"
@@ -422,6 +423,53 @@ TEST_F(ScreensTest, MissingImageAndFontTexts) {
   EXPECT_NE(boxes[1].text.find("\"fonts/BabyC28.txt\" could not be read"), std::string::npos);
   EXPECT_EQ(app->fontTable[0], nullptr);
   EXPECT_EQ(app->loadingDoneFlag.load(), 0);
+}
+
+// Without any of its sounds the game goes on silent and says so once, naming the folder: the
+// loading thread queues it and the main thread's update shows the box. A folder that still holds
+// one sound that loads says nothing of the others, which are only silent.
+TEST_F(ScreensTest, NoSoundLoadedIsToldOnceNamingTheFolder) {
+  const std::string folder = (dir_.path() / "waves").string();
+  const std::string silent = ", so Kivra plays without sound. Reinstall the game to get its sounds back.";
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> files;
+    std::string notice;
+  } cases[] = {
+      {"no folder", {}, "The sound folder " + folder + " is missing" + silent},
+      {"only damaged files",
+       {{"waves/Bonus.wav", "RIFF...."}, {"waves/Radoverur.ogg", "OggS"}},
+       "None of the sounds in " + folder + " could be loaded (they are missing or damaged)" + silent},
+      {"one good sound", {{"waves/Error.wav", MonoWave(std::vector<int16_t>(400, 1000))}}, ""},
+  };
+  ManualSound sound;
+  app->soundManager = sound.manager.get();
+  TakePlayerNotices();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : c.files) WriteTestFile(name, bytes);
+    boxes.clear();
+    testing::internal::CaptureStderr();
+    std::thread loading([this] { app->LoadTableSounds(); });
+    loading.join();
+    EXPECT_TRUE(boxes.empty());
+    board->Update();
+    board->Update();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.notice.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.notice);
+    EXPECT_EQ(boxes[0].caption, kPlayerNoticeCaption);
+    EXPECT_EQ(err, "kivra: " + c.notice + "\n");
+  }
+  app->PlayGameSound(3, false, true);  // the one good sound, "waves/Error"
+  EXPECT_TRUE(app->IsSoundPlaying(3));
+  app->soundManager = nullptr;
+  MusicLoopReady = false;
 }
 
 TEST_F(ScreensTest, MusicLoopIsNotAskedForBeforeItsRowWasLoaded) {
