@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program's start where it cannot go on. Usage: start_smoke.sh CASE PROGRAM
-#   no-display: with neither DISPLAY nor WAYLAND_DISPLAY nor SDL_VIDEODRIVER set, the game ends
-#     within 30 s with exit code 1 and says why on stderr ("FATAL ERROR: ...").
+#   no-display: with neither DISPLAY nor WAYLAND_DISPLAY nor SDL_VIDEODRIVER set, and with a
+#     DISPLAY that no X server answers, each with XDG_RUNTIME_DIR valid, unset and relative, the game
+#     ends within 30 s with exit code 1 and says why on stderr in one line of its own
+#     ("FATAL ERROR: ..."), with nothing of the display libraries' around it.
 #   second-start: under Xvfb, while one copy runs, a second start ends within 30 s with exit code
 #     0 and says on stderr that the first copy (its process id) runs and is asked to show its
 #     window; the first copy runs on.
@@ -17,16 +19,39 @@ case $case in
   no-display)
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    # Folders of its own, so that no other copy of the game and no settings meet this one.
-    (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" \
-      XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" KIVRA_REGISTRY="$work/registry" \
-      SDL_AUDIODRIVER=dummy timeout 30 "$program") > "$work/out.log" 2>&1
-    code=$?
-    [ "$code" = 124 ] && fail "still running after 30 s with no display"
-    [ "$code" = 1 ] || { cat "$work/out.log"; fail "exit code $code, not 1"; }
-    grep -q '^FATAL ERROR: Failed to create the game window: there is no display' "$work/out.log" ||
-      { cat "$work/out.log"; fail "no FATAL ERROR line on stderr"; }
-    echo "start_smoke ($case): $(grep '^FATAL ERROR' "$work/out.log")"
+    mkdir "$work/runtime"
+    # A display number that no X server serves.
+    free=90
+    while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+    for display in none ":$free"; do
+      for runtime in valid unset relative; do
+        # env's options (-u) come before its assignments.
+        unsets=(-u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u SDL_VIDEODRIVER)
+        sets=()
+        if [ "$display" = none ]; then unsets+=(-u DISPLAY); else sets+=(DISPLAY="$display"); fi
+        case $runtime in
+          valid) sets+=(XDG_RUNTIME_DIR="$work/runtime") ;;
+          unset) unsets+=(-u XDG_RUNTIME_DIR) ;;
+          relative) sets+=(XDG_RUNTIME_DIR=runtime) ;;
+        esac
+        what="display $display, XDG_RUNTIME_DIR $runtime"
+        # Folders of its own, so that no other copy of the game and no settings meet this one.
+        (cd "$folder" && exec env "${unsets[@]}" "${sets[@]}" \
+          XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" KIVRA_REGISTRY="$work/registry" \
+          SDL_AUDIODRIVER=dummy timeout 30 "$program") > "$work/out.log" 2>&1
+        code=$?
+        [ "$code" = 124 ] && fail "$what: still running after 30 s with no display"
+        [ "$code" = 1 ] || { cat "$work/out.log"; fail "$what: exit code $code, not 1"; }
+        if [ "$display" = none ]; then
+          reason='there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)'
+        else
+          reason="the display could not be opened (DISPLAY=$display)"
+        fi
+        [ "$(cat "$work/out.log")" = "FATAL ERROR: Failed to create the game window: $reason" ] ||
+          { cat "$work/out.log"; fail "$what: stderr is not the game's one FATAL ERROR line"; }
+      done
+    done
+    echo "start_smoke ($case): $(cat "$work/out.log")"
     ;;
   second-start)
     # shellcheck source=xvfb_session.sh

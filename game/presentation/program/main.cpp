@@ -4,6 +4,7 @@
 #include "framework/crash/crash_reporter.h"
 #include "game/presentation/program_start.h"
 #include "platform/win/module.h"
+#include "platform/win/wayland_log.h"
 
 namespace {
 // Installed during static initialisation, so a fault at any point of the run writes a report.
@@ -11,6 +12,8 @@ Frost::CrashHandler crashHandler;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any video start-up, the game's and the reporter's: stderr keeps to their own words.
+  win::QuietWaylandProbe();
   if (Frost::IsCrashReporterCall(argc, argv)) return Frost::RunCrashReporter(argc, argv);
   win::SetCommandLineArguments(argc, argv);
   return GameMain();
