@@ -25,8 +25,9 @@ class SmallDisk {
     const std::string options = "size=" + std::to_string(bytes);
     int ready[2];
     int hold[2];
-    if (pipe(ready) != 0) return;
-    if (pipe(hold) != 0) {
+    // Closed on exec, so no program started meanwhile keeps the child waiting.
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    if (pipe2(hold, O_CLOEXEC) != 0) {
       close(ready[0]);
       close(ready[1]);
       return;
