@@ -52,6 +52,14 @@ wait_for_exit() {
 # --- Looking at the screen -------------------------------------------------------------------------
 snap() { timeout 20 import -window root "$work/now.png" 2> /dev/null; }
 keep() { cp "$work/now.png" "$out/$1.png"; say "screenshot $out/$1.png"; }
+# hover_shot NAME X Y: the pointer over a menu item, a screenshot once its letters have stopped
+# swinging and its burst has gone.
+hover_shot() {
+  xdotool mousemove "$2" "$3"
+  sleep 1.5
+  snap
+  keep "$1"
+}
 # Per mille of the pixels of a region (WxH+X+Y) of the last screenshot that pass a colour test.
 share() { convert "$work/now.png" -crop "$1" +repage -fx "$2" -format '%[fx:int(1000*mean)]' info: 2> /dev/null || echo 0; }
 YELLOW='r>0.8&&g>0.8&&b<0.45'
@@ -119,6 +127,8 @@ NAME_OK=(285 385)
 MENU_START_QUEST=(400 186)
 MENU_QUIT=(400 500)
 MAP_START=(660 565)
+MENU_START_ARCADE=(400 240)
+IN_GAME_MENU=(110 565)
 PAUSE_OPTIONS=(400 305)
 PAUSE_MAIN_MENU=(400 365)
 MUSIC_KNOB=(486 192)      # the music slider's knob at the default volume 0.85
@@ -215,12 +225,14 @@ new_player_into_level() {
   click "${NAME_OK[@]}"
   wait_for "main menu" 10 is_menu
   keep menu
+  hover_shot menu_hover "${MENU_START_ARCADE[@]}"
   [ "$(show_scores player)" = "0 $1" ] || fail "the score file in $user_data does not hold the new player"
   click "${MENU_START_QUEST[@]}"
   wait_for "level map" 10 is_map
   sleep 1   # the map points and sparkles of a few frames
   snap
   keep level_map
+  hover_shot level_map_hover "${MAP_START[@]}"
   click "${MAP_START[@]}"
   wait_for "help screen" 15 is_help
   keep help

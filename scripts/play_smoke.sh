@@ -10,7 +10,9 @@
 # to the program's folder; the music volume chosen is stored; the first run's sound (SDL's disk
 # audio driver) is not silent.
 # Screenshots of each screen go to OUTPUT: new_player, menu, level_map, help, playing, pause,
-# options, continue, continued (.png).
+# options, continue, continued (.png); the hovered menu pages (menu_hover: START ARCADE,
+# level_map_hover: START, playing_menu_hover: MENU, pause_hover: MAIN MENU) and the bonus stock panel
+# cut out of the playing screen (stock_panel.png).
 # Usage: play_smoke.sh PROGRAM DATA_TOOL OUTPUT
 # Exit 0 when every check passed, 77 when Xvfb, xdotool or ImageMagick is missing (skipped), 1
 # otherwise (the screen last seen is kept as OUTPUT/failed.png).
@@ -42,10 +44,14 @@ score_pairs 2 60
 # The score drawn once it has stopped changing: the second start must show the same.
 drawn_score "$work/score_first.png"
 keep playing
+# The bonus stock panel, cut out of the playing screen, and the MENU button hovered.
+convert "$out/playing.png" -crop 120x270+680+330 +repage "$out/stock_panel.png" && say "screenshot $out/stock_panel.png"
+hover_shot playing_menu_hover "${IN_GAME_MENU[@]}"
 
 press Escape
 wait_for "pause page" 10 is_pause
 keep pause
+hover_shot pause_hover "${PAUSE_MAIN_MENU[@]}"
 click "${PAUSE_OPTIONS[@]}"
 wait_for "options dialog" 10 is_options
 xdotool mousemove "${MUSIC_KNOB[@]}" sleep 0.1 mousedown 1 sleep 0.1 mousemove 400 192 sleep 0.1 \

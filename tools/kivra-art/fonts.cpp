@@ -20,6 +20,9 @@ struct Look {
   Rgba effectColour;
   int effectOffset;  // shadow offset, pixels
   int letterOffset;  // pressed fonts sit a pixel lower and to the right
+  // Every glyph's ink, outline included, ends within its advance (glyphs that would reach past it
+  // move left): a text placed by its right edge keeps its ink left of that edge.
+  bool inkWithinAdvance = false;
 };
 
 Look LookOf(const std::string& look) {
@@ -27,7 +30,8 @@ Look LookOf(const std::string& look) {
   if (look == "score") return {white, FromBytes(185, 225, 255), Look::Shadow, 1.0f, navy, 2, 0};
   if (look == "small") return {white, white, Look::Shadow, 1.0f, navy, 1, 0};
   // Counts stand on the light stock panel: a full dark outline keeps thin digits readable there.
-  if (look == "count") return {white, FromBytes(225, 240, 255), Look::Outline, 2.0f, navy, 0, 0};
+  // The game places them by their right edge, which their ink keeps to.
+  if (look == "count") return {white, FromBytes(225, 240, 255), Look::Outline, 2.0f, navy, 0, 0, true};
   if (look == "menu") return {white, FromBytes(225, 240, 255), Look::Outline, 2.0f, navy, 0, 0};
   if (look == "pressed") return {FromBytes(190, 205, 230), FromBytes(150, 170, 210), Look::Outline, 2.0f, navy, 0, 1};
   if (look == "hover") return {white, FromBytes(160, 215, 255), Look::Glow, 4.0f, FromBytes(110, 190, 255), 0, 0};
@@ -105,9 +109,10 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
     GlyphCell& cell = font.cells[static_cast<int>(c)];
     cell.x = x;
     cell.width = std::max(1, g.width + 2 * pad);
-    cell.offsetX = (g.width > 0 ? g.left : 0) - pad + look.letterOffset;
+    // Tracking widens the advance, half of it before the glyph and half after.
+    cell.offsetX = (g.width > 0 ? g.left : 0) - pad + look.letterOffset + entry.tracking / 2;
     cell.offsetY = -pad + look.letterOffset;
-    cell.advance = g.advance;
+    cell.advance = g.advance + entry.tracking;
     x += cell.width + 1;
     glyphs.push_back(std::move(g));
   }
@@ -192,6 +197,15 @@ FontBuild BuildFont(const FontEntry& entry, Typesetter& text) {
     if (bottom <= top) top = 0, bottom = 1;  // the blank
     cell.inkTop = top;
     cell.inkBottom = bottom;
+    if (look.inkWithinAdvance) {
+      int right = 0;  // past the last column with ink, from the cell's left edge
+      for (int y = 0; y < height; ++y) {
+        for (int x = cell.x; x < cell.x + cell.width; ++x) {
+          if ((font.image.pixels[static_cast<size_t>(y) * width + x] >> 24) != 0) right = std::max(right, x - cell.x + 1);
+        }
+      }
+      cell.offsetX -= std::max(0, cell.offsetX + right - cell.advance);
+    }
   }
   return font;
 }

@@ -23,6 +23,9 @@ constexpr int kFrameColumnWidth[3] = {28, 8, 28};
 constexpr int kFrameRowHeight[3] = {64, 8, 64};
 // Rules: a vertical rule is as wide, a horizontal one as high, as these, the line in the middle.
 constexpr int kRuleWidth = 40, kRuleHeight = 48;
+// The stock icons' medal: its radius, and how far its centre sits above the cel's middle (the
+// point the game centres on the slot), with the slot's count under its right side.
+constexpr float kStockMedalRadius = 18.0f, kStockMedalRise = 11.0f;
 
 Sdf RingOf(const Sdf& shape, float width) {
   return [=](float x, float y) { return std::fabs(shape(x, y)) - width / 2; };
@@ -228,18 +231,20 @@ bool PaintInterface(const ImageEntry& e, PaintContext& context, Canvas& canvas) 
   }
   if (n == "images/icons/bonusi") {
     // Stock icons: 0/1 house, 2/3 ice-axe, 4/5 fire line, 6/7 bomb; odd cels are the hovered ones.
+    // The game centres a cel on the slot and puts the slot's count below its right side: the
+    // medal sits above the middle, so that the count stands under it, clear of its ink.
     static const int iconCel[4] = {1, 2, 3, 15};
     for (int cel = 0; cel < e.rows; ++cel) {
       const bool hover = cel % 2 == 1;
-      const float cx = w / 2.0f, cy = cel * h + h / 2.0f;
-      const Sdf medal = Circle(cx, cy, w * 0.42f);
-      if (hover) canvas.Fill(Circle(cx, cy, w * 0.49f), FromBytes(180, 230, 255, 110), 0, cel * h, w, (cel + 1) * h);
+      const float cx = w / 2.0f, cy = cel * h + h / 2.0f - kStockMedalRise;
+      const Sdf medal = Circle(cx, cy, kStockMedalRadius);
+      if (hover) canvas.Fill(Circle(cx, cy, kStockMedalRadius + 2.5f), FromBytes(180, 230, 255, 110), 0, cel * h, w, (cel + 1) * h);
       canvas.Fill(medal, [&](float, float y, float) {
         return Mix(hover ? FromBytes(190, 235, 255) : FromBytes(140, 190, 245), FromBytes(35, 80, 180),
                    std::clamp((y - cel * h) / h, 0.0f, 1.0f));
       }, 0, cel * h, w, (cel + 1) * h);
       canvas.Fill(RingOf(medal, 1.6f), hover ? FromBytes(255, 255, 255) : kInk, 0, cel * h, w, (cel + 1) * h);
-      PaintBonusIcon(canvas, context, iconCel[cel / 2], cx, cy, 30);
+      PaintBonusIcon(canvas, context, iconCel[cel / 2], cx, cy, 30 * kStockMedalRadius / 23.5f);
     }
     return true;
   }
@@ -257,8 +262,10 @@ bool PaintInterface(const ImageEntry& e, PaintContext& context, Canvas& canvas) 
     return true;
   }
   if (n == "images/icons/bonglow") {
-    canvas.Fill(Circle(w / 2.0f, h / 2.0f, w / 2.0f), [&](float x, float y, float) {
-      const float t = std::clamp(1 - std::hypot(x - w / 2.0f, y - h / 2.0f) / (w / 2.0f), 0.0f, 1.0f);
+    // The glow of a hovered stock icon, drawn centred where the icon is: around its raised medal.
+    const float cy = h / 2.0f - kStockMedalRise, r = h / 2.0f - kStockMedalRise;
+    canvas.Fill(Circle(w / 2.0f, cy, r), [&](float x, float y, float) {
+      const float t = std::clamp(1 - std::hypot(x - w / 2.0f, y - cy) / r, 0.0f, 1.0f);
       return FromBytes(170, 225, 255, static_cast<int>(255 * t * t));
     }, 0, 0, w, h);
     return true;

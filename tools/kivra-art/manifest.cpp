@@ -53,6 +53,12 @@ bool ReadFontTable(const std::string& path, std::vector<FontEntry>& out, std::st
     if (!(in >> e.name >> e.face >> e.pixels >> e.look)) return false;
     if (e.face != "rounded" && e.face != "sans") return false;
     if (e.pixels < 6 || e.pixels > 96) return false;
+    // An optional last field: the tracking.
+    if (!(in >> e.tracking)) {
+      if (!in.eof()) return false;
+      e.tracking = 0;
+    }
+    if (e.tracking < 0 || e.tracking > 32) return false;
     out.push_back(e);
     return true;
   });

@@ -20,6 +20,7 @@ struct FontEntry {
   std::string face;  // "rounded" or "sans"
   int pixels = 0;
   std::string look;
+  int tracking = 0;  // pixels added to every advance, split on both sides of the glyph
 };
 
 struct SoundEntry {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capturing_font.h"
 #include "data_set_screen_test_support.h"
 #include "framework/fonts/image_font.h"
 #include "framework/graphics/graphics.h"
@@ -63,33 +64,6 @@ void ExpectApart(const std::vector<Box>& boxes) {
     for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << boxes[i] << " overlaps " << boxes[j];
   }
 }
-
-// A font of the table that measures as the data set's font and records what it is asked to draw.
-class CapturingFont : public Frost::ImageFont {
- public:
-  struct Text {
-    std::string text;
-    int x, y;
-    unsigned font;
-  };
-  CapturingFont(Frost::ImageFont* real, unsigned index, std::vector<Text>* log)
-      : Frost::ImageFont(static_cast<Frost::Image*>(nullptr), ""), real_(real), index_(index), log_(log) {}
-  int32_t StringWidth(const std::string& text) override { return real_->StringWidth(text); }
-  int32_t CharWidth(char c) override { return real_->CharWidth(c); }
-  int32_t CharWidthKerned(char c, char previous) override { return real_->CharWidthKerned(c, previous); }
-  int32_t GetAscent() override { return real_->GetAscent(); }
-  int32_t GetDescent() override { return real_->GetDescent(); }
-  int32_t GetHeight() override { return real_->GetHeight(); }
-  void DrawString(Frost::Graphics*, int32_t x, int32_t y, const std::string& text, const Color&, const Rect&) override {
-    log_->push_back({text, x, y, index_});
-  }
-  Font* Duplicate() override { return new CapturingFont(real_, index_, log_); }
-
- private:
-  Frost::ImageFont* real_;
-  unsigned index_;
-  std::vector<Text>* log_;
-};
 
 class TextLayoutTest : public DataSetScreenTest {
  protected:
