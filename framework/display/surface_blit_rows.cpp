@@ -198,103 +198,6 @@ struct Pixels32 {
   __m128i lo, hi;
 };
 
-template <typename Pixel>
-using PixelsOf = std::conditional_t<sizeof(Pixel) == 2, Pixels16, Pixels32>;
-
-template <typename Pixel>
-void Blend(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    const __m128i full = _mm_set1_epi16(256);
-    for (; i + 8 <= n; i += 8) {
-      const __m128i keep = _mm_sub_epi16(full, Alphas(colors + i));
-      const Lanes d(dst + i);
-      Lanes out(colors + i);
-      for (const Channel& c : s.channel) out.Add(_mm_srli_epi16(_mm_mullo_epi16(d.Get(c), keep), 8), c);
-      out.StoreTo(dst + i);
-    }
-  }
-  BlendRef(dst + i, colors + i, n - i, s);
-}
-
-// Saturating addition: T[dc + pc] is min(dc + pc, max), the display's saturation tables.
-template <typename Pixel>
-void Add(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    for (; i + 8 <= n; i += 8) {
-      const Lanes d(dst + i);
-      const Lanes p(colors + i);
-      Lanes out;
-      for (const Channel& c : s.channel) out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(c), p.Get(c)), Max(c)), c);
-      out.StoreTo(dst + i);
-    }
-  }
-  AddRef(dst + i, colors + i, n - i, s);
-}
-
-template <typename Pixel>
-void Colorized(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, bool opaqueRun,
-               const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    __m128i f[3];
-    for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
-    if (opaqueRun && k.alpha == 255) {
-      for (; i + 8 <= n; i += 8) {
-        const Lanes p(colors + i);
-        Lanes out;
-        for (int c = 0; c < 3; ++c) {
-          const Channel& ch = s.channel[c];
-          out.Put(_mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8), Max(ch)), ch);
-        }
-        out.StoreTo(dst + i);
-      }
-    } else {
-      const __m128i full = _mm_set1_epi16(256);
-      const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
-      for (; i + 8 <= n; i += 8) {
-        const __m128i keep = _mm_sub_epi16(full, Div255(_mm_mullo_epi16(Alphas(colors + i), colorAlpha)));
-        const Lanes p(colors + i);
-        const Lanes d(dst + i);
-        Lanes out;
-        for (int c = 0; c < 3; ++c) {
-          const Channel& ch = s.channel[c];
-          const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), _mm_mullo_epi16(d.Get(ch), keep));
-          out.Put(_mm_and_si128(_mm_srli_epi16(sum, 8), Max(ch)), ch);
-        }
-        out.StoreTo(dst + i);
-      }
-    }
-  }
-  ColorizedRef(dst + i, colors + i, n - i, k, opaqueRun, s);
-}
-
-template <typename Pixel>
-void ColorizedAdd(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    __m128i f[3];
-    for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
-    for (; i + 8 <= n; i += 8) {
-      const Lanes p(colors + i);
-      const Lanes d(dst + i);
-      Lanes out;
-      for (int c = 0; c < 3; ++c) {
-        const Channel& ch = s.channel[c];
-        const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
-        out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
-      }
-      out.StoreTo(dst + i);
-    }
-  }
-  ColorizedAddRef(dst + i, colors + i, n - i, k, s);
-}
-
 // Runs `eight` on every group of eight pixels; a last, shorter group goes through buffers of
 // eight whose extra pixels are transparent black (left alone by every row kernel).
 template <typename Pixel, typename Eight>
@@ -312,6 +215,97 @@ void EachEight(Pixel* dst, const uint32_t* colors, int32_t n, Eight eight) {
     eight(d, c);
     for (int32_t j = 0; j < left; ++j) dst[i + j] = d[j];
   }
+}
+
+template <typename Pixel>
+using PixelsOf = std::conditional_t<sizeof(Pixel) == 2, Pixels16, Pixels32>;
+
+// The run kernels below take runs of any length: whole groups of eight and a last, shorter group
+// through EachEight's buffers, so that the short runs of a sprite's soft edges stay in vectors.
+template <typename Pixel>
+void Blend(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return BlendRef(dst, colors, n, s);
+  const __m128i full = _mm_set1_epi16(256);
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i keep = _mm_sub_epi16(full, Alphas(c8));
+    const Lanes d(d8);
+    Lanes out(c8);
+    for (const Channel& c : s.channel) out.Add(_mm_srli_epi16(_mm_mullo_epi16(d.Get(c), keep), 8), c);
+    out.StoreTo(d8);
+  });
+}
+
+// Saturating addition: T[dc + pc] is min(dc + pc, max), the display's saturation tables.
+template <typename Pixel>
+void Add(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return AddRef(dst, colors, n, s);
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const Lanes d(d8);
+    const Lanes p(c8);
+    Lanes out;
+    for (const Channel& c : s.channel) out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(c), p.Get(c)), Max(c)), c);
+    out.StoreTo(d8);
+  });
+}
+
+template <typename Pixel>
+void Colorized(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, bool opaqueRun,
+               const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return ColorizedRef(dst, colors, n, k, opaqueRun, s);
+  __m128i f[3];
+  for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+  if (opaqueRun && k.alpha == 255) {
+    EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+      const Lanes p(c8);
+      Lanes out;
+      for (int c = 0; c < 3; ++c) {
+        const Channel& ch = s.channel[c];
+        out.Put(_mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8), Max(ch)), ch);
+      }
+      out.StoreTo(d8);
+    });
+    return;
+  }
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i keep = _mm_sub_epi16(full, Div255(_mm_mullo_epi16(Alphas(c8), colorAlpha)));
+    const Lanes p(c8);
+    const Lanes d(d8);
+    Lanes out;
+    for (int c = 0; c < 3; ++c) {
+      const Channel& ch = s.channel[c];
+      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), _mm_mullo_epi16(d.Get(ch), keep));
+      out.Put(_mm_and_si128(_mm_srli_epi16(sum, 8), Max(ch)), ch);
+    }
+    out.StoreTo(d8);
+  });
+}
+
+// Each channel min(d + (p * f) >> 8, max): the colourised saturating addition.
+template <typename Lanes>
+Lanes ColorizedAddLanes(const Lanes& d, const Lanes& p, const __m128i f[3], const SurfaceAccess& s) {
+  Lanes out;
+  for (int c = 0; c < 3; ++c) {
+    const Channel& ch = s.channel[c];
+    const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
+    out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
+  }
+  return out;
+}
+
+template <typename Pixel>
+void ColorizedAdd(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRef(dst, colors, n, k, s);
+  __m128i f[3];
+  for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    ColorizedAddLanes(Lanes(d8), Lanes(c8), f, s).StoreTo(d8);
+  });
 }
 
 inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
@@ -449,14 +443,7 @@ void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const Surfac
     const __m128i black = BlackLanes(c8);
     if (All(black)) return;
     const Lanes d(d8);
-    const Lanes p(c8);
-    Lanes out;
-    for (int c = 0; c < 3; ++c) {
-      const Channel& ch = s.channel[c];
-      const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
-      out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
-    }
-    Lanes::Select(black, d, out).StoreTo(d8);
+    Lanes::Select(black, d, ColorizedAddLanes(d, Lanes(c8), f, s)).StoreTo(d8);
   });
 }
 
