@@ -3,7 +3,8 @@
 // same mixed-alpha 32-bit ARGB source, in one process. Prints megapixels per second and the ratios
 // ours/SDL2 and ours/pixman, then our float, rotated, stretched blits and translucent fill (rates in
 // source pixels; the stretches count the source too). SDL's source gets its run-length form
-// (SDL_RLEACCEL) where SDL has one, as our blits keep their opacity runs. The goal beside the ratios:
+// (SDL_RLEACCEL) where SDL has one, as our blits keep their opacity runs, except onto a translucent
+// destination, where SDL's run-length form gives another result. The goal beside the ratios:
 // at least 3x SDL2 and 0.5x pixman. Build with -DCMAKE_BUILD_TYPE=Release -DKIVRA_SANITIZE=OFF.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -165,7 +166,9 @@ void SdlBlit(benchmark::State& state, bool opaqueDestination, SDL_BlendMode blen
   if (tint) {
     SDL_SetSurfaceColorMod(source.get(), 255, 160, 64);
   }
-  SDL_SetSurfaceRLE(source.get(), 1);
+  // Onto a translucent destination SDL's run-length blit writes alpha 255, unlike its plain blit
+  // and ours, so that peer blits without it.
+  SDL_SetSurfaceRLE(source.get(), opaqueDestination ? 1 : 0);
   SDL_Rect at{100, 50, kSourceSize, kSourceSize};
   for (auto _ : state) {
     SDL_Rect where = at;
@@ -234,6 +237,61 @@ void BM_Pixman_Over_TranslucentDest(benchmark::State& s) {
 void BM_Pixman_Additive(benchmark::State& s) { PixmanBlit(s, true, PIXMAN_OP_ADD, false); }
 void BM_Pixman_Colorized(benchmark::State& s) { PixmanBlit(s, true, PIXMAN_OP_OVER, true); }
 
+// pixman's bilinear filter composing OVER through a transform, for the same four blits: a
+// fractional offset, a turn of 0.5 about the centre, and 256 -> 384 and 256 -> 128 scales.
+void PixmanTransformed(benchmark::State& state, int kind) {
+  std::vector<uint32_t> sourcePixels = Premultiplied(SourcePixels());
+  std::vector<uint32_t> background = Background(0xFF000000u);
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceSize, kSourceSize,
+                                                    sourcePixels.data(), kSourceSize * 4);
+  pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight,
+                                                  background.data(), kDestWidth * 4);
+  pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_transform_t transform;
+  int x = 100, y = 50, w = kSourceSize, h = kSourceSize;
+  switch (kind) {
+    case 0:  // source position = destination - (0.5, 0.25)
+      pixman_transform_init_translate(&transform, pixman_double_to_fixed(-0.5),
+                                      pixman_double_to_fixed(-0.25));
+      break;
+    case 1: {
+      // The turned square's bounding box, mapped back about the source's centre.
+      const double c = std::cos(0.5), s = std::sin(0.5);
+      const double half = kSourceSize / 2.0, box = kSourceSize * (c + s);
+      w = h = static_cast<int>(box);
+      pixman_transform_init_translate(&transform, pixman_double_to_fixed(-box / 2),
+                                      pixman_double_to_fixed(-box / 2));
+      pixman_transform_rotate(&transform, nullptr, pixman_double_to_fixed(c),
+                              pixman_double_to_fixed(s));
+      pixman_transform_translate(&transform, nullptr, pixman_double_to_fixed(half),
+                                 pixman_double_to_fixed(half));
+      break;
+    }
+    default: {
+      const int side = kind == 2 ? 384 : 128;
+      x = y = 10;
+      w = h = side;
+      pixman_transform_init_scale(&transform,
+                                  pixman_double_to_fixed(static_cast<double>(kSourceSize) / side),
+                                  pixman_double_to_fixed(static_cast<double>(kSourceSize) / side));
+      break;
+    }
+  }
+  pixman_image_set_transform(source, &transform);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, x, y, w, h);
+    benchmark::DoNotOptimize(background.data());
+  }
+  pixman_image_unref(source);
+  pixman_image_unref(dest);
+  SetRate(state);
+}
+
+void BM_Pixman_AtFloat(benchmark::State& s) { PixmanTransformed(s, 0); }
+void BM_Pixman_Rotated(benchmark::State& s) { PixmanTransformed(s, 1); }
+void BM_Pixman_SmoothStretchUp(benchmark::State& s) { PixmanTransformed(s, 2); }
+void BM_Pixman_SmoothStretchDown(benchmark::State& s) { PixmanTransformed(s, 3); }
+
 BENCHMARK(BM_Ours_Over_OpaqueDest);
 BENCHMARK(BM_Ours_Over_OpaqueDest_Scalar);
 BENCHMARK(BM_Sdl2_Over_OpaqueDest);
@@ -255,6 +313,10 @@ BENCHMARK(BM_Ours_Rotated);
 BENCHMARK(BM_Ours_SmoothStretchUp);
 BENCHMARK(BM_Ours_SmoothStretchDown);
 BENCHMARK(BM_Ours_FillTranslucent);
+BENCHMARK(BM_Pixman_AtFloat);
+BENCHMARK(BM_Pixman_Rotated);
+BENCHMARK(BM_Pixman_SmoothStretchUp);
+BENCHMARK(BM_Pixman_SmoothStretchDown);
 
 }  // namespace
 
@@ -278,12 +340,18 @@ int main(int argc, char** argv) {
     std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f %5s\n", kind, ours, scalar, sdl,
                 pixman, toSdl, toPixman, toSdl >= 3 && toPixman >= 0.5 ? "yes" : "no");
   }
-  std::printf("\nOurs only, megapixels of the %dx%d source per second\n", kSourceSize,
-              kSourceSize);
-  for (const char* kind :
-       {"AtFloat", "Rotated", "SmoothStretchUp", "SmoothStretchDown", "FillTranslucent"}) {
-    std::printf("%-26s %10.1f\n", kind, rate(std::string("Ours_") + kind));
+  std::printf("\nAgainst pixman's bilinear OVER, megapixels of the %dx%d source per second;"
+              " goal: ours/pixman >= 0.5\n",
+              kSourceSize, kSourceSize);
+  std::printf("%-26s %10s %10s %10s %5s\n", "blit", "ours", "pixman", "ours/pixman", "met");
+  for (const char* kind : {"AtFloat", "Rotated", "SmoothStretchUp", "SmoothStretchDown"}) {
+    const double ours = rate(std::string("Ours_") + kind);
+    const double pixman = rate(std::string("Pixman_") + kind);
+    const double toPixman = pixman > 0 ? ours / pixman : 0.0;
+    std::printf("%-26s %10.1f %10.1f %10.2f %5s\n", kind, ours, pixman, toPixman,
+                toPixman >= 0.5 ? "yes" : "no");
   }
+  std::printf("%-26s %10.1f\n", "FillTranslucent (ours)", rate("Ours_FillTranslucent"));
   benchmark::Shutdown();
   return 0;
 }

@@ -109,13 +109,19 @@ void Sdl(benchmark::State& state, int bits, Kind kind) {
   SetRate(state);
 }
 
-void Pixman(benchmark::State& state, int bits, Kind kind) {
-  std::vector<uint32_t> pixels = Sprite(kind == kCopy);
-  for (uint32_t& p : pixels) {  // pixman composes premultiplied pixels
+// The sprite premultiplied, as pixman composes it.
+std::vector<uint32_t> PremultipliedSprite(bool opaque) {
+  std::vector<uint32_t> pixels = Sprite(opaque);
+  for (uint32_t& p : pixels) {
     const uint32_t a = p >> 24;
     const uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
     p = a << 24 | r << 16 | g << 8 | b;
   }
+  return pixels;
+}
+
+void Pixman(benchmark::State& state, int bits, Kind kind) {
+  std::vector<uint32_t> pixels = PremultipliedSprite(kind == kCopy);
   const pixman_format_code_t destFormat = bits == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8;
   std::vector<uint32_t> target(800 * 600, bits == 16 ? 0x2AD42AD4u : 0x285AA0u);
   pixman_image_t* dest = pixman_image_create_bits(destFormat, 800, 600, target.data(), 800 * bits / 8);
@@ -165,6 +171,72 @@ KIVRA_SURFACE_MODE(32, Copy, kCopy)
 KIVRA_SURFACE_MODE(32, Additive, kAdditive)
 KIVRA_SURFACE_MODE(32, Colorized, kColorized)
 
+// The rotated blit (a turn of 0.5 about the centre) and the float-position blit (at +0.5, +0.25)
+// of the ring sprite onto the display surface, against pixman's bilinear OVER through the same
+// transform onto the same format.
+void OursTransformed(benchmark::State& state, int bits, bool rotated, bool reference) {
+  Display d(bits);
+  Frost::DDImage source(&d.display);
+  const std::vector<uint32_t> pixels = Sprite(false);
+  source.SetBits(pixels.data(), kSide, kSide);
+  Frost::DDImage* screen = d.display.GetScreenImage();
+  screen->FillRect(Rect(0, 0, 800, 600), Color(40, 90, 160), 0);
+  Frost::UseReferenceSurfaceKernels(reference);
+  const Rect clip(0, 0, 800, 600);
+  for (auto _ : state) {
+    if (rotated) {
+      screen->BltRotated(&source, kX, kY, Rect(0, 0, kSide, kSide), clip, Color::White, 0, 0.5, kSide / 2,
+                         kSide / 2);
+    } else {
+      screen->BltAtFloat(&source, kX + 0.5f, kY + 0.25f, Rect(0, 0, kSide, kSide), clip, Color::White, 0);
+    }
+    benchmark::ClobberMemory();
+  }
+  Frost::UseReferenceSurfaceKernels(false);
+  SetRate(state);
+}
+
+void PixmanTransformed(benchmark::State& state, int bits, bool rotated) {
+  std::vector<uint32_t> pixels = PremultipliedSprite(false);
+  const pixman_format_code_t destFormat = bits == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8;
+  std::vector<uint32_t> target(800 * 600, bits == 16 ? 0x2AD42AD4u : 0x285AA0u);
+  pixman_image_t* dest = pixman_image_create_bits(destFormat, 800, 600, target.data(), 800 * bits / 8);
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, pixels.data(), kSide * 4);
+  pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_transform_t transform;
+  int side = kSide;
+  if (rotated) {
+    const double c = std::cos(0.5), sn = std::sin(0.5), half = kSide / 2.0, box = kSide * (c + sn);
+    side = static_cast<int>(box);
+    pixman_transform_init_translate(&transform, pixman_double_to_fixed(-box / 2), pixman_double_to_fixed(-box / 2));
+    pixman_transform_rotate(&transform, nullptr, pixman_double_to_fixed(c), pixman_double_to_fixed(sn));
+    pixman_transform_translate(&transform, nullptr, pixman_double_to_fixed(half), pixman_double_to_fixed(half));
+  } else {
+    pixman_transform_init_translate(&transform, pixman_double_to_fixed(-0.5), pixman_double_to_fixed(-0.25));
+  }
+  pixman_image_set_transform(source, &transform);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, kX, kY, side, side);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(source);
+  pixman_image_unref(dest);
+  SetRate(state);
+}
+
+#define KIVRA_SURFACE_TRANSFORM(bits, name, rotated)                                              \
+  void BM_Ours##bits##_##name(benchmark::State& s) { OursTransformed(s, bits, rotated, false); } \
+  void BM_Ours##bits##_##name##_Scalar(benchmark::State& s) { OursTransformed(s, bits, rotated, true); } \
+  void BM_Pixman_##bits##_##name(benchmark::State& s) { PixmanTransformed(s, bits, rotated); }  \
+  BENCHMARK(BM_Ours##bits##_##name);                                                             \
+  BENCHMARK(BM_Ours##bits##_##name##_Scalar);                                                    \
+  BENCHMARK(BM_Pixman_##bits##_##name);
+
+KIVRA_SURFACE_TRANSFORM(16, Rotated, true)
+KIVRA_SURFACE_TRANSFORM(16, AtFloat, false)
+KIVRA_SURFACE_TRANSFORM(32, Rotated, true)
+KIVRA_SURFACE_TRANSFORM(32, AtFloat, false)
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +258,18 @@ int main(int argc, char** argv) {
       const double toPixman = pixman > 0 ? ours / pixman : 0.0;
       std::printf("%-16s %9.1f %9.1f %9.1f %9.1f %10.2f %11.2f %5s\n", suffix.c_str(), ours, scalar, sdl, pixman,
                   toSdl, toPixman, toSdl >= 3 && toPixman >= 0.5 ? "yes" : "no");
+    }
+  }
+  std::printf("\nRotated and float-position blits against pixman's bilinear OVER; goal: ours/pixman >= 0.5\n");
+  std::printf("%-16s %9s %9s %9s %11s %5s\n", "blit", "ours", "scalar", "pixman", "ours/pixman", "met");
+  for (const char* bits : {"16", "32"}) {
+    for (const char* kind : {"Rotated", "AtFloat"}) {
+      const std::string suffix = std::string(bits) + "_" + kind;
+      const double ours = rate("Ours" + suffix);
+      const double pixman = rate("Pixman_" + suffix);
+      const double toPixman = pixman > 0 ? ours / pixman : 0.0;
+      std::printf("%-16s %9.1f %9.1f %9.1f %11.2f %5s\n", suffix.c_str(), ours, rate("Ours" + suffix + "_Scalar"),
+                  pixman, toPixman, toPixman >= 0.5 ? "yes" : "no");
     }
   }
   benchmark::Shutdown();

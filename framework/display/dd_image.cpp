@@ -444,7 +444,7 @@ void DDImage::BltMirrored(Image* source, int32_t x, int32_t y, const Rect& sourc
 void DDImage::BltAtFloat(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                          const Color& color, int32_t drawMode) {
   if (!IsD3DTarget()) {
-    BltRotated(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0);
+    BltBilinearOnSurface(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0, true);
     return;
   }
   const double left = std::max<double>(x, clip.x);

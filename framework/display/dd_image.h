@@ -102,6 +102,11 @@ class DDImage : public MemoryImage {
   bool UsesMemoryPath() const;
   void ReleaseSurfaceUnlocked();
   bool HardwareCopy(DDImage* source, const dd::RECT& from, const dd::RECT& to);
+  // The rotated walk, or with `shifted` (angle 0, centre 0: a blit at a float position) the
+  // bilinear rows of one fraction each.
+  void BltBilinearOnSurface(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                            const Color& color, int32_t drawMode, double angle, int32_t centerX,
+                            int32_t centerY, bool shifted);
 
   DDInterface* display_;
   dd::IDirectDrawSurface* surface_ = nullptr;

@@ -2,6 +2,7 @@
 // and smooth stretches on a surface image.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/display/dd_image.h"
 #include "framework/display/surface_access.h"
@@ -292,9 +293,54 @@ void RotateSpanOf(const uint32_t* bits, const uint32_t* palette, const uint8_t* 
 }
 
 template <typename Pixel>
+const SurfaceRowKernels<Pixel>& FastKernels() {
+  if constexpr (sizeof(Pixel) == 2) {
+    return FastSurfaceKernels16();
+  } else {
+    return FastSurfaceKernels32();
+  }
+}
+
+// A normal row at a float position (angle 0: one source column per destination column, one
+// fraction for the row): the drawn columns, whose taps stay inside the source rectangle and which
+// land on the surface, go to the bilinear row kernel; palette sources are expanded first.
+template <typename Pixel>
+void ShiftedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, Pixel* out, int32_t x0,
+                RotatedRow start, std::vector<uint32_t>& expanded) {
+  auto [u, v, first, last] = start;
+  auto drawn = [&](int64_t col) { return SampleDrawn(u + (col - start.first) * r.du, v, x0 + col, sr, s.width); };
+  while (first <= last && !drawn(first)) ++first;
+  while (last >= first && !drawn(last)) --last;
+  if (first > last) return;
+  u += (first - start.first) * r.du;
+  const uint32_t fx = static_cast<uint32_t>((u & 0xFFFE) + 1);
+  const uint32_t fy = static_cast<uint32_t>((v & 0xFFFE) + 1);
+  const SurfaceBilinear k{{((0x10000 - fx) * (0x10000 - fy)) >> 16, (fx * (0x10000 - fy)) >> 16,
+                           ((0x10000 - fx) * fy) >> 16, (fx * fy) >> 16},
+                          r.white,
+                          r.ca,
+                          {r.plus[0], r.plus[1], r.plus[2]}};
+  const int32_t n = static_cast<int32_t>(last - first + 1);
+  const size_t at = static_cast<size_t>((sr.y + (v >> 16)) * r.stride + sr.x + (u >> 16));
+  const size_t stride = static_cast<size_t>(r.stride);
+  const uint32_t* top = r.bits + at;
+  if (r.bits == nullptr) {
+    const size_t taps = static_cast<size_t>(n) + 1;
+    expanded.resize(2 * taps);
+    for (size_t i = 0; i < taps; ++i) {
+      expanded[i] = r.palette[r.indices[at + i]];
+      expanded[taps + i] = r.palette[r.indices[at + stride + i]];
+    }
+    top = expanded.data();
+  }
+  const uint32_t* bottom = r.bits == nullptr ? top + n + 1 : top + stride;
+  FastKernels<Pixel>().bilinear(out + x0 + first, top, bottom, n, k, s);
+}
+
+template <typename Pixel>
 void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double boxX, double boxY,
                 double boxW, double boxH, float x, float y, double angle, int32_t cx, int32_t cy,
-                const Color& color, int32_t drawMode) {
+                const Color& color, int32_t drawMode, bool shifted) {
   const RotationSetup r = SetUpRotation(src, angle, color);
   if (!r.valid()) return;
   const RotateConstants k{&s,
@@ -302,10 +348,13 @@ void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double
                           r.ca,
                           {r.f[0], r.f[1], r.f[2]},
                           {r.plus[0], r.plus[1], r.plus[2]}};
+  std::vector<uint32_t> expanded;
   ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
                            [&](Pixel* out, int32_t x0, RotatedRow start) {
     const auto [u, v, first, last] = start;
-    if (drawMode == kDrawNormal) {
+    if (shifted && drawMode == kDrawNormal) {
+      ShiftedRow<Pixel>(s, r, sr, out, x0, start, expanded);
+    } else if (drawMode == kDrawNormal) {
       r.white ? RotateSpanOf<Pixel, kDrawNormal, true>(r.bits, r.palette, r.indices, out, x0, first, last, u, v,
                                                        r.du, r.dv, sr, r.stride, k)
               : RotateSpanOf<Pixel, kDrawNormal, false>(r.bits, r.palette, r.indices, out, x0, first, last, u, v,
@@ -388,6 +437,12 @@ void FastStretch(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* 
 void DDImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                          const Color& color, int32_t drawMode, double angle, int32_t centerX,
                          int32_t centerY) {
+  BltBilinearOnSurface(source, x, y, sourceRect, clip, color, drawMode, angle, centerX, centerY, false);
+}
+
+void DDImage::BltBilinearOnSurface(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                                   const Color& color, int32_t drawMode, double angle, int32_t centerX,
+                                   int32_t centerY, bool shifted) {
   if (noSoftwareAccess) return;
   UpdateTransparencyFlags();
   if (IsD3DTarget()) {
@@ -396,7 +451,11 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect
     return;
   }
   if (UsesMemoryPath()) {
-    MemoryImage::BltRotated(source, x, y, sourceRect, clip, color, drawMode, angle, centerX, centerY);
+    if (shifted) {
+      MemoryImage::BltAtFloat(source, x, y, sourceRect, clip, color, drawMode);
+    } else {
+      MemoryImage::BltRotated(source, x, y, sourceRect, clip, color, drawMode, angle, centerX, centerY);
+    }
     return;
   }
   // The rotated source rectangle's bounding box, cut to the clip.
@@ -433,12 +492,20 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect
   if (sr.IsEmpty() || sr.x != sourceRect.x || sr.y != sourceRect.y || !LockSurface()) return;
   const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
   const bool reference = UsingReferenceSurfaceKernels();
+  auto draw = [&](auto pixel) {
+    using Pixel = decltype(pixel);
+    if (reference) {
+      RotateRowsReference<Pixel>(s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX, centerY,
+                                 color, drawMode);
+    } else {
+      RotateRows<Pixel>(s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX, centerY, color,
+                        drawMode, shifted);
+    }
+  };
   if (s.bitCount == 16) {
-    (reference ? RotateRowsReference<uint16_t> : RotateRows<uint16_t>)(
-        s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX, centerY, color, drawMode);
+    draw(uint16_t{});
   } else if (s.bitCount == 32) {
-    (reference ? RotateRowsReference<uint32_t> : RotateRows<uint32_t>)(
-        s, src, sr, left, top, right - left, bottom - top, x, y, angle, centerX, centerY, color, drawMode);
+    draw(uint32_t{});
   }
   UnlockSurface();
   FreeMemoryCopies();

@@ -95,10 +95,19 @@ void ColorizedAddRowRef(Pixel* dst, const uint32_t* colors, int32_t n, const Sur
 }
 
 template <typename Pixel>
+void BilinearRef(Pixel* dst, const uint32_t* top, const uint32_t* bottom, int32_t n, const SurfaceBilinear& k,
+                 const SurfaceAccess& s) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t t[4] = {top[i], top[i + 1], bottom[i], bottom[i + 1]};
+    dst[i] = static_cast<Pixel>(BilinearPixel(dst[i], t, k, s));
+  }
+}
+
+template <typename Pixel>
 constexpr SurfaceRowKernels<Pixel> ReferenceKernels() {
   return {CopyRef<Pixel>,    CopyKeyedRef<Pixel>,    BlendRef<Pixel>, AddRef<Pixel>,
           ColorizedRef<Pixel>, ColorizedAddRef<Pixel>, OverRowRef<Pixel>, ColorizedRowRef<Pixel>,
-          AddRowRef<Pixel>,  ColorizedAddRowRef<Pixel>};
+          AddRowRef<Pixel>,  ColorizedAddRowRef<Pixel>, BilinearRef<Pixel>};
 }
 
 const SurfaceRowKernels<uint16_t> kReference16 = ReferenceKernels<uint16_t>();
@@ -198,103 +207,6 @@ struct Pixels32 {
   __m128i lo, hi;
 };
 
-template <typename Pixel>
-using PixelsOf = std::conditional_t<sizeof(Pixel) == 2, Pixels16, Pixels32>;
-
-template <typename Pixel>
-void Blend(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    const __m128i full = _mm_set1_epi16(256);
-    for (; i + 8 <= n; i += 8) {
-      const __m128i keep = _mm_sub_epi16(full, Alphas(colors + i));
-      const Lanes d(dst + i);
-      Lanes out(colors + i);
-      for (const Channel& c : s.channel) out.Add(_mm_srli_epi16(_mm_mullo_epi16(d.Get(c), keep), 8), c);
-      out.StoreTo(dst + i);
-    }
-  }
-  BlendRef(dst + i, colors + i, n - i, s);
-}
-
-// Saturating addition: T[dc + pc] is min(dc + pc, max), the display's saturation tables.
-template <typename Pixel>
-void Add(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    for (; i + 8 <= n; i += 8) {
-      const Lanes d(dst + i);
-      const Lanes p(colors + i);
-      Lanes out;
-      for (const Channel& c : s.channel) out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(c), p.Get(c)), Max(c)), c);
-      out.StoreTo(dst + i);
-    }
-  }
-  AddRef(dst + i, colors + i, n - i, s);
-}
-
-template <typename Pixel>
-void Colorized(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, bool opaqueRun,
-               const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    __m128i f[3];
-    for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
-    if (opaqueRun && k.alpha == 255) {
-      for (; i + 8 <= n; i += 8) {
-        const Lanes p(colors + i);
-        Lanes out;
-        for (int c = 0; c < 3; ++c) {
-          const Channel& ch = s.channel[c];
-          out.Put(_mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8), Max(ch)), ch);
-        }
-        out.StoreTo(dst + i);
-      }
-    } else {
-      const __m128i full = _mm_set1_epi16(256);
-      const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
-      for (; i + 8 <= n; i += 8) {
-        const __m128i keep = _mm_sub_epi16(full, Div255(_mm_mullo_epi16(Alphas(colors + i), colorAlpha)));
-        const Lanes p(colors + i);
-        const Lanes d(dst + i);
-        Lanes out;
-        for (int c = 0; c < 3; ++c) {
-          const Channel& ch = s.channel[c];
-          const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), _mm_mullo_epi16(d.Get(ch), keep));
-          out.Put(_mm_and_si128(_mm_srli_epi16(sum, 8), Max(ch)), ch);
-        }
-        out.StoreTo(dst + i);
-      }
-    }
-  }
-  ColorizedRef(dst + i, colors + i, n - i, k, opaqueRun, s);
-}
-
-template <typename Pixel>
-void ColorizedAdd(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
-  using Lanes = PixelsOf<Pixel>;
-  int32_t i = 0;
-  if (VectorChannels(s, Lanes::kBits)) {
-    __m128i f[3];
-    for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
-    for (; i + 8 <= n; i += 8) {
-      const Lanes p(colors + i);
-      const Lanes d(dst + i);
-      Lanes out;
-      for (int c = 0; c < 3; ++c) {
-        const Channel& ch = s.channel[c];
-        const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
-        out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
-      }
-      out.StoreTo(dst + i);
-    }
-  }
-  ColorizedAddRef(dst + i, colors + i, n - i, k, s);
-}
-
 // Runs `eight` on every group of eight pixels; a last, shorter group goes through buffers of
 // eight whose extra pixels are transparent black (left alone by every row kernel).
 template <typename Pixel, typename Eight>
@@ -312,6 +224,97 @@ void EachEight(Pixel* dst, const uint32_t* colors, int32_t n, Eight eight) {
     eight(d, c);
     for (int32_t j = 0; j < left; ++j) dst[i + j] = d[j];
   }
+}
+
+template <typename Pixel>
+using PixelsOf = std::conditional_t<sizeof(Pixel) == 2, Pixels16, Pixels32>;
+
+// The run kernels below take runs of any length: whole groups of eight and a last, shorter group
+// through EachEight's buffers, so that the short runs of a sprite's soft edges stay in vectors.
+template <typename Pixel>
+void Blend(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return BlendRef(dst, colors, n, s);
+  const __m128i full = _mm_set1_epi16(256);
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i keep = _mm_sub_epi16(full, Alphas(c8));
+    const Lanes d(d8);
+    Lanes out(c8);
+    for (const Channel& c : s.channel) out.Add(_mm_srli_epi16(_mm_mullo_epi16(d.Get(c), keep), 8), c);
+    out.StoreTo(d8);
+  });
+}
+
+// Saturating addition: T[dc + pc] is min(dc + pc, max), the display's saturation tables.
+template <typename Pixel>
+void Add(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return AddRef(dst, colors, n, s);
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const Lanes d(d8);
+    const Lanes p(c8);
+    Lanes out;
+    for (const Channel& c : s.channel) out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(c), p.Get(c)), Max(c)), c);
+    out.StoreTo(d8);
+  });
+}
+
+template <typename Pixel>
+void Colorized(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, bool opaqueRun,
+               const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return ColorizedRef(dst, colors, n, k, opaqueRun, s);
+  __m128i f[3];
+  for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+  if (opaqueRun && k.alpha == 255) {
+    EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+      const Lanes p(c8);
+      Lanes out;
+      for (int c = 0; c < 3; ++c) {
+        const Channel& ch = s.channel[c];
+        out.Put(_mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8), Max(ch)), ch);
+      }
+      out.StoreTo(d8);
+    });
+    return;
+  }
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    const __m128i keep = _mm_sub_epi16(full, Div255(_mm_mullo_epi16(Alphas(c8), colorAlpha)));
+    const Lanes p(c8);
+    const Lanes d(d8);
+    Lanes out;
+    for (int c = 0; c < 3; ++c) {
+      const Channel& ch = s.channel[c];
+      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), _mm_mullo_epi16(d.Get(ch), keep));
+      out.Put(_mm_and_si128(_mm_srli_epi16(sum, 8), Max(ch)), ch);
+    }
+    out.StoreTo(d8);
+  });
+}
+
+// Each channel min(d + (p * f) >> 8, max): the colourised saturating addition.
+template <typename Lanes>
+Lanes ColorizedAddLanes(const Lanes& d, const Lanes& p, const __m128i f[3], const SurfaceAccess& s) {
+  Lanes out;
+  for (int c = 0; c < 3; ++c) {
+    const Channel& ch = s.channel[c];
+    const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
+    out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
+  }
+  return out;
+}
+
+template <typename Pixel>
+void ColorizedAdd(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRef(dst, colors, n, k, s);
+  __m128i f[3];
+  for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
+  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    ColorizedAddLanes(Lanes(d8), Lanes(c8), f, s).StoreTo(d8);
+  });
 }
 
 inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
@@ -449,15 +452,68 @@ void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const Surfac
     const __m128i black = BlackLanes(c8);
     if (All(black)) return;
     const Lanes d(d8);
-    const Lanes p(c8);
-    Lanes out;
-    for (int c = 0; c < 3; ++c) {
-      const Channel& ch = s.channel[c];
-      const __m128i part = _mm_srli_epi16(_mm_mullo_epi16(p.Get(ch), f[c]), 8);
-      out.Put(_mm_min_epi16(_mm_add_epi16(d.Get(ch), part), Max(ch)), ch);
-    }
-    Lanes::Select(black, d, out).StoreTo(d8);
+    Lanes::Select(black, d, ColorizedAddLanes(d, Lanes(c8), f, s)).StoreTo(d8);
   });
+}
+
+// One source byte (at bit `place`) of eight ARGB pixels as 16-bit lanes.
+inline __m128i SourceBytes(const uint32_t* p, int place) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i shift = _mm_cvtsi32_si128(place);
+  return _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(Load(p), shift), byte),
+                         _mm_and_si128(_mm_srl_epi32(Load(p + 4), shift), byte));
+}
+
+// The bilinear row in 16-bit lanes: weights (g * a) >> 16 by the high half of the product (and
+// with a colour, (g * a * ca) >> 24 from its two halves, whose low one adds less than one to the
+// quotient), channel sums of at most 255 x 255, and the colour's (S * plus) >> k as the high half
+// of the product shifted on.
+template <typename Pixel>
+void Bilinear(Pixel* dst, const uint32_t* top, const uint32_t* bottom, int32_t n, const SurfaceBilinear& k,
+              const SurfaceAccess& s) {
+  using Lanes = PixelsOf<Pixel>;
+  if (!VectorChannels(s, Lanes::kBits)) return BilinearRef(dst, top, bottom, n, k, s);
+  __m128i g[4];
+  for (int i = 0; i < 4; ++i) g[i] = _mm_set1_epi16(static_cast<int16_t>(k.g[i]));
+  const __m128i ca = _mm_set1_epi16(static_cast<int16_t>(k.ca));
+  const __m128i full = _mm_set1_epi16(256);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint32_t* taps[4] = {top + i, top + i + 1, bottom + i, bottom + i + 1};
+    __m128i w[4];
+    __m128i total = _mm_setzero_si128();
+    for (int t = 0; t < 4; ++t) {
+      const __m128i alpha = Alphas(taps[t]);
+      if (k.white) {
+        w[t] = _mm_mulhi_epu16(g[t], alpha);
+      } else {
+        const __m128i high = _mm_mullo_epi16(_mm_mulhi_epu16(g[t], alpha), ca);
+        const __m128i low = _mm_mulhi_epu16(_mm_mullo_epi16(g[t], alpha), ca);
+        w[t] = _mm_srli_epi16(_mm_add_epi16(high, low), 8);
+      }
+      total = _mm_add_epi16(total, w[t]);
+    }
+    const __m128i keep = _mm_sub_epi16(full, total);
+    const Lanes d(dst + i);
+    Lanes out;
+    for (int ch = 0; ch < 3; ++ch) {
+      const Channel& c = s.channel[ch];
+      __m128i sum = _mm_setzero_si128();
+      for (int t = 0; t < 4; ++t) sum = _mm_add_epi16(sum, _mm_mullo_epi16(SourceBytes(taps[t], 16 - 8 * ch), w[t]));
+      __m128i part;
+      const __m128i plus = _mm_set1_epi16(static_cast<int16_t>(k.plus[ch]));
+      if (k.white) {
+        part = _mm_srl_epi16(sum, _mm_cvtsi32_si128(16 - c.bits));
+      } else if (ch < 2) {
+        part = _mm_srl_epi16(_mm_mulhi_epu16(sum, plus), _mm_cvtsi32_si128(8 - c.bits));
+      } else {
+        part = _mm_srl_epi16(_mm_mullo_epi16(_mm_srli_epi16(sum, 8), plus), _mm_cvtsi32_si128(16 - c.bits));
+      }
+      out.Put(_mm_add_epi16(part, _mm_srli_epi16(_mm_mullo_epi16(d.Get(c), keep), 8)), c);
+    }
+    out.StoreTo(dst + i);
+  }
+  BilinearRef(dst + i, top + i, bottom + i, n - i, k, s);
 }
 
 void Copy16(uint16_t* dst, const uint32_t* colors, int32_t n) {
@@ -503,7 +559,7 @@ constexpr SurfaceRowKernels<Pixel> FastKernels(void (*copy)(Pixel*, const uint32
                                                void (*copyKeyed)(Pixel*, const uint32_t*, int32_t)) {
   return {copy,           copyKeyed,         Blend<Pixel>,        Add<Pixel>,
           Colorized<Pixel>, ColorizedAdd<Pixel>, OverRow<Pixel>,      ColorizedRow<Pixel>,
-          AddRow<Pixel>,  ColorizedAddRow<Pixel>};
+          AddRow<Pixel>,  ColorizedAddRow<Pixel>, Bilinear<Pixel>};
 }
 
 const SurfaceRowKernels<uint16_t> kFast16 = FastKernels<uint16_t>(Copy16, CopyKeyed16);

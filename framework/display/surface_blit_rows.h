@@ -16,6 +16,16 @@ struct SurfaceColor {
   uint32_t alpha;
 };
 
+// A row of a normal blit at a float position: one fraction for the whole row, so each of the four
+// taps (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1) has one 16-bit fraction product g, as the
+// rotated walk works it out.
+struct SurfaceBilinear {
+  uint32_t g[4];
+  bool white;        // the colour is plain white
+  uint32_t ca;       // colour alpha
+  uint32_t plus[3];  // colour channel + 1 (red, green, blue)
+};
+
 template <typename Pixel>
 struct SurfaceRowKernels {
   // P written unchanged (at 16 bits its low 16 bits).
@@ -43,6 +53,10 @@ struct SurfaceRowKernels {
   void (*addRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
   void (*colorizedAddRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k,
                           const SurfaceAccess& s);
+  // The bilinear row at a float position: pixel j from the ARGB source taps top[j], top[j + 1],
+  // bottom[j] and bottom[j + 1] (each source row holds n + 1 pixels).
+  void (*bilinear)(Pixel* dst, const uint32_t* top, const uint32_t* bottom, int32_t n, const SurfaceBilinear& k,
+                   const SurfaceAccess& s);
 };
 
 const SurfaceRowKernels<uint16_t>& ReferenceSurfaceKernels16();
@@ -68,6 +82,29 @@ inline uint32_t BlendPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {
     out += (((d & m) * keep) >> 8) & m;
   }
   return out;
+}
+
+// One normal bilinear sample: each tap weighs its fraction product times its alpha (and the
+// colour's); the channel sums, placed as the source holds them, go to the destination's width and
+// the destination keeps 256 - the total weight. A sample of weight 0 keeps d's channels.
+inline uint32_t BilinearPixel(uint32_t d, const uint32_t t[4], const SurfaceBilinear& k, const SurfaceAccess& s) {
+  uint32_t w[4];
+  uint32_t total = 0;
+  for (int i = 0; i < 4; ++i) {
+    w[i] = k.white ? (k.g[i] * (t[i] >> 24)) >> 16 : (k.g[i] * (t[i] >> 24) * k.ca) >> 24;
+    total += w[i];
+  }
+  uint32_t pixel = 0;
+  for (int ch = 0; ch < 3; ++ch) {
+    const Channel& c = s.channel[ch];
+    const int32_t place = 16 - 8 * ch;  // red, green, blue bytes of the source
+    uint32_t sum = 0;
+    for (int i = 0; i < 4; ++i) sum += (t[i] & (0xFFu << place)) * w[i];
+    const int32_t down = place + 16 - c.bits;
+    const uint32_t part = k.white ? sum >> down : ((sum >> 8) * k.plus[ch]) >> down;
+    pixel |= (part << c.shift) + ((((d & c.mask) * (256 - total)) >> 8) & c.mask);
+  }
+  return pixel;
 }
 
 inline uint32_t AddPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {

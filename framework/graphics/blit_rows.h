@@ -16,6 +16,17 @@ struct ColorFactors {
   uint32_t alpha = 255;                         // the colour's alpha
 };
 
+// A bilinear row at a fixed fractional offset (a blit at a float position): every destination
+// pixel j takes the taps top[j], top[j + 1], bottom[j], bottom[j + 1] (so each source row holds
+// n + 1 pixels), weighted by the same four fraction products, as the rotated walk weighs them.
+struct BilinearRow {
+  uint32_t g00, g10, g01, g11;  // 16-bit products of the fractions: (gx * gy) >> 16 and so on
+  bool additive;                // else "over"
+  bool colorized;               // additive only: channel sums scaled by factor / 256
+  uint32_t factor[3];           // blue, green, red
+  const SaturationTable* table;
+};
+
 struct BlitRowKernels {
   // Every source pixel of alpha > 0 composed "over" its destination pixel.
   void (*over)(uint32_t* dst, const uint32_t* src, int32_t n);
@@ -29,6 +40,9 @@ struct BlitRowKernels {
   // destination alpha stays.
   void (*add)(uint32_t* dst, const uint32_t* src, int32_t n, const ColorFactors& factors,
               bool weightByAlpha, const SaturationTable& table);
+  // The bilinear row of a blit at a float position.
+  void (*bilinear)(uint32_t* dst, const uint32_t* top, const uint32_t* bottom, int32_t n,
+                   const BilinearRow& row);
 };
 
 // The plain arithmetic, one pixel at a time.
@@ -50,5 +64,12 @@ std::vector<NamedBlitKernels> RunnableFastBlitKernels();
 
 // "Over" of one source pixel of alpha a > 0 onto one destination pixel.
 uint32_t ComposeOver(uint32_t dst, uint32_t src);
+
+// One bilinear sample of the rotated and float-position blits onto one destination pixel: the
+// four taps (p00, p10, p01, p11) weighted by their fraction products and alphas. A sample of
+// weight 0 leaves the pixel as it is.
+uint32_t ComposeBilinear(uint32_t dst, uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
+                         uint32_t g00, uint32_t g10, uint32_t g01, uint32_t g11,
+                         const BilinearRow& mode);
 
 }  // namespace Frost

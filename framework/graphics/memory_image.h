@@ -117,6 +117,11 @@ class MemoryImage : public Image {
   size_t PixelCount() const;
   // Frees palette, indices and the display colours made from them.
   void DropPaletteForm();
+  // The rotated walk, or with `shifted` (angle 0, centre 0) the float-position rows, whose one
+  // fraction per row goes to the bilinear row kernel.
+  void BltBilinear(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                   const Color& color, int32_t drawMode, double angle, int32_t centerX,
+                   int32_t centerY, bool shifted);
 
   std::unique_ptr<uint32_t[]> bits_;
   int32_t changeCount_ = 0;

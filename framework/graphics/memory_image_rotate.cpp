@@ -2,7 +2,9 @@
 // with the span of every row worked out before its inner loop.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
 
 namespace Frost {
@@ -58,8 +60,6 @@ bool TapsInside(int64_t sx, int64_t sy, int64_t w, int64_t h) {
   return (sx >> 16) + 1 < w && (sy >> 16) + 1 < h;
 }
 
-uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
-
 // What a row of the rotated blit needs besides its source pixels.
 struct RotatedRow {
   uint32_t* dst;                // the destination row's first pixel
@@ -69,17 +69,11 @@ struct RotatedRow {
   int64_t stepX, stepY;         // 16.16 steps per column
   size_t origin;                // index of the source rectangle's top-left pixel
   size_t stride;                // source pixels per row
-  bool additive;
-  bool colorized;               // additive only: channels scaled by factor / 256
-  const uint32_t* factor;       // blue, green, red
-  const SaturationTable* table;
 };
 
-// One row; fetch(i) gives source pixel i in whichever form the source holds. Each sample sums the
-// four taps weighted by their fractions and alphas (sum a, the sample's alpha) and their channels
-// weighted alike (S, premultiplied).
+// One row; fetch(i) gives source pixel i in whichever form the source holds.
 template <typename Fetch>
-void DrawRotatedRow(const RotatedRow& row, Fetch fetch) {
+void DrawRotatedRow(const RotatedRow& row, const BilinearRow& mode, Fetch fetch) {
   // The position steps by (stepX, stepY) per column: 16.16 additions give exactly sx + j * stepX.
   int64_t px = row.sx + row.first * row.stepX - row.stepX;
   int64_t py = row.sy + row.first * row.stepY - row.stepY;
@@ -88,78 +82,73 @@ void DrawRotatedRow(const RotatedRow& row, Fetch fetch) {
     py += row.stepY;
     size_t base = row.origin + static_cast<size_t>(py >> 16) * row.stride +
                   static_cast<size_t>(px >> 16);
-    uint32_t p00 = fetch(base);
-    uint32_t p10 = fetch(base + 1);
-    uint32_t p01 = fetch(base + row.stride);
-    uint32_t p11 = fetch(base + row.stride + 1);
-    if (((p00 | p10 | p01 | p11) >> 24) == 0) {
-      continue;  // every tap transparent: a = 0
-    }
     uint32_t fx = (static_cast<uint32_t>(px) & 0xFFFE) + 1;
     uint32_t fy = (static_cast<uint32_t>(py) & 0xFFFE) + 1;
     uint32_t gx = 0xFFFF - fx;
     uint32_t gy = 0xFFFF - fy;
-    uint32_t w00 = (((gx * gy) >> 16) * (p00 >> 24)) >> 16;
-    uint32_t w10 = (((fx * gy) >> 16) * (p10 >> 24)) >> 16;
-    uint32_t w01 = (((gx * fy) >> 16) * (p01 >> 24)) >> 16;
-    uint32_t w11 = (((fx * fy) >> 16) * (p11 >> 24)) >> 16;
-    uint32_t a = w00 + w10 + w01 + w11;
-    if (a == 0) {
-      continue;
-    }
-    auto sum = [&](int shift) {
-      return (Channel(p00, shift) * w00 + Channel(p10, shift) * w10 + Channel(p01, shift) * w01 +
-              Channel(p11, shift) * w11) >>
-             8;
-    };
-    uint32_t sums[3] = {sum(0), sum(8), sum(16)};
     uint32_t& dst = row.dst[row.x0 + j];
-    uint32_t out = 0;
-    if (row.additive) {
-      out = dst & 0xFF000000u;
-      for (int c = 0; c < 3; ++c) {
-        uint32_t part = row.colorized ? sums[c] * row.factor[c] / 256 : sums[c];
-        out |= static_cast<uint32_t>((*row.table)[Channel(dst, c * 8) + std::min<uint32_t>(part, 255)])
-               << (c * 8);
-      }
-    } else if (a >= 251) {
-      out = 0xFF000000u | std::min<uint32_t>(sums[2], 255) << 16 |
-            std::min<uint32_t>(sums[1], 255) << 8 | std::min<uint32_t>(sums[0], 255);
-    } else {
-      uint32_t d = dst >> 24;
-      uint32_t cover = ((256 - d) * (256 - a)) >> 8;
-      out = (255 - cover) << 24;
-      if (cover == 0) {
-        // An opaque destination divides by 256.
-        for (int c = 0; c < 3; ++c) {
-          uint32_t numerator = ((Channel(dst, c * 8) * d) >> 8) * (256 - a) + sums[c] * 256;
-          out |= std::min<uint32_t>(numerator >> 8, 255) << (c * 8);
-        }
-      } else {
-        // Every quotient is at most 255 where it counts (larger ones are clamped), so the correctly
-        // rounded single-precision quotient truncates to the integer one.
-        float q = static_cast<float>(256 - cover);
-        for (int c = 0; c < 3; ++c) {
-          uint32_t numerator = ((Channel(dst, c * 8) * d) >> 8) * (256 - a) + sums[c] * 256;
-          uint32_t value = static_cast<uint32_t>(static_cast<float>(numerator) / q);
-          out |= std::min<uint32_t>(value, 255) << (c * 8);
-        }
-      }
-    }
-    dst = out;
+    dst = ComposeBilinear(dst, fetch(base), fetch(base + 1), fetch(base + row.stride),
+                          fetch(base + row.stride + 1), (gx * gy) >> 16, (fx * gy) >> 16,
+                          (gx * fy) >> 16, (fx * fy) >> 16, mode);
   }
+}
+
+// A row of a blit at a float position: the fractions stay the same along the row, so the fast
+// row kernel takes it; palette sources are expanded first.
+void DrawShiftedRow(const RotatedRow& row, const BilinearRow& weights, MemoryImage& source,
+                    const BlitRowKernels& kernels, std::vector<uint32_t>& expanded) {
+  if (row.first > row.last) {
+    return;
+  }
+  const uint32_t fx = (static_cast<uint32_t>(row.sx) & 0xFFFE) + 1;
+  const int64_t py = row.sy + row.first * row.stepY;
+  const uint32_t fy = (static_cast<uint32_t>(py) & 0xFFFE) + 1;
+  const uint32_t gx = 0xFFFF - fx;
+  const uint32_t gy = 0xFFFF - fy;
+  BilinearRow mode = weights;
+  mode.g00 = (gx * gy) >> 16;
+  mode.g10 = (fx * gy) >> 16;
+  mode.g01 = (gx * fy) >> 16;
+  mode.g11 = (fx * fy) >> 16;
+  const int32_t n = static_cast<int32_t>(row.last - row.first + 1);
+  const size_t base = row.origin + static_cast<size_t>(py >> 16) * row.stride +
+                      static_cast<size_t>((row.sx + row.first * row.stepX) >> 16);
+  const uint32_t* top = nullptr;
+  const uint32_t* bottom = nullptr;
+  if (const uint32_t* bits = source.GetSourceBits()) {
+    top = bits + base;
+    bottom = top + row.stride;
+  } else {
+    const uint32_t* palette = source.GetPalette();
+    const uint8_t* indices = source.GetIndices();
+    const size_t taps = static_cast<size_t>(n) + 1;
+    expanded.resize(2 * taps);
+    for (size_t i = 0; i < taps; ++i) {
+      expanded[i] = palette[indices[base + i]];
+      expanded[taps + i] = palette[indices[base + row.stride + i]];
+    }
+    top = expanded.data();
+    bottom = top + taps;
+  }
+  kernels.bilinear(row.dst + row.x0 + row.first, top, bottom, n, mode);
 }
 
 }  // namespace
 
 void MemoryImage::BltAtFloat(Image* source, float x, float y, const Rect& sourceRect,
                              const Rect& clip, const Color& color, int32_t drawMode) {
-  BltRotated(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0);
+  BltBilinear(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0, true);
 }
 
-void MemoryImage::BltRotated(Image* sourceImage, float x, float y, const Rect& sourceRect,
+void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect,
                              const Rect& clip, const Color& color, int32_t drawMode, double angle,
                              int32_t centerX, int32_t centerY) {
+  BltBilinear(source, x, y, sourceRect, clip, color, drawMode, angle, centerX, centerY, false);
+}
+
+void MemoryImage::BltBilinear(Image* sourceImage, float x, float y, const Rect& sourceRect,
+                              const Rect& clip, const Color& color, int32_t drawMode,
+                              double angle, int32_t centerX, int32_t centerY, bool shifted) {
   auto* source = dynamic_cast<MemoryImage*>(sourceImage);
   if (source == nullptr) {
     return;
@@ -207,12 +196,18 @@ void MemoryImage::BltRotated(Image* sourceImage, float x, float y, const Rect& s
     return;
   }
   // Additive colourising scales each channel sum by colour channel x colour alpha / 255 / 256.
-  const uint32_t factor[3] = {
-      static_cast<uint32_t>(color.blue * color.alpha / 255),
-      static_cast<uint32_t>(color.green * color.alpha / 255),
-      static_cast<uint32_t>(color.red * color.alpha / 255),
-  };
-  const SaturationTable& table = GetSaturationTable();
+  const BilinearRow mode{0,
+                         0,
+                         0,
+                         0,
+                         drawMode == kDrawAdditive,
+                         colorized,
+                         {static_cast<uint32_t>(color.blue * color.alpha / 255),
+                          static_cast<uint32_t>(color.green * color.alpha / 255),
+                          static_cast<uint32_t>(color.red * color.alpha / 255)},
+                         &GetSaturationTable()};
+  const BlitRowKernels& kernels = ActiveBlitKernels();
+  std::vector<uint32_t> expanded;
 
   const int64_t stepX = static_cast<int64_t>(cosA * 65536.0f);
   const int64_t stepY = static_cast<int64_t>(sinA * 65536.0f);
@@ -253,17 +248,16 @@ void MemoryImage::BltRotated(Image* sourceImage, float x, float y, const Rect& s
                    stepX,
                    stepY,
                    static_cast<size_t>(area.y) * stride + static_cast<size_t>(area.x),
-                   stride,
-                   drawMode == kDrawAdditive,
-                   colorized,
-                   factor,
-                   &table};
-    if (const uint32_t* bits = source->GetSourceBits()) {
-      DrawRotatedRow(row, [bits](size_t i) { return bits[i]; });
+                   stride};
+    if (shifted) {
+      // No rotation: one whole source pixel per column, one fraction for the whole row.
+      DrawShiftedRow(row, mode, *source, kernels, expanded);
+    } else if (const uint32_t* bits = source->GetSourceBits()) {
+      DrawRotatedRow(row, mode, [bits](size_t i) { return bits[i]; });
     } else {
       const uint32_t* palette = source->GetPalette();
       const uint8_t* indices = source->GetIndices();
-      DrawRotatedRow(row, [palette, indices](size_t i) { return palette[indices[i]]; });
+      DrawRotatedRow(row, mode, [palette, indices](size_t i) { return palette[indices[i]]; });
     }
   }
   OnBitsChanged();

@@ -135,7 +135,17 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
   }
   const int32_t areaRows = ay1 - ay0;
   const int32_t entries = d.width + 4;
-  // Horizontal pass: each source row of the area onto d.width columns.
+  // Horizontal pass: each source row of the area onto d.width columns. Every row has the same
+  // taps, worked out once.
+  struct Tap {
+    int32_t column, entry;
+    uint32_t weight;
+  };
+  std::vector<Tap> taps;
+  FilterAxis(ax0, ax1 - ax0, s.x, s.width, d.width, 257,
+             [&](int32_t column, int32_t entry, uint32_t weight) {
+               taps.push_back(Tap{column - ax0, entry, weight});
+             });
   std::vector<Sums> horizontal(static_cast<size_t>(areaRows) * static_cast<size_t>(entries));
   std::vector<uint32_t> sourceRow(static_cast<size_t>(ax1 - ax0));
   for (int32_t r = 0; r < areaRows; ++r) {
@@ -143,25 +153,35 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
       sourceRow[static_cast<size_t>(column - ax0)] = pixelAt(column, ay0 + r);
     }
     Sums* row = &horizontal[static_cast<size_t>(r) * static_cast<size_t>(entries)];
-    FilterAxis(ax0, ax1 - ax0, s.x, s.width, d.width, 257,
-               [&](int32_t column, int32_t entry, uint32_t weight) {
-                 AddWeighted(row[entry], sourceRow[static_cast<size_t>(column - ax0)], weight);
-               });
+    for (const Tap& tap : taps) {
+      AddWeighted(row[tap.entry], sourceRow[static_cast<size_t>(tap.column)], tap.weight);
+    }
   }
-  // Vertical pass: rows of the horizontal result onto d.height rows.
-  const int32_t rowEntries = d.height + 4;
-  std::vector<Sums> filtered(static_cast<size_t>(rowEntries) * static_cast<size_t>(entries));
+  // Vertical pass: rows of the horizontal result onto d.height rows, one drawn row at a time and
+  // only its drawn columns.
+  struct RowTap {
+    int32_t entry, sourceRow;
+    uint32_t weight;
+  };
+  std::vector<RowTap> rowTaps;
   FilterAxis(ay0, areaRows, s.y, s.height, d.height, 256,
              [&](int32_t sourceRow, int32_t entry, uint32_t weight) {
-               const Sums* from =
-                   &horizontal[static_cast<size_t>(sourceRow - ay0) * static_cast<size_t>(entries)];
-               Sums* to = &filtered[static_cast<size_t>(entry) * static_cast<size_t>(entries)];
-               for (int32_t k = 0; k < entries; ++k) {
-                 AddWeighted(to[k], from[k], weight);
-               }
+               rowTaps.push_back(RowTap{entry, sourceRow - ay0, weight});
              });
+  std::stable_sort(rowTaps.begin(), rowTaps.end(),
+                   [](const RowTap& a, const RowTap& b) { return a.entry < b.entry; });
+  std::vector<Sums> line(static_cast<size_t>(entries));
+  auto nextTap = rowTaps.begin();
   for (int32_t i = firstRow; i < endRow; ++i) {
-    const Sums* row = &filtered[static_cast<size_t>(i + 1) * static_cast<size_t>(entries)];
+    std::fill(line.begin() + firstColumn + 1, line.begin() + endColumn + 1, Sums{});
+    while (nextTap != rowTaps.end() && nextTap->entry < i + 1) ++nextTap;
+    for (; nextTap != rowTaps.end() && nextTap->entry == i + 1; ++nextTap) {
+      const Sums* from = &horizontal[static_cast<size_t>(nextTap->sourceRow) * static_cast<size_t>(entries)];
+      for (int32_t k = firstColumn + 1; k < endColumn + 1; ++k) {
+        AddWeighted(line[static_cast<size_t>(k)], from[k], nextTap->weight);
+      }
+    }
+    const Sums* row = line.data();
     for (int32_t j = firstColumn; j < endColumn; ++j) {
       const Sums& sums = row[j + 1];
       uint32_t a = sums.c[3] >> 16;

@@ -129,6 +129,52 @@ TEST_F(DisplayTest, FastRotationMatchesTheReference) {
   }
 }
 
+// A blit at a float position takes its own rows on a surface; it draws what the rotated walk
+// draws at angle 0 about the origin: fractional and whole positions, cut by the clip and by the
+// surface's edges, palette sources, colourised and additive, at both depths.
+TEST_F(DisplayTest, FloatPositionDrawsWhatTheRotatedWalkDraws) {
+  std::mt19937 random(5);
+  std::vector<uint32_t> pixels(21 * 9);
+  for (uint32_t& p : pixels) {
+    const uint32_t pick = random() % 4;
+    p = (pick == 0 ? 0 : pick == 1 ? 255 : random() % 256) << 24 | (random() & 0xFFFFFF);
+  }
+  const float positions[][2] = {{4.5f, 3.25f}, {9.0f, 2.0f}, {-6.3f, 11.9f}, {30.75f, -2.6f}, {0.01f, 23.99f}};
+  const Color colors[] = {Color::White, Color(255, 120, 40), Color(90, 200, 255, 128)};
+  for (int bits : {16, 32}) {
+    Start(bits);
+    auto source = Source(pixels, 21, 9);
+    std::vector<uint32_t> few(pixels.begin(), pixels.begin() + 16 * 8);
+    auto palette = Source(few, 16, 8);
+    ASSERT_TRUE(palette->ConvertToPalette());
+    for (const auto& at : positions) {
+      for (const Color& color : colors) {
+        for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+          std::vector<uint32_t> drawn[2];
+          for (bool shifted : {true, false}) {
+            auto dest = SurfaceImage(40, 30, bits == 16 ? 0x5AEB : 0x80336699);
+            for (auto* image : {source.get(), palette.get()}) {
+              const Rect part(1, 0, image->GetWidth() - 1, image->GetHeight());
+              for (const Rect& clip : {Rect(0, 0, 40, 30), Rect(5, 4, 22, 17)}) {
+                if (shifted) {
+                  dest->BltAtFloat(image, at[0], at[1], part, clip, color, mode);
+                } else {
+                  dest->BltRotated(image, at[0], at[1], part, clip, color, mode, 0.0, 0, 0);
+                }
+              }
+            }
+            for (int y = 0; y < 30; ++y) {
+              for (int x = 0; x < 40; ++x) drawn[shifted ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+            }
+          }
+          EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, at " << at[0] << "," << at[1] << ", mode " << mode
+                                        << ", colour " << color.ToInt();
+        }
+      }
+    }
+  }
+}
+
 TEST_F(DisplayTest, NearestAndMirroredStretches) {
   Start(16);
   auto source = Source({0xFFFF0000, 0xFF0000FF}, 2, 1);

@@ -203,6 +203,20 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
     check([&](auto& k, Pixel* d) { k.colorizedRow(d, colors.data(), n, colour, s); }, "colorizedRow");
     check([&](auto& k, Pixel* d) { k.addRow(d, colors.data(), n, s); }, "addRow");
     check([&](auto& k, Pixel* d) { k.colorizedAddRow(d, colors.data(), n, colour, s); }, "colorizedAddRow");
+    // The bilinear row: ARGB taps, fractions at both ends and between, plain and colourised.
+    std::vector<uint32_t> taps(2 * static_cast<size_t>(n) + 2);
+    for (uint32_t& t : taps) {
+      const uint32_t alpha = round % 3 == 0 ? (random() % 2) * 255 : random() % 256;
+      t = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    const uint32_t fractions[] = {1, 0xFFFF, 0x8001, static_cast<uint32_t>(random() & 0xFFFE) + 1};
+    const uint32_t fx = fractions[round % 4], fy = fractions[(round / 4) % 4];
+    const SurfaceBilinear bilinear{{((0x10000 - fx) * (0x10000 - fy)) >> 16, (fx * (0x10000 - fy)) >> 16,
+                                    ((0x10000 - fx) * fy) >> 16, (fx * fy) >> 16},
+                                   round % 2 == 0,
+                                   colour.alpha,
+                                   {colour.f[0] + 1, colour.f[1] + 1, colour.f[2] + 1}};
+    check([&](auto& k, Pixel* d) { k.bilinear(d, taps.data(), taps.data() + n + 1, n, bilinear, s); }, "bilinear");
   }
 }
 

@@ -1,6 +1,7 @@
 // The fast row kernels against the reference, byte for byte, on random pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -78,6 +79,45 @@ TEST(FastBlitTest, EveryKernelMatchesTheReferenceOnRandomRows) {
   }
 }
 
+// The bilinear row of a float-position blit: widths around the vector widths, fractions at both
+// ends and between, alphas 0, 255 and between in runs, onto opaque, translucent and mixed
+// destinations, over and additive (plain, colourised, and with a table of its own).
+TEST(FastBlitTest, BilinearRowMatchesTheReference) {
+  const BlitRowKernels& reference = Frost::ReferenceBlitKernels();
+  std::mt19937 random(4321);
+  SaturationTable halved{};
+  for (size_t i = 0; i < halved.size(); ++i) {
+    halved[i] = static_cast<uint8_t>(std::min<size_t>(i / 2, 255));
+  }
+  const uint32_t fractions[] = {1, 0x7FFF, 0xFFFF, 0x4001, 0xC001};
+  for (const Frost::NamedBlitKernels& variant : Frost::RunnableFastBlitKernels()) {
+    for (int trial = 0; trial < 600; ++trial) {
+      const int32_t n = trial % 37;
+      const uint32_t fx = trial % 7 < 5 ? fractions[trial % 5] : (random() & 0xFFFE) + 1;
+      const uint32_t fy = fractions[(trial / 5) % 5];
+      const uint32_t gx = 0xFFFF - fx, gy = 0xFFFF - fy;
+      Frost::BilinearRow row{(gx * gy) >> 16, (fx * gy) >> 16, (gx * fy) >> 16, (fx * fy) >> 16,
+                             trial % 4 == 3, trial % 8 == 7,
+                             {uint32_t(random() % 256), uint32_t(random() % 256), uint32_t(random() % 256)},
+                             trial % 12 == 11 ? &halved : &kSaturationTable};
+      const uint32_t runLength = trial % 2 ? 3 : 40;
+      std::vector<uint32_t> top = RandomPixels(random, static_cast<size_t>(n) + 1, runLength);
+      std::vector<uint32_t> bottom = RandomPixels(random, static_cast<size_t>(n) + 1, runLength);
+      std::vector<uint32_t> dst = RandomPixels(random, static_cast<size_t>(n));
+      if (trial % 3 != 0) {
+        for (size_t i = 0; i < dst.size(); ++i) {
+          if (trial % 3 == 1 || i % 5 != 0) dst[i] |= 0xFF000000u;  // opaque, or nearly so
+        }
+      }
+      std::vector<uint32_t> expected = dst;
+      std::vector<uint32_t> actual = dst;
+      reference.bilinear(expected.data(), top.data(), bottom.data(), n, row);
+      variant.kernels->bilinear(actual.data(), top.data(), bottom.data(), n, row);
+      ASSERT_EQ(actual, expected) << variant.name << " n=" << n << " trial " << trial;
+    }
+  }
+}
+
 TEST(FastBlitTest, OverHoldsForEveryAlphaPair) {
   // All 256 x 256 pairs of source and destination alpha, with changing colours.
   std::vector<uint32_t> src;
@@ -141,6 +181,49 @@ TEST(FastBlitTest, WholeBlitsMatchTheReference) {
       }
       Frost::UseReferenceBlitKernels(false);
       EXPECT_EQ(results[1], results[0]) << "mode " << draw.mode << " trial " << trial;
+    }
+  }
+}
+
+// A blit at a float position takes its own rows; it draws what the rotated walk draws at angle
+// 0 about the origin: fractional and whole positions, cut by the clip and by the image's edges,
+// palette sources, over and additive, onto opaque and translucent destinations.
+TEST(FastBlitTest, FloatPositionDrawsWhatTheRotatedWalkDraws) {
+  std::mt19937 random(77);
+  const int32_t w = 29, h = 13;
+  std::vector<uint32_t> pixels = RandomPixels(random, static_cast<size_t>(w * h), 4);
+  std::vector<uint32_t> few = pixels;
+  for (uint32_t& p : few) p = (p & 0xFF000000u) | (p & 0x3);
+  const float positions[][2] = {{5.5f, 3.25f}, {10.0f, 7.0f},  {-4.3f, 2.9f},
+                                {50.75f, -3.6f}, {0.01f, 0.99f}, {-0.5f, 30.5f}};
+  const Rect clips[] = {Rect(0, 0, 64, 40), Rect(7, 5, 20, 11)};
+  const Color colors[] = {Color::White, Color(200, 90, 40, 160)};
+  for (bool palette : {false, true}) {
+    auto source = graphics_test::ImageOf(palette ? few : pixels, w, h);
+    if (palette) {
+      ASSERT_TRUE(source->ConvertToPalette());
+    }
+    for (bool opaque : {true, false}) {
+      std::vector<uint32_t> background = RandomPixels(random, 64 * 40);
+      for (uint32_t& p : background) p |= opaque ? 0xFF000000u : 0;
+      for (const auto& at : positions) {
+        for (const Rect& clip : clips) {
+          for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+            for (const Color& color : colors) {
+              auto shifted = graphics_test::ImageOf(background, 64, 40);
+              auto rotated = graphics_test::ImageOf(background, 64, 40);
+              shifted->BltAtFloat(source.get(), at[0], at[1], Rect(1, 0, w - 1, h), clip, color, mode);
+              rotated->BltRotated(source.get(), at[0], at[1], Rect(1, 0, w - 1, h), clip, color, mode,
+                                  0.0, 0, 0);
+              const uint32_t* a = shifted->GetBits();
+              const uint32_t* b = rotated->GetBits();
+              ASSERT_EQ(std::vector<uint32_t>(a, a + 64 * 40), std::vector<uint32_t>(b, b + 64 * 40))
+                  << "at " << at[0] << "," << at[1] << " mode " << mode << " palette " << palette
+                  << " opaque " << opaque;
+            }
+          }
+        }
+      }
     }
   }
 }
