@@ -1,7 +1,5 @@
-// The device's state, its log, its failure plan, and the hand-over to the rasterizer.
+// The device's state, its checks and failure plan, and the hand-over to its back end.
 #include "platform/d3d/device.h"
-
-#include <utility>
 
 #include "platform/d3d/software_rasterizer.h"
 #include "platform/ddraw/direct_draw.h"
@@ -34,11 +32,12 @@ Device::Device(const DeviceConfig& config, dd::Surface* target) : config_(config
   renderStates_[D3DRENDERSTATE_SRCBLEND] = D3DBLEND_ONE;
   renderStates_[D3DRENDERSTATE_DESTBLEND] = D3DBLEND_ZERO;
   stageStates_[D3DTSS_ALPHAOP] = D3DTOP_MODULATE;
-  if (config_.backend == Backend::kSoftware) rasterizer_ = std::make_unique<Rasterizer>();
+  if (config_.backend != nullptr) backend_ = config_.backend();
+  if (backend_ == nullptr) backend_ = std::make_unique<Rasterizer>();
 }
 
 Device::~Device() {
-  rasterizer_.reset();
+  backend_.reset();
   if (texture_ != nullptr) texture_->Release();
   target_->Release();
 }
@@ -50,11 +49,7 @@ uint32_t Device::Release() {
 }
 
 HRESULT Device::Planned(const char* operation) {
-  return target_->OwnerDriver()->Plan().Check(operation);
-}
-
-void Device::Record(DeviceCall call) {
-  if (config_.backend == Backend::kRecording) log_.push_back(std::move(call));
+  return target_->OwnerDriver()->Planned(operation);
 }
 
 HRESULT Device::GetCaps(D3DDEVICEDESC7* desc) {
@@ -84,16 +79,13 @@ HRESULT Device::SetViewport(D3DVIEWPORT7* viewport) {
   if (viewport == nullptr) return dd::DDERR_INVALIDPARAMS;
   if (HRESULT planned = Planned("SetViewport"); dd::Failed(planned)) return planned;
   viewport_ = *viewport;
-  Record({"SetViewport", viewport->dwWidth, viewport->dwHeight, nullptr, {}});
+  backend_->SetViewport(viewport_);
   return dd::DD_OK;
 }
 
 HRESULT Device::Clear(DWORD, D3DRECT*, DWORD flags, D3DCOLOR color, D3DVALUE, DWORD) {
   if (HRESULT planned = Planned("Clear"); dd::Failed(planned)) return planned;
-  Record({"Clear", flags, color, nullptr, {}});
-  if ((flags & D3DCLEAR_TARGET) != 0 && rasterizer_ != nullptr) {
-    rasterizer_->Clear(target_, viewport_, color);
-  }
+  backend_->Clear(target_, viewport_, flags, color);
   return dd::DD_OK;
 }
 
@@ -104,7 +96,7 @@ HRESULT Device::SetRenderTarget(dd::Surface* target, DWORD) {
   target->AddRef();
   target_->Release();
   target_ = target;
-  Record({"SetRenderTarget", 0, 0, target, {}});
+  backend_->SetRenderTarget(target);
   return dd::DD_OK;
 }
 
@@ -112,7 +104,7 @@ HRESULT Device::BeginScene() {
   if (HRESULT planned = Planned("BeginScene"); dd::Failed(planned)) return planned;
   if (inScene_) return dd::DDERR_GENERIC;
   inScene_ = true;
-  Record({"BeginScene", 0, 0, nullptr, {}});
+  backend_->BeginScene();
   return dd::DD_OK;
 }
 
@@ -120,15 +112,14 @@ HRESULT Device::EndScene() {
   if (HRESULT planned = Planned("EndScene"); dd::Failed(planned)) return planned;
   if (!inScene_) return dd::DDERR_GENERIC;
   inScene_ = false;
-  Record({"EndScene", 0, 0, nullptr, {}});
-  if (rasterizer_ != nullptr) rasterizer_->EndScene();
+  backend_->EndScene();
   return dd::DD_OK;
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (HRESULT planned = Planned("SetRenderState"); dd::Failed(planned)) return planned;
   renderStates_[state] = value;
-  Record({"SetRenderState", state, value, nullptr, {}});
+  backend_->SetRenderState(state, value);
   return dd::DD_OK;
 }
 
@@ -136,7 +127,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
   if (HRESULT planned = Planned("SetTextureStageState"); dd::Failed(planned)) return planned;
   if (stage != 0) return dd::DDERR_INVALIDPARAMS;
   stageStates_[type] = value;
-  Record({"SetTextureStageState", type, value, nullptr, {}});
+  backend_->SetTextureStageState(type, value);
   return dd::DD_OK;
 }
 
@@ -149,7 +140,7 @@ HRESULT Device::SetTexture(DWORD stage, dd::Surface* texture) {
   if (texture != nullptr) texture->AddRef();
   if (texture_ != nullptr) texture_->Release();
   texture_ = texture;
-  Record({"SetTexture", stage, 0, texture, {}});
+  backend_->SetTexture(stage, texture);
   return dd::DD_OK;
 }
 
@@ -161,22 +152,15 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const v
     return dd::DDERR_INVALIDPARAMS;
   }
   if (!inScene_) return dd::DDERR_GENERIC;
-  const auto* list = static_cast<const D3DTLVERTEX*>(vertices);
-  // Only the recording device keeps the call (its vertices are copied for the log).
-  if (config_.backend == Backend::kRecording) {
-    Record({"DrawPrimitive", type, count, texture_, std::vector<D3DTLVERTEX>(list, list + count)});
-  }
-  if (rasterizer_ != nullptr) {
-    DrawState state;
-    state.alphaBlend = RenderState(D3DRENDERSTATE_ALPHABLENDENABLE) != 0;
-    state.sourceBlend = RenderState(D3DRENDERSTATE_SRCBLEND);
-    state.destBlend = RenderState(D3DRENDERSTATE_DESTBLEND);
-    state.modulateAlpha = TextureStageState(D3DTSS_ALPHAOP) == D3DTOP_MODULATE;
-    state.linear = TextureStageState(D3DTSS_MAGFILTER) == D3DTFG_LINEAR;
-    state.texture = texture_;
-    state.viewport = viewport_;
-    rasterizer_->Draw(target_, state, type, list, count);
-  }
+  DrawState state;
+  state.alphaBlend = RenderState(D3DRENDERSTATE_ALPHABLENDENABLE) != 0;
+  state.sourceBlend = RenderState(D3DRENDERSTATE_SRCBLEND);
+  state.destBlend = RenderState(D3DRENDERSTATE_DESTBLEND);
+  state.modulateAlpha = TextureStageState(D3DTSS_ALPHAOP) == D3DTOP_MODULATE;
+  state.linear = TextureStageState(D3DTSS_MAGFILTER) == D3DTFG_LINEAR;
+  state.texture = texture_;
+  state.viewport = viewport_;
+  backend_->Draw(target_, state, type, static_cast<const D3DTLVERTEX*>(vertices), count);
   return dd::DD_OK;
 }
 
@@ -190,10 +174,6 @@ DWORD Device::TextureStageState(D3DTEXTURESTAGESTATETYPE type) const {
   return found == stageStates_.end() ? 0 : found->second;
 }
 
-size_t Device::CachedTextureCount() const {
-  return rasterizer_ == nullptr ? 0 : rasterizer_->CachedTextureCount();
-}
-
 uint32_t Direct3D::Release() {
   const uint32_t left = --refs_;
   if (left == 0) delete this;
@@ -203,7 +183,7 @@ uint32_t Direct3D::Release() {
 HRESULT Direct3D::CreateDevice(const GUID& iid, dd::Surface* target, Device** out) {
   if (out == nullptr) return dd::DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (HRESULT planned = driver_->Plan().Check("CreateDevice"); dd::Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("CreateDevice"); dd::Failed(planned)) return planned;
   if (!(iid == IID_IDirect3DHALDevice) || target == nullptr) return dd::DDERR_INVALIDPARAMS;
   if ((target->Caps() & dd::DDSCAPS_3DDEVICE) == 0) return dd::DDERR_INVALIDCAPS;
   const DWORD bits = target->Format().dwRGBBitCount;
@@ -216,7 +196,7 @@ HRESULT QueryDirect3D(dd::DirectDraw* directDraw, const DeviceConfig& config, Di
   if (directDraw == nullptr || out == nullptr) return dd::DDERR_INVALIDPARAMS;
   *out = nullptr;
   dd::Driver* driver = directDraw->OwnerDriver();
-  if (HRESULT planned = driver->Plan().Check("QueryInterface IID_IDirect3D7"); dd::Failed(planned)) {
+  if (HRESULT planned = driver->Planned("QueryInterface IID_IDirect3D7"); dd::Failed(planned)) {
     return planned;
   }
   *out = new Direct3D(driver, config);

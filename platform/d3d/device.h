@@ -1,28 +1,29 @@
 // A Direct3D 7 shaped device on one render-target surface: caps, texture formats, viewport,
 // clear, scenes, render and texture-stage states, the stage-0 texture and DrawPrimitive of line
-// strips, triangle strips and fans. Two back ends: the software one rasterises into the memory of
-// the target surface; the recording one draws nothing and logs every call with its vertices. Both
-// obey the failure plan of the display driver (operation names are the method names).
+// strips, triangle strips and fans. It checks each call and keeps the states; its back end draws
+// (the software rasterizer, into the memory of the target surface, unless a test gives another).
+// Every call obeys the display driver's failure plan when one is installed (operation names are
+// the method names).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/d3d/d3d_defs.h"
+#include "platform/d3d/device_backend.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/surface.h"
 
 namespace d3d {
 
-enum class Backend { kSoftware, kRecording };
-
 // What the device reports and how it draws. The defaults are the software device's.
 struct DeviceConfig {
-  Backend backend = Backend::kSoftware;
+  // Makes the back end of each device; null makes the software rasterizer.
+  using BackendFactory = std::unique_ptr<DeviceBackend> (*)();
+  BackendFactory backend = nullptr;
   DWORD minTextureWidth = 1;
   DWORD minTextureHeight = 1;
   DWORD maxTextureWidth = 2048;
@@ -39,17 +40,6 @@ dd::DDPIXELFORMAT Argb8888Format();
 dd::DDPIXELFORMAT Argb4444Format();
 dd::DDPIXELFORMAT Rgb565TextureFormat();
 dd::DDPIXELFORMAT Pal8Format();
-
-// One logged call of a recording device.
-struct DeviceCall {
-  std::string operation;  // "SetRenderState", "DrawPrimitive", ...
-  DWORD first = 0;        // state type, primitive type, stage, clear flags
-  DWORD second = 0;       // state value, clear colour
-  dd::Surface* texture = nullptr;  // SetTexture's surface; DrawPrimitive: the texture selected
-  std::vector<D3DTLVERTEX> vertices;
-};
-
-class Rasterizer;
 
 class Device {
  public:
@@ -83,16 +73,14 @@ class Device {
   dd::Surface* Texture() const { return texture_; }
   dd::Surface* Target() const { return target_; }
   bool InScene() const { return inScene_; }
-  const std::vector<DeviceCall>& Log() const { return log_; }
-  void ClearLog() { log_.clear(); }
-  // Textures whose pixels the software device keeps a copy of (released at scene ends once
-  // nothing else holds them).
-  size_t CachedTextureCount() const;
+  DeviceBackend* Backend() const { return backend_.get(); }
+  // Textures whose pixels the back end keeps a copy of (the software one releases them at scene
+  // ends once nothing else holds them).
+  size_t CachedTextureCount() const { return backend_->CachedTextureCount(); }
 
  private:
   ~Device();
   HRESULT Planned(const char* operation);
-  void Record(DeviceCall call);
 
   DeviceConfig config_;
   std::atomic<uint32_t> refs_{1};
@@ -102,8 +90,7 @@ class Device {
   bool inScene_ = false;
   std::map<DWORD, DWORD> renderStates_;
   std::map<DWORD, DWORD> stageStates_;
-  std::vector<DeviceCall> log_;
-  std::unique_ptr<Rasterizer> rasterizer_;  // null on the recording back end
+  std::unique_ptr<DeviceBackend> backend_;
 };
 
 // The Direct3D object of a DirectDraw object.

@@ -162,8 +162,8 @@ struct Rasterizer::Impl {
 Rasterizer::Rasterizer() : impl_(std::make_unique<Impl>()) {}
 Rasterizer::~Rasterizer() = default;
 
-void Rasterizer::Clear(dd::Surface* target, const D3DVIEWPORT7& viewport, D3DCOLOR color) {
-  if (!impl_->Bind(target)) return;
+void Rasterizer::Clear(dd::Surface* target, const D3DVIEWPORT7& viewport, DWORD flags, D3DCOLOR color) {
+  if ((flags & D3DCLEAR_TARGET) == 0 || !impl_->Bind(target)) return;
   SDL_Renderer* renderer = impl_->renderer;
   const SDL_Rect area{static_cast<int>(viewport.dwX), static_cast<int>(viewport.dwY),
                       static_cast<int>(viewport.dwWidth), static_cast<int>(viewport.dwHeight)};

@@ -48,7 +48,7 @@ uint32_t Clipper::Release() {
 }
 
 HRESULT Clipper::SetHWnd(DWORD, HWND window) {
-  if (HRESULT planned = driver_->Plan().Check("SetHWnd"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("SetHWnd"); Failed(planned)) return planned;
   window_ = window;
   return DD_OK;
 }
@@ -65,7 +65,7 @@ uint32_t DirectDraw::Release() {
 HRESULT DirectDraw::QueryInterface(const GUID& iid, void** out) {
   if (out == nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (HRESULT planned = driver_->Plan().Check("QueryInterface"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("QueryInterface"); Failed(planned)) return planned;
   if (!(iid == IID_IDirectDraw) && !(iid == IID_IDirectDraw7)) return DDERR_NOINTERFACE;
   AddRef();
   *out = this;
@@ -73,9 +73,7 @@ HRESULT DirectDraw::QueryInterface(const GUID& iid, void** out) {
 }
 
 HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
-  if (HRESULT planned = driver_->Plan().Check("SetCooperativeLevel"); Failed(planned)) {
-    return planned;
-  }
+  if (HRESULT planned = driver_->Planned("SetCooperativeLevel"); Failed(planned)) return planned;
   const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
   if (exclusive && (flags & DDSCL_FULLSCREEN) == 0) return DDERR_INVALIDPARAMS;
   if (exclusive && !driver_->Config().exclusiveAllowed) return DDERR_NOEXCLUSIVEMODE;
@@ -90,7 +88,7 @@ HRESULT DirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits) {
 }
 
 HRESULT DirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD, DWORD) {
-  if (HRESULT planned = driver_->Plan().Check("SetDisplayMode"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("SetDisplayMode"); Failed(planned)) return planned;
   if ((level_ & DDSCL_EXCLUSIVE) == 0) return DDERR_NOEXCLUSIVEMODE;
   if (!driver_->Config().modeChangeAllowed) return DDERR_INVALIDMODE;
   if ((bits != 16 && bits != 32) || width == 0 || height == 0 || width > 16384 || height > 16384) {
@@ -109,7 +107,7 @@ HRESULT DirectDraw::MakeSurface(DWORD flags, DWORD width, DWORD height, const DD
                                 DWORD caps, DWORD backBuffers, Surface** out) {
   if (out == nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (HRESULT planned = driver_->Plan().Check("CreateSurface"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("CreateSurface"); Failed(planned)) return planned;
   if ((flags & DDSD_CAPS) == 0) return DDERR_INVALIDPARAMS;
 
   DDPIXELFORMAT format = driver_->CurrentFormat();
@@ -166,7 +164,7 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC* desc, Surface** out, void* oute
 HRESULT DirectDraw::CreateClipper(DWORD, Clipper** out, void* outer) {
   if (out == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (HRESULT planned = driver_->Plan().Check("CreateClipper"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("CreateClipper"); Failed(planned)) return planned;
   *out = new Clipper(driver_);
   return DD_OK;
 }
@@ -178,9 +176,7 @@ HRESULT DirectDraw::CreatePalette(DWORD, void*, void** out, void*) {
 
 HRESULT DirectDraw::GetMonitorFrequency(DWORD* hz) {
   if (hz == nullptr) return DDERR_INVALIDPARAMS;
-  if (HRESULT planned = driver_->Plan().Check("GetMonitorFrequency"); Failed(planned)) {
-    return planned;
-  }
+  if (HRESULT planned = driver_->Planned("GetMonitorFrequency"); Failed(planned)) return planned;
   int rate = driver_->Config().refreshHz;
   if (rate < 0) {
     SDL_DisplayMode mode;
@@ -195,14 +191,14 @@ HRESULT DirectDraw::GetMonitorFrequency(DWORD* hz) {
 
 // The wait happens in the present that follows: it is made in step with the vertical blank.
 HRESULT DirectDraw::WaitForVerticalBlank(DWORD, void*) {
-  if (HRESULT planned = driver_->Plan().Check("WaitForVerticalBlank"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("WaitForVerticalBlank"); Failed(planned)) return planned;
   driver_->RequestVSyncPresent();
   return DD_OK;
 }
 
 HRESULT DirectDraw::GetScanLine(DWORD* line) {
   if (line != nullptr) *line = 0;
-  if (HRESULT planned = driver_->Plan().Check("GetScanLine"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("GetScanLine"); Failed(planned)) return planned;
   ScanLineRead read{};
   if (!driver_->TakeScanLineRead(&read)) return DDERR_UNSUPPORTED;
   if (read.result == DD_OK && line != nullptr) *line = read.line;
@@ -211,9 +207,7 @@ HRESULT DirectDraw::GetScanLine(DWORD* line) {
 
 HRESULT DirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, DWORD) {
   if (id == nullptr) return DDERR_INVALIDPARAMS;
-  if (HRESULT planned = driver_->Plan().Check("GetDeviceIdentifier"); Failed(planned)) {
-    return planned;
-  }
+  if (HRESULT planned = driver_->Planned("GetDeviceIdentifier"); Failed(planned)) return planned;
   std::memset(id, 0, sizeof(*id));
   const DriverConfig& config = driver_->Config();
   std::snprintf(id->szDriver, sizeof(id->szDriver), "%s", config.driverFile.c_str());
@@ -223,9 +217,7 @@ HRESULT DirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, DWORD) {
 }
 
 HRESULT DirectDraw::GetAvailableVidMem(DDSCAPS2*, DWORD* total, DWORD* free) {
-  if (HRESULT planned = driver_->Plan().Check("GetAvailableVidMem"); Failed(planned)) {
-    return planned;
-  }
+  if (HRESULT planned = driver_->Planned("GetAvailableVidMem"); Failed(planned)) return planned;
   if (total != nullptr) *total = driver_->Config().videoMemoryBytes;
   if (free != nullptr) *free = driver_->Config().videoMemoryBytes;
   return DD_OK;

@@ -26,6 +26,11 @@ bool SdlDesktop(SDL_DisplayMode* mode) {
 
 Driver::Driver(DriverConfig config) : config_(std::move(config)) {}
 
+void Driver::InstallPlan(std::unique_ptr<FailurePlan> plan) {
+  plan_.store(plan.get(), std::memory_order_release);
+  ownedPlan_ = std::move(plan);
+}
+
 void Driver::SetScanLineReads(std::deque<ScanLineRead> reads) {
   std::lock_guard<std::mutex> guard(mutex_);
   scanLineReads_ = std::move(reads);
@@ -49,7 +54,7 @@ HRESULT Driver::DirectDrawCreate(const GUID*, DirectDraw** out, void* outer) {
   if (out == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   if (!config_.hasDirectDrawCreate) return DDERR_UNSUPPORTED;
-  if (HRESULT planned = plan_.Check("DirectDrawCreate"); Failed(planned)) return planned;
+  if (HRESULT planned = Planned("DirectDrawCreate"); Failed(planned)) return planned;
   *out = new DirectDraw(this);
   return DD_OK;
 }
@@ -58,7 +63,7 @@ HRESULT Driver::DirectDrawCreateEx(const GUID*, void** out, const GUID& iid, voi
   if (out == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   if (!config_.hasDirectDrawCreateEx) return DDERR_UNSUPPORTED;
-  if (HRESULT planned = plan_.Check("DirectDrawCreateEx"); Failed(planned)) return planned;
+  if (HRESULT planned = Planned("DirectDrawCreateEx"); Failed(planned)) return planned;
   if (!(iid == IID_IDirectDraw7)) return DDERR_NOINTERFACE;
   *out = new DirectDraw(this);
   return DD_OK;

@@ -1,11 +1,12 @@
 // The display driver module: its two creation entry points (each can be switched off), the
 // desktop it reports, the display mode it is in, and the primary surface that the presenter shows.
-// A test gives it a DriverConfig and a failure plan.
+// A test gives it a DriverConfig and may install a failure plan.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -64,7 +65,16 @@ class Driver {
 
   const DriverConfig& Config() const { return config_; }
   DriverConfig& MutableConfig() { return config_; }
-  FailurePlan& Plan() { return plan_; }
+  // Puts `plan` in charge of the results of the driver's counted calls (a test's; the game has
+  // none). Install it once, before the driver's objects are used on other threads.
+  void InstallPlan(std::unique_ptr<FailurePlan> plan);
+  FailurePlan* InstalledPlan() const { return plan_.load(std::memory_order_acquire); }
+  // The checkpoint at the start of a counted call: DD_OK without a plan, else the plan's answer.
+  HRESULT Planned(const char* operation) {
+    FailurePlan* plan = InstalledPlan();
+    if (plan != nullptr) [[unlikely]] return plan->Check(operation);
+    return DD_OK;
+  }
 
   // Whether the named entry point ("DirectDrawCreate", "DirectDrawCreateEx") exists.
   bool HasEntryPoint(const std::string& name) const;
@@ -105,7 +115,8 @@ class Driver {
 
  private:
   DriverConfig config_;
-  FailurePlan plan_;
+  std::unique_ptr<FailurePlan> ownedPlan_;
+  std::atomic<FailurePlan*> plan_{nullptr};
   mutable std::mutex mutex_;
   DisplayModeState mode_;
   Surface* primary_ = nullptr;

@@ -1,37 +1,19 @@
-// Fault injection for the stand-in devices: the n-th call of a named operation returns a chosen
-// result code, so that every failure path of the display, 3D and sound code can be tested.
+// The seam for fault injection in the stand-in devices: a plan that a test installs on a driver
+// decides the result of each counted call (the n-th call of an operation returns a chosen code),
+// so that every failure path of the display and 3D code can be tested. The game installs none,
+// and then a checkpoint costs one test of a null pointer.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <mutex>
-#include <string>
-#include <vector>
+#include "platform/ddraw/dd_defs.h"
 
 namespace dd {
 
 class FailurePlan {
  public:
-  // The nth call (1-based, counted from now) of `operation` returns `code`; with `persistent`
-  // every later call does too.
-  void Fail(const std::string& operation, int nth, int32_t code, bool persistent = false);
-  // Every rule and every count is forgotten.
-  void Clear();
-  // Counts one call of `operation`; the code planned for it, else 0.
-  int32_t Check(const std::string& operation);
-  // Calls of `operation` counted since the plan was made or cleared.
-  int Calls(const std::string& operation) const;
-
- private:
-  struct Rule {
-    std::string operation;
-    int callNumber;  // in the operation's count of calls
-    int32_t code;
-    bool persistent;
-  };
-  mutable std::mutex mutex_;
-  std::map<std::string, int> calls_;
-  std::vector<Rule> rules_;
+  virtual ~FailurePlan() = default;
+  // Counts one call of `operation` (the method's name, e.g. "Lock", "QueryInterface Surface");
+  // the code planned for this call, else DD_OK. Called from any thread.
+  virtual HRESULT Check(const char* operation) = 0;
 };
 
 }  // namespace dd

@@ -65,9 +65,7 @@ uint32_t Surface::Release() {
 HRESULT Surface::QueryInterface(const GUID& iid, void** out) {
   if (out == nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (HRESULT planned = driver_->Plan().Check("QueryInterface Surface"); Failed(planned)) {
-    return planned;
-  }
+  if (HRESULT planned = driver_->Planned("QueryInterface Surface"); Failed(planned)) return planned;
   if (!(iid == IID_IDirectDrawSurface) && !(iid == IID_IDirectDrawSurface7)) {
     return DDERR_NOINTERFACE;
   }
@@ -96,14 +94,14 @@ void Surface::FillDesc(Desc* desc) const {
 
 HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC* desc) {
   if (desc == nullptr) return DDERR_INVALIDPARAMS;
-  if (HRESULT planned = driver_->Plan().Check("GetSurfaceDesc"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("GetSurfaceDesc"); Failed(planned)) return planned;
   FillDesc(desc);
   return DD_OK;
 }
 
 HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
   if (desc == nullptr) return DDERR_INVALIDPARAMS;
-  if (HRESULT planned = driver_->Plan().Check("GetSurfaceDesc"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("GetSurfaceDesc"); Failed(planned)) return planned;
   FillDesc(desc);
   return DD_OK;
 }
@@ -117,7 +115,7 @@ HRESULT Surface::GetPixelFormat(DDPIXELFORMAT* format) {
 template <typename Desc>
 HRESULT Surface::LockInto(RECT* rect, Desc* desc) {
   if (desc == nullptr) return DDERR_INVALIDPARAMS;
-  if (HRESULT planned = driver_->Plan().Check("Lock"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("Lock"); Failed(planned)) return planned;
   if (locked_) return DDERR_SURFACEBUSY;
   const RECT area = rect != nullptr ? *rect : Whole(width_, height_);
   if (Empty(area) || !Inside(area, width_, height_)) return DDERR_INVALIDRECT;
@@ -145,7 +143,7 @@ HRESULT Surface::Unlock(RECT*) {
 }
 
 HRESULT Surface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
-  if (HRESULT planned = driver_->Plan().Check("SetColorKey"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("SetColorKey"); Failed(planned)) return planned;
   if ((flags & DDCKEY_SRCBLT) == 0) return DDERR_UNSUPPORTED;
   if (key == nullptr) {
     hasKey_ = false;
@@ -172,7 +170,7 @@ HRESULT Surface::FillColor(const RECT& dest, DWORD color) {
 }
 
 HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) {
-  if (HRESULT planned = driver_->Plan().Check("Blt"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("Blt"); Failed(planned)) return planned;
   if (locked_ || dc_ != nullptr || (source != nullptr && (source->locked_ || source->dc_ != nullptr))) {
     return DDERR_SURFACEBUSY;
   }
@@ -261,7 +259,7 @@ HRESULT Surface::Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD fl
 }
 
 HRESULT Surface::Flip(Surface*, DWORD flags) {
-  if (HRESULT planned = driver_->Plan().Check("Flip"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("Flip"); Failed(planned)) return planned;
   if ((caps_ & DDSCAPS_FLIP) == 0 || backBuffer_ == nullptr) return DDERR_NOTFLIPPABLE;
   if (locked_ || backBuffer_->locked_ || dc_ != nullptr || backBuffer_->dc_ != nullptr) return DDERR_SURFACEBUSY;
   {
@@ -278,9 +276,7 @@ HRESULT Surface::Flip(Surface*, DWORD flags) {
 HRESULT Surface::GetAttachedSurface(DDSCAPS2* caps, Surface** out) {
   if (caps == nullptr || out == nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (HRESULT planned = driver_->Plan().Check("GetAttachedSurface"); Failed(planned)) {
-    return planned;
-  }
+  if (HRESULT planned = driver_->Planned("GetAttachedSurface"); Failed(planned)) return planned;
   if ((caps->dwCaps & DDSCAPS_BACKBUFFER) == 0 || backBuffer_ == nullptr) return DDERR_NOTFOUND;
   backBuffer_->AddRef();
   *out = backBuffer_;
@@ -288,7 +284,7 @@ HRESULT Surface::GetAttachedSurface(DDSCAPS2* caps, Surface** out) {
 }
 
 HRESULT Surface::SetClipper(Clipper* clipper) {
-  if (HRESULT planned = driver_->Plan().Check("SetClipper"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("SetClipper"); Failed(planned)) return planned;
   if (clipper != nullptr) clipper->AddRef();
   if (clipper_ != nullptr) clipper_->Release();
   clipper_ = clipper;
@@ -298,7 +294,7 @@ HRESULT Surface::SetClipper(Clipper* clipper) {
 HRESULT Surface::GetDC(HDC* dc) {
   if (dc == nullptr) return DDERR_INVALIDPARAMS;
   *dc = nullptr;
-  if (HRESULT planned = driver_->Plan().Check("GetDC"); Failed(planned)) return planned;
+  if (HRESULT planned = driver_->Planned("GetDC"); Failed(planned)) return planned;
   if (dc_ != nullptr) return DDERR_DCALREADYCREATED;
   const win::PixelBuffer buffer{pixels_.data(),       width_,           height_,          pitch_,
                                 bytesPerPixel_ * 8,   format_.dwRBitMask, format_.dwGBitMask, format_.dwBBitMask};

@@ -14,6 +14,7 @@
 #include "framework/graphics/memory_image.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
+#include "support/recording_backend.h"
 
 namespace Frost {
 
@@ -84,10 +85,12 @@ class RendererTest : public ::testing::Test {
   }
 
   d3d::Device* Device() { return renderer_->GetDevice(); }
+  // The device's log of calls (the fixture's devices record unless a test chose another back end).
+  d3d::RecordingBackend& Recorded() { return *d3d::Recording(Device()); }
   // The logged draws since the last ClearLog.
   std::vector<d3d::DeviceCall> Draws() {
     std::vector<d3d::DeviceCall> draws;
-    for (const d3d::DeviceCall& call : Device()->Log()) {
+    for (const d3d::DeviceCall& call : Recorded().Log()) {
       if (call.operation == "DrawPrimitive") draws.push_back(call);
     }
     return draws;
@@ -96,7 +99,7 @@ class RendererTest : public ::testing::Test {
     return std::make_unique<TestImage>(&registry_, w, h, argb);
   }
 
-  d3d::Backend backend = d3d::Backend::kRecording;
+  d3d::DeviceConfig::BackendFactory backend = d3d::RecordingBackend::Make;
   TestD3DHost host_;
   DroppingRegistry registry_;
   std::unique_ptr<dd::Driver> driver_;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "framework/d3d/d3d_fixture.h"
+#include "support/planned_failures.h"
 
 namespace Frost {
 namespace {
@@ -49,12 +50,12 @@ TEST_F(RendererTest, FormatTableRoundTripsAndRefusesNearMisses) {
 
 TEST_F(RendererTest, FirstDrawOpensTheSceneWithItsFixedStates) {
   Start();
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->FillRect(Rect(10, 20, 30, 5), Color(1, 2, 3, 4), 0);
   renderer_->FillRect(Rect(0, 0, 1, 1), Color::White, 1);
   EXPECT_TRUE(Device()->InScene());
   int scenes = 0;
-  for (const d3d::DeviceCall& call : Device()->Log()) scenes += call.operation == "BeginScene";
+  for (const d3d::DeviceCall& call : Recorded().Log()) scenes += call.operation == "BeginScene";
   EXPECT_EQ(scenes, 1);
   EXPECT_EQ(Device()->RenderState(d3d::D3DRENDERSTATE_CULLMODE), d3d::D3DCULL_NONE);
   EXPECT_EQ(Device()->TextureStageState(d3d::D3DTSS_ADDRESSU), d3d::D3DTADDRESS_CLAMP);
@@ -73,7 +74,7 @@ TEST_F(RendererTest, FirstDrawOpensTheSceneWithItsFixedStates) {
 
 TEST_F(RendererTest, LineEndsHalfAPixelOnToCoverItsLastPixel) {
   Start();
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->DrawLine(0, 0, 10, 0, Color::White, 0);
   const std::vector<d3d::DeviceCall> draws = Draws();
   ASSERT_EQ(draws.size(), 1u);
@@ -87,7 +88,7 @@ TEST_F(RendererTest, PolygonsAreClippedToTheirRectangle) {
   Start();
   const Rect clip(0, 0, 100, 100);
   auto drawn = [&](std::vector<Point> points) {
-    Device()->ClearLog();
+    Recorded().ClearLog();
     renderer_->FillPolygon(points.data(), static_cast<int32_t>(points.size()), &clip, Color::White, 0, 0, 0);
     const std::vector<d3d::DeviceCall> draws = Draws();
     return draws.empty() ? std::vector<d3d::D3DTLVERTEX>{} : draws[0].vertices;
@@ -127,9 +128,9 @@ TEST_F(RendererTest, VertexListGrowsOffItsInlineRoom) {
 TEST_F(RendererTest, MinimisedWindowOpensNoSceneAndEndFrameWithoutSceneKeepsTheText) {
   Start();
   host_.minimized = true;
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->FillRect(Rect(0, 0, 5, 5), Color::White, 0);
-  EXPECT_TRUE(Device()->Log().empty());
+  EXPECT_TRUE(Recorded().Log().empty());
   Direct3DErrorText = "earlier: X";
   renderer_->EndFrame();
   EXPECT_EQ(Direct3DErrorText, "earlier: X");
@@ -138,7 +139,7 @@ TEST_F(RendererTest, MinimisedWindowOpensNoSceneAndEndFrameWithoutSceneKeepsTheT
 
 TEST_F(RendererTest, FailedStepsRecordTheTextOnceAndTheFrameGoesOn) {
   Start();
-  driver_->Plan().Fail("DrawPrimitive", 1, dd::DDERR_SURFACELOST, true);
+  dd::Plan(*driver_).Fail("DrawPrimitive", 1, dd::DDERR_SURFACELOST, true);
   for (int i = 0; i < 3; ++i) renderer_->FillRect(Rect(0, 0, 5, 5), Color::White, 0);
   EXPECT_EQ(renderer_->GetErrorText(), "DrawPrimitive (Rect): DDERR_SURFACELOST");
   ASSERT_EQ(host_.written.size(), 1u);
@@ -149,7 +150,7 @@ TEST_F(RendererTest, FailedStepsRecordTheTextOnceAndTheFrameGoesOn) {
 
 TEST_F(RendererTest, RenderTargetFailureRefusesTheFrameUntilItWorksAgain) {
   Start();
-  driver_->Plan().Fail("SetRenderTarget", 1, dd::DDERR_SURFACELOST);
+  dd::Plan(*driver_).Fail("SetRenderTarget", 1, dd::DDERR_SURFACELOST);
   renderer_->FillRect(Rect(0, 0, 5, 5), Color::White, 0);
   EXPECT_TRUE(RenderTargetFailed);
   EXPECT_FALSE(Device()->InScene());

@@ -13,6 +13,7 @@
 #include "framework/d3d/d3d_tester.h"
 #include "framework/d3d/d3d_fixture.h"
 #include "platform/win/registry.h"
+#include "support/planned_failures.h"
 
 namespace Frost {
 namespace {
@@ -51,6 +52,7 @@ class TesterTest : public ::testing::Test {
   std::unique_ptr<D3DTester> Run(int32_t minimum = 14, int32_t recommended = 28,
                                  d3d::DeviceConfig device = {}) {
     driver_ = std::make_unique<dd::Driver>(config_);
+    dd::Plan(*driver_);  // counts the run's calls
     void* created = nullptr;
     EXPECT_EQ(driver_->DirectDrawCreateEx(nullptr, &created, dd::IID_IDirectDraw7, nullptr), dd::DD_OK);
     auto* directDraw = static_cast<dd::DirectDraw*>(created);
@@ -102,18 +104,18 @@ TEST_F(TesterTest, SoftwareDevicePassesTheFiveTestsAndTheResultIsCached) {
   EXPECT_EQ(tester->warning, "");
   EXPECT_TRUE(tester->HasNewResults());
   EXPECT_TRUE(TestTexture32Bit);
-  EXPECT_EQ(driver_->Plan().Calls("CreateSurface"), 3);  // test surface, two textures
+  EXPECT_EQ(dd::Plan(*driver_).Calls("CreateSurface"), 3);  // test surface, two textures
   EXPECT_EQ(Stored("FailureReason"), "");
   EXPECT_EQ(Stored("Warning"), "");
 
   // The cache stands: no rendering, the same texts, not new.
   auto cached = Run();
-  EXPECT_EQ(driver_->Plan().Calls("CreateSurface"), 0);
+  EXPECT_EQ(dd::Plan(*driver_).Calls("CreateSurface"), 0);
   EXPECT_FALSE(cached->HasNewResults());
   EXPECT_FALSE(cached->HasWarning());
   // A new recommended threshold invalidates it.
   auto again = Run(14, 32);
-  EXPECT_EQ(driver_->Plan().Calls("CreateSurface"), 3);
+  EXPECT_EQ(dd::Plan(*driver_).Calls("CreateSurface"), 3);
   EXPECT_TRUE(again->HasNewResults());
 }
 
@@ -166,7 +168,7 @@ TEST_F(TesterTest, DriverYearComesOnlyFromARegularFile) {
   auto yearOf = [&](const std::string& driverFile) {
     config_.driverFile = driverFile;
     ForgetCache();
-    return Run(14, 28, d3d::DeviceConfig{.backend = d3d::Backend::kRecording})->driverYear;
+    return Run(14, 28, d3d::DeviceConfig{.backend = d3d::RecordingBackend::Make})->driverYear;
   };
   WriteFile("old.drv", "x");
   std::tm when{};
@@ -198,19 +200,19 @@ TEST_F(TesterTest, TextureFormatsAndDeviceFailuresGiveTheirTexts) {
   EXPECT_EQ(Run(14, 28, none)->failureReason, "A4R4G4B4 and A8R8G8B8 texture formats not supported.");
 
   ForgetCache();
-  EXPECT_EQ(Run(14, 28, d3d::DeviceConfig{.backend = d3d::Backend::kRecording})->failureReason,
+  EXPECT_EQ(Run(14, 28, d3d::DeviceConfig{.backend = d3d::RecordingBackend::Make})->failureReason,
             "Alpha blend Not Supported");  // a device that draws nothing
 
   ForgetCache();
   config_.desktopBits = 24;
-  EXPECT_EQ(Run(14, 28, d3d::DeviceConfig{.backend = d3d::Backend::kRecording})->failureReason,
+  EXPECT_EQ(Run(14, 28, d3d::DeviceConfig{.backend = d3d::RecordingBackend::Make})->failureReason,
             "Can't test 24-bit mode.");
 }
 
 TEST_F(TesterTest, FailedStepsBecomeDXErrorTexts) {
   config_.desktopBits = 32;
   driver_ = std::make_unique<dd::Driver>(config_);
-  driver_->Plan().Fail("CreateDevice", 1, dd::DDERR_OUTOFVIDEOMEMORY);
+  dd::Plan(*driver_).Fail("CreateDevice", 1, dd::DDERR_OUTOFVIDEOMEMORY);
   void* created = nullptr;
   ASSERT_EQ(driver_->DirectDrawCreateEx(nullptr, &created, dd::IID_IDirectDraw7, nullptr), dd::DD_OK);
   auto* directDraw = static_cast<dd::DirectDraw*>(created);

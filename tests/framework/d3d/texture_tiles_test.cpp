@@ -7,6 +7,7 @@
 
 #include "framework/d3d/d3d_fixture.h"
 #include "framework/graphics/graphics.h"
+#include "support/planned_failures.h"
 
 namespace Frost {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(RendererTest, SmallImageFillsTheCornerOfOneZeroedTexture) {
 TEST_F(RendererTest, WideDrawMakesOneQuadPerTilePiece) {
   Start();
   auto image = Image(300, 10);
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->Blt(image.get(), 5.0f, 7.0f, Rect(0, 0, 300, 10), Color::White, 0, false);
   const std::vector<d3d::DeviceCall> draws = Draws();
   ASSERT_EQ(draws.size(), 2u);
@@ -84,7 +85,7 @@ TEST_F(RendererTest, TransformedBlitsPlaceTheSourceCorners) {
     EXPECT_EQ(draws.size(), 1u);
     return draws.empty() ? std::vector<d3d::D3DTLVERTEX>{} : draws[0].vertices;
   };
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->BltMirrored(image.get(), 100.0f, 50.0f, Rect(0, 0, 40, 10), Color::White, 0, false);
   std::vector<d3d::D3DTLVERTEX> quad = corners();
   ASSERT_EQ(quad.size(), 4u);
@@ -93,7 +94,7 @@ TEST_F(RendererTest, TransformedBlitsPlaceTheSourceCorners) {
 
   auto square = Image(10, 10);
   const Rect screen(0, 0, 800, 600);
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->StretchBlt(square.get(), Rect(10, 20, 20, 30), Rect(0, 0, 10, 10), screen, Color::White, 0,
                         false, false);
   quad = corners();
@@ -104,7 +105,7 @@ TEST_F(RendererTest, TransformedBlitsPlaceTheSourceCorners) {
   // Rotated a quarter turn about (10, 5) and doubled: the corner (0, 0) lands at (100, 125).
   ImageDrawScale = 2.0f;
   auto wide = Image(20, 10);
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->BltRotated(wide.get(), 100.0f, 100.0f, screen, Color::White, 0, std::numbers::pi / 2, 10, 5,
                         Rect(0, 0, 20, 10));
   ImageDrawScale = 1.0f;
@@ -119,7 +120,7 @@ TEST_F(RendererTest, TransformedBlitsPlaceTheSourceCorners) {
 TEST_F(RendererTest, ClippedTransformedPieceGoesThroughTheClipper) {
   Start();
   auto image = Image(20, 20);
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->BltAtFloat(image.get(), -5.0f, 0.0f, Rect(0, 0, 20, 20), Rect(0, 0, 800, 600), Color::White, 0);
   const std::vector<d3d::DeviceCall> draws = Draws();
   ASSERT_EQ(draws.size(), 1u);
@@ -154,8 +155,8 @@ TEST_F(RendererTest, OpaqueImagesTakeSixteenBitTexturesAndTransparentOnesAlpha) 
 TEST_F(RendererTest, FailedTextureCreationDrawsNothingAndIsTriedAgain) {
   Start();
   auto image = Image(16, 16);
-  driver_->Plan().Fail("CreateSurface", 1, dd::DDERR_OUTOFVIDEOMEMORY);
-  Device()->ClearLog();
+  dd::Plan(*driver_).Fail("CreateSurface", 1, dd::DDERR_OUTOFVIDEOMEMORY);
+  Recorded().ClearLog();
   renderer_->Blt(image.get(), 0, 0, Rect(0, 0, 16, 16), Color::White, 0, false);
   EXPECT_TRUE(Draws().empty());
   EXPECT_EQ(image->GetTextureSet()->Format(), 0u);
@@ -174,32 +175,32 @@ TEST_F(RendererTest, ChangedPixelsAreUploadedIntoTheSameTexturesAndANewSizeRebui
   ASSERT_TRUE(renderer_->PrepareImageTextures(image.get()));
   EXPECT_EQ(image->GetTextureSet()->Tiles()[0].texture, before);
   EXPECT_EQ(TexelAt(before, 0, 0), 0xF800u);
-  const int creates = driver_->Plan().Calls("CreateSurface");
+  const int creates = dd::Plan(*driver_).Calls("CreateSurface");
   ASSERT_TRUE(renderer_->PrepareImageTextures(image.get()));
-  EXPECT_EQ(driver_->Plan().Calls("CreateSurface"), creates);  // unchanged: nothing done
+  EXPECT_EQ(dd::Plan(*driver_).Calls("CreateSurface"), creates);  // unchanged: nothing done
   image->Create(40, 16);
   image->OnBitsChanged();
   ASSERT_TRUE(renderer_->PrepareImageTextures(image.get()));
-  EXPECT_EQ(driver_->Plan().Calls("CreateSurface"), creates + 1);
+  EXPECT_EQ(dd::Plan(*driver_).Calls("CreateSurface"), creates + 1);
   EXPECT_EQ(image->GetTextureSet()->Tiles()[0].texture->Width(), 64);
 }
 
 TEST_F(RendererTest, SourceRectanglesReachingPastTheImageAreClamped) {
   Start();
   auto image = Image(100, 100);
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->Blt(image.get(), 50.0f, 50.0f, Rect(-10, -20, 500, 500), Color::White, 0, false);
   std::vector<d3d::DeviceCall> draws = Draws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_FLOAT_EQ(draws[0].vertices[0].x, 59.5f);
   EXPECT_FLOAT_EQ(draws[0].vertices[3].y, 169.5f);
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->StretchBlt(image.get(), Rect(0, 0, 200, 200), Rect(90, 90, 300, 300), Rect(0, 0, 800, 600),
                         Color::White, 0, false, false);
   draws = Draws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_NEAR(draws[0].vertices[3].x, 200.0f * 10 / 300 - 0.5f, 1e-3f);
-  Device()->ClearLog();
+  Recorded().ClearLog();
   renderer_->Blt(image.get(), 0, 0, Rect(200, 0, 10, 10), Color::White, 0, false);
   EXPECT_TRUE(Draws().empty());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
+#include "support/planned_failures.h"
 
 namespace Frost {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(DisplayTest, EveryInitResultByInjection) {
   };
   for (const InitCase& c : cases) {
     Make(TestDriverConfig(16));
-    driver_->Plan().Fail(c.operation, c.nth, dd::DDERR_OUTOFVIDEOMEMORY);
+    dd::Plan(*driver_).Fail(c.operation, c.nth, dd::DDERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(display_->Init(nullptr, c.windowed), c.code) << c.error;
     EXPECT_EQ(display_->lastError, c.error);
     EXPECT_FALSE(display_->IsInitialized());
@@ -110,7 +111,7 @@ TEST_F(DisplayTest, RefusedConfigurationsAndTheVersionOnePath) {
   ASSERT_EQ(display_->Init(nullptr, true), RESULT_OK);
   EXPECT_EQ(display_->GetDirectDraw7(), nullptr);
   EXPECT_EQ(display_->GetScreenImage()->GetWidth(), 160);
-  driver_->Plan().Fail("DirectDrawCreate", 1, dd::DDERR_GENERIC);
+  dd::Plan(*driver_).Fail("DirectDrawCreate", 1, dd::DDERR_GENERIC);
   EXPECT_EQ(display_->Init(nullptr, true), RESULT_DD_CREATE_FAIL);
   EXPECT_EQ(display_->lastError, "DirectDrawCreate: DSERR_GENERIC");
   // No entry point at all.
@@ -189,7 +190,7 @@ TEST_F(DisplayTest, RedrawShowsTheDrawSurfaceAtTheClientOrigin) {
   EXPECT_EQ(At(display_->GetPrimary(), 29, 20), 0u);
   EXPECT_EQ(At(display_->GetPrimary(), 189, 139), 0xFFFFu);
   // A failed copy is a failed present, with its step in the last error.
-  driver_->Plan().Fail("Blt", 1, dd::DDERR_SURFACELOST);
+  dd::Plan(*driver_).Fail("Blt", 1, dd::DDERR_SURFACELOST);
   EXPECT_FALSE(display_->Redraw(nullptr));
   EXPECT_EQ(display_->lastError, "Redraw Windowed: DDERR_SURFACELOST");
   // Full screen flips (the flipped frame is the primary's), or blits while a dialog shows.
@@ -197,7 +198,7 @@ TEST_F(DisplayTest, RedrawShowsTheDrawSurfaceAtTheClientOrigin) {
   display_->GetScreenImage()->FillRect(Rect(0, 0, 160, 120), Color(0, 0, 255), kDrawNormal);
   ASSERT_TRUE(display_->Redraw(nullptr));
   EXPECT_EQ(At(display_->GetPrimary(), 0, 0), 0x1Fu);
-  driver_->Plan().Fail("Flip", 1, dd::DDERR_SURFACELOST);
+  dd::Plan(*driver_).Fail("Flip", 1, dd::DDERR_SURFACELOST);
   EXPECT_FALSE(display_->Redraw(nullptr));
   EXPECT_EQ(display_->lastError, "Redraw FullScreen Flip: DDERR_SURFACELOST");
 }

@@ -8,6 +8,7 @@
 
 #include "display_fixture.h"
 #include "framework/display/surface_blit_rows.h"
+#include "support/planned_failures.h"
 
 namespace Frost {
 namespace {
@@ -82,6 +83,7 @@ class VSyncDisplayTest : public DisplayTest {
  protected:
   void SetUp() override {
     driver_ = std::make_unique<dd::Driver>(TestDriverConfig(16));
+    dd::Plan(*driver_);  // counts the driver's calls from the start
     display_ = std::make_unique<DDInterface>(&vsyncHost_, driver_.get());
     ASSERT_EQ(display_->Init(nullptr, true), RESULT_OK);
     display_->GetScreenImage()->FillRect(Rect(0, 0, 160, 120), Color(255, 255, 255), kDrawNormal);
@@ -93,7 +95,7 @@ TEST_F(VSyncDisplayTest, VerticalSyncFallsBackFromTheScanLineSplit) {
   // No scan lines here: every present waits for the blank and copies the frame whole.
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(display_->Redraw(nullptr));
   EXPECT_EQ(At(display_->GetPrimary(), 80, 119), 0xFFFFu);
-  EXPECT_EQ(driver_->Plan().Calls("WaitForVerticalBlank"), 5);
+  EXPECT_EQ(dd::Plan(*driver_).Calls("WaitForVerticalBlank"), 5);
 }
 
 // The split copies the window's upper half once the beam has passed into its lower half, then
@@ -114,11 +116,11 @@ TEST_F(VSyncDisplayTest, ScanLineSplitWaitsAgainstTheLineLastReadBeforeTheCopy) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FillSurface(display_->GetPrimary(), 0);
-    driver_->Plan().Clear();
+    dd::Plan(*driver_).Clear();
     driver_->SetScanLineReads(c.reads);
     ASSERT_TRUE(display_->Redraw(nullptr));
-    EXPECT_EQ(driver_->Plan().Calls("GetScanLine"), c.readsTaken);
-    EXPECT_EQ(driver_->Plan().Calls("WaitForVerticalBlank"), 0);
+    EXPECT_EQ(dd::Plan(*driver_).Calls("GetScanLine"), c.readsTaken);
+    EXPECT_EQ(dd::Plan(*driver_).Calls("WaitForVerticalBlank"), 0);
     EXPECT_EQ(At(display_->GetPrimary(), 80, 0), 0xFFFFu);
     EXPECT_EQ(At(display_->GetPrimary(), 80, 119), 0xFFFFu);
   }

@@ -1,6 +1,7 @@
 // The system font: metrics at 96 pixels per inch, measuring, and drawing onto display images
 // through their surfaces' device contexts (nowhere else).
 #include "framework/fonts/sys_font.h"
+#include "support/planned_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ TEST_F(SysFontSurfaceTest, NoSurfaceOrNoDeviceContextDrawsNothing) {
   for (int i = 0; i < 16 * 16; ++i) ASSERT_EQ(translucent->PixelAt(i), 0x80FFFFFFu);
   // The surface refuses its device context.
   std::unique_ptr<DDImage> image = SurfaceImage(40, 20, 0x1234);
-  driver_->Plan().Fail("GetDC", 1, dd::DDERR_CANTCREATEDC);
+  dd::Plan(*driver_).Fail("GetDC", 1, dd::DDERR_CANTCREATEDC);
   Graphics g(image.get());
   font.DrawString(&g, 0, 15, "HHH", Color(255, 255, 255), g.GetClip());
   EXPECT_EQ(Scan(image->PeekSurface(), 0x1234, 0xFFFF, g.GetClip()).colour, 0);

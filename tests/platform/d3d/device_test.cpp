@@ -7,6 +7,8 @@
 #include "platform/d3d/device.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
+#include "support/planned_failures.h"
+#include "support/recording_backend.h"
 
 namespace d3d {
 namespace {
@@ -45,7 +47,8 @@ class DeviceTest : public ::testing::Test {
     return surface;
   }
 
-  void Start(Backend backend, int w = 16, int h = 16) {
+  // A device on a new w x h target; a null back end is the software one.
+  void Start(DeviceConfig::BackendFactory backend, int w = 16, int h = 16) {
     target_ = MakeSurface(w, h, dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_3DDEVICE, nullptr);
     DeviceConfig config;
     config.backend = backend;
@@ -96,7 +99,7 @@ class DeviceTest : public ::testing::Test {
 };
 
 TEST_F(DeviceTest, TexturedQuadLandsOnExactPixels) {
-  Start(Backend::kSoftware);
+  Start(nullptr);
   dd::Surface* texture = MakeTexture(4, 4, [](int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>(x * 60 + 10) << 16 | static_cast<uint32_t>(y * 60 + 10) << 8;
   });
@@ -125,7 +128,7 @@ TEST_F(DeviceTest, BlendStatesMixWithTheTarget) {
       {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFF404040, 0x80808080, 0x808080},          // added at half
       {D3DBLEND_ONE, D3DBLEND_ONE, 0xFF404040, 0xFF404040, 0x808080},               // added whole
   };
-  Start(Backend::kSoftware);
+  Start(nullptr);
   for (const Case& c : cases) {
     device_->BeginScene();
     device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
@@ -144,7 +147,7 @@ TEST_F(DeviceTest, BlendStatesMixWithTheTarget) {
 }
 
 TEST_F(DeviceTest, VertexColourModulatesTextureAndLinesCoverTheirPixels) {
-  Start(Backend::kSoftware);
+  Start(nullptr);
   dd::Surface* texture = MakeTexture(2, 2, [](int, int) { return 0xFFFFFFFFu; });
   device_->BeginScene();
   device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
@@ -166,7 +169,7 @@ TEST_F(DeviceTest, VertexColourModulatesTextureAndLinesCoverTheirPixels) {
 }
 
 TEST_F(DeviceTest, TextureCopiesFollowChangesAndGoAtSceneEndOnceReleased) {
-  Start(Backend::kSoftware);
+  Start(nullptr);
   dd::Surface* texture = MakeTexture(2, 2, [](int, int) { return 0xFF0000FFu; });
   device_->BeginScene();
   device_->SetTexture(0, texture);
@@ -192,19 +195,20 @@ TEST_F(DeviceTest, TextureCopiesFollowChangesAndGoAtSceneEndOnceReleased) {
 }
 
 TEST_F(DeviceTest, RecordingDeviceLogsStatesAndVerticesAndObeysTheFailurePlan) {
-  Start(Backend::kRecording, 64, 64);
-  device_->ClearLog();
+  Start(RecordingBackend::Make, 64, 64);
+  RecordingBackend& recorded = *Recording(device_);
+  recorded.ClearLog();
   device_->BeginScene();
   device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
   DrawQuad(10, 20, 30, 5, 0xFF112233);
-  driver_->Plan().Fail("DrawPrimitive", 1, dd::DDERR_SURFACELOST);
+  dd::Plan(*driver_).Fail("DrawPrimitive", 1, dd::DDERR_SURFACELOST);
   const D3DTLVERTEX fan[3] = {};
   EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, kTLVertexFormat, fan, 3, 0), dd::DDERR_SURFACELOST);
   device_->EndScene();
-  ASSERT_EQ(device_->Log().size(), 4u);
-  EXPECT_EQ(device_->Log()[1].operation, "SetRenderState");
-  EXPECT_EQ(device_->Log()[1].second, D3DBLEND_ONE);
-  const DeviceCall& draw = device_->Log()[2];
+  ASSERT_EQ(recorded.Log().size(), 4u);
+  EXPECT_EQ(recorded.Log()[1].operation, "SetRenderState");
+  EXPECT_EQ(recorded.Log()[1].second, D3DBLEND_ONE);
+  const DeviceCall& draw = recorded.Log()[2];
   EXPECT_EQ(draw.first, static_cast<DWORD>(D3DPT_TRIANGLESTRIP));
   ASSERT_EQ(draw.vertices.size(), 4u);
   EXPECT_FLOAT_EQ(draw.vertices[3].x, 39.5f);

@@ -6,6 +6,7 @@
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/surface.h"
+#include "support/planned_failures.h"
 
 namespace dd {
 namespace {
@@ -161,8 +162,8 @@ TEST(DirectDrawTest, DeviceQueries) {
 TEST(DirectDrawTest, FailurePlanCountsCallsPerOperation) {
   Driver driver;
   DirectDraw* ddraw = Create(driver);
-  driver.Plan().Fail("CreateSurface", 2, DDERR_OUTOFMEMORY);
-  driver.Plan().Fail("CreateClipper", 1, DDERR_GENERIC, true);
+  Plan(driver).Fail("CreateSurface", 2, DDERR_OUTOFMEMORY);
+  Plan(driver).Fail("CreateClipper", 1, DDERR_GENERIC, true);
   DDSURFACEDESC2 plain = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN, 2, 2);
   Surface* s = nullptr;
   ASSERT_EQ(ddraw->CreateSurface(&plain, &s, nullptr), DD_OK);
@@ -171,11 +172,11 @@ TEST(DirectDrawTest, FailurePlanCountsCallsPerOperation) {
   EXPECT_EQ(s, nullptr);
   ASSERT_EQ(ddraw->CreateSurface(&plain, &s, nullptr), DD_OK);
   s->Release();
-  EXPECT_EQ(driver.Plan().Calls("CreateSurface"), 3);
+  EXPECT_EQ(Plan(driver).Calls("CreateSurface"), 3);
   Clipper* clipper = nullptr;
   EXPECT_EQ(ddraw->CreateClipper(0, &clipper, nullptr), DDERR_GENERIC);
   EXPECT_EQ(ddraw->CreateClipper(0, &clipper, nullptr), DDERR_GENERIC);
-  driver.Plan().Clear();
+  Plan(driver).Clear();
   ASSERT_EQ(ddraw->CreateClipper(0, &clipper, nullptr), DD_OK);
   clipper->Release();
   ddraw->Release();

@@ -13,6 +13,7 @@
 #include "platform/ddraw/presenter.h"
 #include "platform/ddraw/surface.h"
 #include "platform/win/window.h"
+#include "support/planned_failures.h"
 
 namespace dd {
 namespace {
@@ -194,7 +195,7 @@ TEST(PresenterTest, WaitsForTheVerticalBlankOnlyWhenTheDisplayAsked) {
   ASSERT_TRUE(presenter.PresentIfDirty());
   EXPECT_FALSE(presenter.LastPresentSynced());
   // A failed wait asks for nothing.
-  driver.Plan().Fail("WaitForVerticalBlank", 1, DDERR_GENERIC);
+  Plan(driver).Fail("WaitForVerticalBlank", 1, DDERR_GENERIC);
   EXPECT_NE(ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
   ASSERT_EQ(next(), DD_OK);
   ASSERT_TRUE(presenter.PresentIfDirty());

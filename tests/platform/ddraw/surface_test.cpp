@@ -9,6 +9,7 @@
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/surface.h"
 #include "platform/gdi/gdi.h"
+#include "support/planned_failures.h"
 
 namespace dd {
 namespace {
@@ -199,7 +200,7 @@ TEST_F(SurfaceTest, OneDeviceContextAtATimeWritesThePixels) {
   EXPECT_GT(white, 10);
   EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DD_OK);
   // A planned failure; a surface released with its context out ends the context.
-  driver_.Plan().Fail("GetDC", 1, DDERR_CANTCREATEDC);
+  Plan(driver_).Fail("GetDC", 1, DDERR_CANTCREATEDC);
   EXPECT_EQ(a->GetDC(&dc), DDERR_CANTCREATEDC);
   ASSERT_EQ(b->GetDC(&dc), DD_OK);
   b->Release();
