@@ -57,7 +57,6 @@ class Device {
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
-  uint32_t AddRef() { return ++refs_; }
   uint32_t Release();
 
   HRESULT GetCaps(D3DDEVICEDESC7* desc);
@@ -80,8 +79,6 @@ class Device {
   // Inspection for tests.
   DWORD RenderState(D3DRENDERSTATETYPE state) const;
   DWORD TextureStageState(D3DTEXTURESTAGESTATETYPE type) const;
-  dd::Surface* Texture() const { return texture_; }
-  dd::Surface* Target() const { return target_; }
   bool InScene() const { return inScene_; }
   const std::vector<DeviceCall>& Log() const { return log_; }
   void ClearLog() { log_.clear(); }
@@ -112,7 +109,6 @@ class Direct3D {
   Direct3D(dd::Driver* driver, const DeviceConfig& config) : driver_(driver), config_(config) {}
   Direct3D(const Direct3D&) = delete;
   Direct3D& operator=(const Direct3D&) = delete;
-  uint32_t AddRef() { return ++refs_; }
   uint32_t Release();
   // IID_IDirect3DHALDevice on a surface made with DDSCAPS_3DDEVICE.
   HRESULT CreateDevice(const GUID& iid, dd::Surface* target, Device** out);
