@@ -31,7 +31,6 @@
 #include "platform/win/window.h"
 
 Frost::GameApp* GameAppInstance = nullptr;
-std::atomic<bool> MusicLoopReady{false};
 
 namespace Frost {
 
@@ -286,7 +285,7 @@ void GameApp::LoadTableSounds() {
     if (row.fileName[0] == '\0') continue;
     soundManager->LoadSoundFile(row.id, row.fileName);
     loadedCount.fetch_add(1);
-    if (row.id == kSoundMusicLoop) MusicLoopReady.store(true);
+    if (row.id == kSoundMusicLoop) musicLoopReady.store(true);
   }
 }
 
