@@ -81,8 +81,6 @@ class DDAppDisplay : public AppDisplay, public DisplayHost, public D3DHost {
   void RecordOrReplayFlag(bool* value) override;
 
   DDInterface& Device() { return *device_; }
-  dd::Driver& Driver() { return driver_; }
-  dd::Presenter& Presenter() { return presenter_; }
 
  private:
   AppBase& app_;

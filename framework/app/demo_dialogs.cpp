@@ -108,10 +108,8 @@ std::string MarkerLineText(const DemoMarker& marker, int32_t updatePeriodMs) {
 
 // ---- The frame, the buttons and the refusal line ---------------------------------------------
 
-PlaybackDialog::PlaybackDialog(int32_t id, const std::string& title, FontHost* fontHost,
-                               const PlaybackPosition& position)
-    : Dialog(id),
-      title_(title),
+PlaybackDialog::PlaybackDialog(const std::string& title, FontHost* fontHost, const PlaybackPosition& position)
+    : title_(title),
       font_(std::make_unique<SysFont>(fontHost, "Tahoma", 8, 0, false, false, false)),
       position_(position) {
   // The application hands it the player's input; the manager never routes any to it, so the
@@ -238,7 +236,7 @@ constexpr int32_t kFieldHeight = 21;
 }  // namespace
 
 JumpToTimeDialog::JumpToTimeDialog(FontHost* fontHost, const PlaybackPosition& position, const std::string& lastTime)
-    : PlaybackDialog(kJumpToTimeId, "Jump To Time", fontHost, position),
+    : PlaybackDialog("Jump To Time", fontHost, position),
       text_(lastTime.substr(0, kMaxTextLength)),
       offered_(!text_.empty()) {}
 
@@ -300,7 +298,7 @@ bool JumpToTimeDialog::ChooseTarget(int64_t* target, std::string* problem) {
 
 MarkerListDialog::MarkerListDialog(FontHost* fontHost, const PlaybackPosition& position,
                                    const std::vector<DemoMarker>& markers)
-    : PlaybackDialog(kMarkerListId, "Marker List", fontHost, position) {
+    : PlaybackDialog("Marker List", fontHost, position) {
   for (const DemoMarker& marker : markers) {
     targets_.push_back(marker.updateCount);
     lines_.push_back(MarkerLineText(marker, position.updatePeriodMs));

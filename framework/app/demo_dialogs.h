@@ -49,7 +49,7 @@ class PlaybackDialog : public Dialog {
   static constexpr int32_t kJumpToTimeId = 0x4A54;
   static constexpr int32_t kMarkerListId = 0x4D4C;
 
-  PlaybackDialog(int32_t id, const std::string& title, FontHost* fontHost, const PlaybackPosition& position);
+  PlaybackDialog(const std::string& title, FontHost* fontHost, const PlaybackPosition& position);
   ~PlaybackDialog() override;
 
   bool IsModal() override { return true; }
@@ -152,7 +152,6 @@ class MarkerListDialog : public PlaybackDialog {
   const std::vector<std::string>& Lines() const { return lines_; }
   // The chosen line, -1 when the list is empty.
   int32_t Selected() const { return selected_; }
-  int32_t FirstVisibleRow() const { return top_; }
   // A line's rectangle in screen coordinates (also for lines scrolled out of view).
   Rect RowRect(int32_t row) const;
 

@@ -111,7 +111,6 @@ bool ReadDemoFile(const uint8_t* bytes, size_t size, const std::string& runningV
 class DemoEventWriter {
  public:
   void Write(Buffer* stream, const DemoEvent& event);
-  void Reset() { lastCount_ = 0; }
   // The update count of the last event written.
   int32_t LastCount() const { return lastCount_; }
 

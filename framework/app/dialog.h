@@ -1,5 +1,5 @@
-// The base of the dialogs that the application's dialog registry holds: a widget with an id, a
-// result that stays -1 while it is open, and whether it is modal.
+// The base of the dialogs that the application's dialog registry holds: a widget with a result
+// that stays -1 while it is open, and whether it is modal.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,11 @@ namespace Frost {
 
 class Dialog : public Widget {
  public:
-  explicit Dialog(int32_t id) : id_(id) {}
-
-  int32_t GetId() const { return id_; }
   // Widgets below a modal dialog get no mouse input while it is open.
   virtual bool IsModal() { return false; }
 
   // -1 while open; closing an open dialog makes it 0.
   int32_t result = -1;
-
- private:
-  int32_t id_;
 };
 
 }  // namespace Frost

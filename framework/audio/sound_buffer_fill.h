@@ -21,7 +21,6 @@ class BufferFill {
   // device refuses the format or the size, which arrives in 64 bits so nothing is cut off.
   bool Begin(dsound::DirectSound* device, uint32_t channels, uint32_t rate, uint32_t bits, uint64_t bytes);
   uint8_t* Data() const { return data_; }
-  uint32_t Size() const { return size_; }
   // Unlocks; true (and `out` filled) when the unlock succeeds.
   bool Finish(DecodedSound* out);
 

@@ -19,7 +19,6 @@ class CrashText {
   // Decimal of at least `digits` digits, zero-padded.
   CrashText& Decimal(int64_t value, int digits = 1);
 
-  const char* Text() const { return buffer_; }
   size_t Length() const { return length_; }
 
  private:

@@ -39,7 +39,6 @@ size_t CaretAtX(const std::string& text, const TextLine& line, int x, const Char
 class ScrollState {
  public:
   void SetLines(int lines, int visible);
-  int Lines() const { return lines_; }
   int Visible() const { return visible_; }
   int Top() const { return top_; }
   int MaxTop() const { return lines_ > visible_ ? lines_ - visible_ : 0; }

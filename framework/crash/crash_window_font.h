@@ -29,9 +29,6 @@ class CrashWindowFont : public Font {
   Font* Duplicate() override;
 
   const CharAdvances& Advances() const { return advances_; }
-  // The face whose file draws the font, and the request's height.
-  const std::string& FaceName() const { return faceName_; }
-  int32_t RequestedHeight() const { return requestedHeight_; }
 
  private:
   void Create(const std::string& faceName, bool bold);

@@ -49,7 +49,6 @@ class CrashFace : public Widget {
 class CrashButton : public CrashControl {
  public:
   CrashButton(const std::string& label, CrashWindowFont* font, std::function<void()> onClick);
-  const std::string& Label() const { return label_; }
   bool CanTakeFocus() override { return true; }
   void Draw(Graphics* g) override;
   // Space or Enter press the button.
@@ -92,8 +91,6 @@ class CrashTextField : public CrashControl {
   const std::string& Text() const { return text_; }
   const std::vector<TextLine>& Lines() const { return lines_; }
   const ScrollState& Scroll() const { return scroll_; }
-  size_t Caret() const { return caret_; }
-  bool IsEditable() const { return style_.editable; }
 
   // Input as a person gives it.
   bool CanTakeFocus() override { return style_.takesFocus; }

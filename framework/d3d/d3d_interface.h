@@ -75,8 +75,6 @@ class D3DInterface : public D3DRenderer {
   void RemoveImageTextures(MemoryImage* image) override;
 
   d3d::IDirect3DDevice7* GetDevice() const { return device_; }
-  dd::IDirectDrawSurface7* GetDrawSurface() const { return drawSurface_; }
-  bool InScene() const { return inScene_; }
   size_t ImagesWithTextures() const;
 
   // Applied after every transformed draw's own placement while not empty (nothing pushes).

@@ -72,31 +72,24 @@ class DDInterface : public NativeDisplay, public DisplayLock {
 
   // What the 3D renderer, the surface images and tests read.
   DisplayHost* GetApplication() const { return application_; }
-  dd::Driver* GetDriver() const { return driver_; }
   D3DRenderer* GetD3D() const { return d3d_.get(); }
-  // The version-1 object (modes, cooperative levels; the application restores the display mode
-  // through it at shutdown) and the version-7 object (surfaces, the 3D side).
-  dd::IDirectDraw* GetDirectDraw() const { return directDraw_; }
+  // The version-7 object (surfaces, the 3D side; the application restores the display mode through
+  // it at shutdown).
   dd::IDirectDraw7* GetDirectDraw7() const { return directDraw7_; }
   dd::IDirectDrawSurface* GetPrimary() const { return primary_; }
-  dd::IDirectDrawSurface* GetBackBuffer() const { return backBuffer_; }
   dd::IDirectDrawSurface* GetDrawSurface() const { return drawSurface_; }
   dd::HWND GetWindow() const { return window_; }
-  bool IsWindowed() const { return windowed_; }
   bool IsInitialized() const { return initialized_; }
-  bool IsPresenting() const { return presenting_.load(); }
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
   bool IsCursorDrawn() const { return cursorDrawn_; }
   bool IsCursorPatch(const DDImage* image) const;
-  // Saturation tables (2 * max + 1 entries, entry i = min(i, max)) and scale tables (entry c =
-  // (mask * c / 255) & mask) per channel.
+  // Saturation tables (2 * max + 1 entries, entry i = min(i, max)) per channel, and the red scale
+  // table (entry c = (mask * c / 255) & mask).
   const int32_t* GetRedSaturation() const { return redSaturation_.data(); }
   const int32_t* GetGreenSaturation() const { return greenSaturation_.data(); }
   const int32_t* GetBlueSaturation() const { return blueSaturation_.data(); }
   const std::array<int32_t, 256>& GetRedScale() const { return redScale_; }
-  const std::array<int32_t, 256>& GetGreenScale() const { return greenScale_; }
-  const std::array<int32_t, 256>& GetBlueScale() const { return blueScale_; }
 
   // Fields the application and the cursor thread read and write directly.
   bool is3D = false;                            // draw with Direct3D

@@ -89,7 +89,6 @@ class ImageFont : public Font {
 
   FontData* GetFontData() const { return fontData_; }
   const std::vector<std::unique_ptr<ActiveFontLayer>>& GetActiveLayers() const { return activeLayers_; }
-  void SetWhiteGlyphs(bool white) { whiteGlyphs_ = white; }
 
  private:
   // After loading: the data's default point size and its active layers.

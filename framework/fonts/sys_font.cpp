@@ -51,7 +51,7 @@ class MeasuringContext {
 
 SysFont::SysFont(FontHost* application, const std::string& faceName, int32_t pointSize, int32_t charset,
                  bool bold, bool italic, bool underline)
-    : application_(application), faceName_(faceName) {
+    : application_(application) {
   win::HDC dc = win::GetDC(nullptr);
   requestedHeight_ = -MulDiv(pointSize, win::GetDeviceCaps(dc, win::LOGPIXELSY), 72);
   win::ReleaseDC(nullptr, dc);
@@ -62,7 +62,7 @@ SysFont::SysFont(FontHost* application, const std::string& faceName, int32_t poi
 }
 
 SysFont::SysFont(const SysFont& other)
-    : Font(other), application_(other.application_), faceName_(other.faceName_), requestedHeight_(other.requestedHeight_) {
+    : Font(other), application_(other.application_), requestedHeight_(other.requestedHeight_) {
   win::LOGFONTA request{};
   if (win::GetObjectA(other.font_, sizeof(request), &request) == sizeof(request)) {
     font_ = win::CreateFontIndirectA(&request);

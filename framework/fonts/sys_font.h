@@ -31,8 +31,6 @@ class SysFont : public Font {
 
   // The height the font was requested with: minus the pixel height.
   int32_t GetRequestedHeight() const { return requestedHeight_; }
-  const std::string& GetFaceName() const { return faceName_; }
-  FontHost* GetApplication() const { return application_; }
   win::HFONT GetHandle() const { return font_; }
 
  private:
@@ -41,7 +39,6 @@ class SysFont : public Font {
 
   win::HFONT font_ = nullptr;  // owned
   FontHost* application_;      // not owned
-  std::string faceName_;
   int32_t requestedHeight_ = 0;
 };
 

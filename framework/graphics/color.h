@@ -25,7 +25,6 @@ class Color {
   constexpr int32_t GetRed() const { return red; }
   constexpr int32_t GetGreen() const { return green; }
   constexpr int32_t GetBlue() const { return blue; }
-  constexpr int32_t GetAlpha() const { return alpha; }
 
   constexpr bool operator==(const Color& other) const = default;
 

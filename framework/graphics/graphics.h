@@ -48,8 +48,6 @@ class Graphics {
   // Images are modulated by the current colour when set, else drawn with Color::White.
   void SetColorizeImages(bool on) { colorizeImages_ = on; }
   bool GetColorizeImages() const { return colorizeImages_; }
-  void SetFastStretch(bool on) { fastStretch_ = on; }
-  bool GetFastStretch() const { return fastStretch_; }
   // Whether text honours inline colour codes (on at construction).
   void SetColorCodes(bool on) { colorCodes_ = on; }
   bool GetColorCodes() const { return colorCodes_; }

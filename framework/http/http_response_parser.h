@@ -20,7 +20,6 @@ class HTTPResponseParser {
   // complete, anything still owed (header end, length, chunk) is a failure.
   State Close();
 
-  State state() const { return state_; }
   // The result code of a failure: 3 status 404, 4 another status, 6 malformed or cut short.
   int failure() const { return failure_; }
   const std::string& content() const { return content_; }

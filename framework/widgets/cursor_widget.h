@@ -13,7 +13,6 @@ class CursorWidget : public Widget {
 
   // The image is not owned; the widget takes its size.
   void SetCursorImage(Image* image);
-  Image* CursorImage() const { return image_; }
   // The image's centre, (0, 0) without an image.
   Point GetHotspot() const;
 

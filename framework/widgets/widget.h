@@ -123,12 +123,10 @@ class Widget {
   bool IsDirty() const { return dirty_; }
   bool IsVisible() const { return visible_; }
   bool IsHitTestable() const { return hitTestable_; }
-  bool IsClipped() const { return clipped_; }
   bool IsOverlay() const { return overlay_; }
   bool IsDisabled() const { return disabled_; }
   bool HasFocus() const { return hasFocus_; }
   bool IsPressed() const { return pressed_; }
-  bool IsHovered() const { return hovered_; }
   WidgetManager* Manager() const { return manager_; }
   int ColorCount() const { return static_cast<int>(colors_.size()); }
   int UpdateCount() const { return updateCount_; }

@@ -97,12 +97,10 @@ class WidgetManager {
   int MouseX() const { return mouseX_; }
   int MouseY() const { return mouseY_; }
   bool IsMouseInside() const { return mouseInside_; }
-  int UpdateStep() const { return updateStep_; }
   int LastInputStep() const { return lastInputStep_; }
   int LastClickCode() const { return lastClickCode_; }
   int HeldButtons() const { return heldButtons_; }
   int ButtonsDown() const { return buttonsDown_; }
-  bool AppHasFocus() const { return appHasFocus_; }
   bool IsPassDirty() const { return passDirty_; }
   Widget* FocusWidget() const { return focus_; }
   Widget* PressedWidget() const { return pressed_; }

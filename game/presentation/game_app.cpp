@@ -33,7 +33,6 @@
 #include "platform/win/window.h"
 
 Frost::GameApp* GameAppInstance = nullptr;
-std::atomic<bool> MusicLoopReady{false};
 
 namespace Frost {
 
@@ -304,7 +303,7 @@ void GameApp::LoadTableSounds() {
     // One sound that does not load leaves only its id silent.
     anyLoaded = soundManager->LoadSoundFile(row.id, row.fileName) || anyLoaded;
     loadedCount.fetch_add(1);
-    if (row.id == kSoundMusicLoop) MusicLoopReady.store(true);
+    if (row.id == kSoundMusicLoop) musicLoopReady.store(true);
   }
   if (firstFile != nullptr && !anyLoaded) TellNoSoundLoaded(firstFile);
 }

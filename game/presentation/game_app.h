@@ -122,11 +122,16 @@ class GameApp : public AppBase {
   std::atomic<int32_t> loadedCount{kInitialLoadedCount};
   std::atomic<int32_t> totalCount{kTotalCount};
   std::atomic<int32_t> loadingDoneFlag{0};
+  // Set by the loading thread once it has processed the music loop's sound row.
+  std::atomic<bool> musicLoopReady{false};
   MemoryImage* splashImage = nullptr;      // the current splash or title image (owned)
   MemoryImage* loadingBarImage = nullptr;  // 4 cel rows, 1 column (owned)
   MemoryImage* cursorImages[kCursorCount] = {};
   MemoryImage* committedBackground = nullptr;  // the level background behind the planes (owned)
   MemoryImage* workImage = nullptr;            // the copy the next background is built in (owned)
+  // How far the level background is uncovered this frame (0 when no wipe runs), in pixels from the
+  // top; written by the level background's drawing and read by the houses.
+  int revealHeight = 0;
 
  private:
   // The command handler's view of this application, installed for the run.
@@ -164,9 +169,6 @@ class GameApp : public AppBase {
 
 // The game's application object (null outside a run); set by the board's constructor.
 extern Frost::GameApp* GameAppInstance;
-
-// Set by the loading thread once it has processed the music loop's sound row.
-extern std::atomic<bool> MusicLoopReady;
 
 // The install folder from the registry store ("Install Path" under the product's version key);
 // false with `out` empty when there is none or it is 260 bytes or longer.

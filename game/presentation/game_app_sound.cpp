@@ -7,7 +7,7 @@ namespace Frost {
 void GameApp::PlayGameSound(int id, bool looping, bool autoRelease) {
   if (soundManager == nullptr) return;
   // The music loop is not even asked for before the loading thread has passed its row.
-  if (id == kSoundMusicLoop && !MusicLoopReady.load()) return;
+  if (id == kSoundMusicLoop && !musicLoopReady.load()) return;
   SoundInstance* instance = soundManager->AllocateInstance(id);
   if (instance != nullptr) instance->Play(looping, autoRelease);
 }

@@ -10,8 +10,6 @@
 #include "game/presentation/game_app.h"
 #include "game/presentation/playfield.h"
 
-int RevealHeight = 0;
-
 namespace {
 
 constexpr int kHousesLineY = 525;        // the wipes uncover the houses' line below this height
@@ -27,10 +25,10 @@ bool HouseDestroyed(int index) { return !HouseStands(index); }
 
 // True while a level wipe leaves the houses' line uncovered: the level end, or the level-start
 // reveal where the level starts over the bare landscape (Arcade, the last Quest stage).
-bool HousesUncovered() {
-  if (Game.LevelEndTime > 0 && RevealHeight < kHousesLineY) return true;
+bool HousesUncovered(int revealHeight) {
+  if (Game.LevelEndTime > 0 && revealHeight < kHousesLineY) return true;
   const bool revealStart = Game.GameMode == kModeArcade || Game.StageNumber == kLastQuestStage;
-  return revealStart && Game.LevelIntroTime > kLevelStartRevealMs && RevealHeight < kHousesLineY;
+  return revealStart && Game.LevelIntroTime > kLevelStartRevealMs && revealHeight < kHousesLineY;
 }
 
 // Cel of image 7 that shows a flying bonus of `kind`; -1 for a kind drawn otherwise or not at all.
@@ -47,7 +45,7 @@ namespace Frost {
 
 void Board::DrawHouses(Graphics* g) {
   if (g == nullptr || GameAppInstance == nullptr) return;
-  const unsigned image = HousesUncovered() ? kImageHouses1 : kImageHouses0;
+  const unsigned image = HousesUncovered(GameAppInstance->revealHeight) ? kImageHouses1 : kImageHouses0;
   for (int i = 0; i < kHouseCount; ++i) {
     const int cel = 2 * kHouseCelPair[i] + (HouseDestroyed(i) ? 1 : 0);
     GameAppInstance->DrawImageCel(g, image, static_cast<int>(kHouseX[i]), kHousesLineY, cel);

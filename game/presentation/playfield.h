@@ -11,10 +11,6 @@ class Board;
 class Graphics;
 }  // namespace Frost
 
-// How far the level background is uncovered this frame (0 when no wipe runs), in pixels from the
-// top; written by the level background's drawing and read by the houses.
-extern int RevealHeight;
-
 // Cut the pentomino and tetromino strips into single frames (loading thread).
 void CutPentominoFrames();
 void CutTetrominoFrames();

@@ -44,14 +44,16 @@ void DrawFadeOverlay(Frost::Graphics* g, float a, float fullAbove) {
 }  // namespace
 
 void DrawLevelBackground(Frost::Graphics* g) {
-  RevealHeight = 0;
+  Frost::GameApp* app = App();
+  if (app == nullptr) return;
+  app->revealHeight = 0;
   if (Game.GameScreen != kScreenPlaying) return;
-  Frost::MemoryImage* background = App()->committedBackground;
+  Frost::MemoryImage* background = app->committedBackground;
   const int c = Game.LevelEndTime;
   if (c > 0) {
     App()->DrawImage(g, kImageBackgroundS, 0, 0);
     const int a = LevelEndRevealHeight(c);
-    RevealHeight = a;
+    app->revealHeight = a;
     if (c < kLevelEndWipeMs && a > 0 && a < 600) {
       g->DrawImageCelMaxHeight(background, 0, 0, 0, a);
       DrawGlowBands(g, a);
@@ -65,7 +67,7 @@ void DrawLevelBackground(Frost::Graphics* g) {
       return;
     }
     const int a = LevelStartRevealHeight(t);
-    RevealHeight = a;
+    app->revealHeight = a;
     if (a > 0 && a < 600) {
       App()->DrawImage(g, kImageBackgroundS, 0, 0);
       g->DrawImageCelMaxHeight(background, 0, 0, 0, a);

@@ -47,7 +47,6 @@ class Device {
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
-  uint32_t AddRef() { return ++refs_; }
   uint32_t Release();
 
   HRESULT GetCaps(D3DDEVICEDESC7* desc);
@@ -70,8 +69,6 @@ class Device {
   // Inspection for tests.
   DWORD RenderState(D3DRENDERSTATETYPE state) const;
   DWORD TextureStageState(D3DTEXTURESTAGESTATETYPE type) const;
-  dd::Surface* Texture() const { return texture_; }
-  dd::Surface* Target() const { return target_; }
   bool InScene() const { return inScene_; }
   DeviceBackend* Backend() const { return backend_.get(); }
   // Textures whose pixels the back end keeps a copy of (the software one releases them at scene
@@ -99,7 +96,6 @@ class Direct3D {
   Direct3D(dd::Driver* driver, const DeviceConfig& config) : driver_(driver), config_(config) {}
   Direct3D(const Direct3D&) = delete;
   Direct3D& operator=(const Direct3D&) = delete;
-  uint32_t AddRef() { return ++refs_; }
   uint32_t Release();
   // IID_IDirect3DHALDevice on a surface made with DDSCAPS_3DDEVICE.
   HRESULT CreateDevice(const GUID& iid, dd::Surface* target, Device** out);

@@ -17,7 +17,6 @@ class Clipper {
   uint32_t AddRef() { return ++refs_; }
   uint32_t Release();
   HRESULT SetHWnd(DWORD flags, HWND window);
-  HWND Window() const { return window_; }
 
  private:
   ~Clipper() = default;
@@ -58,7 +57,6 @@ class DirectDraw {
   HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, DWORD flags);
   HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free);
 
-  HWND Window() const { return window_; }
   Driver* OwnerDriver() const { return driver_; }
 
  private:

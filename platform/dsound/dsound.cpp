@@ -22,11 +22,6 @@ void FaultPlan::Fail(FaultOperation operation, int nth, HRESULT code) {
   entries_[static_cast<int>(operation)] = Entry{nth, code};
 }
 
-void FaultPlan::Clear() {
-  std::lock_guard<std::mutex> hold(lock_);
-  for (Entry& entry : entries_) entry = Entry{};
-}
-
 HRESULT FaultPlan::Next(FaultOperation operation) {
   std::lock_guard<std::mutex> hold(lock_);
   Entry& entry = entries_[static_cast<int>(operation)];
@@ -98,13 +93,6 @@ HRESULT DirectSoundBuffer::SetFrequency(uint32_t frequency) {
   if (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX) return DSERR_INVALIDPARAM;
   DeviceLock hold(core_->output.get());
   voice_->frequency = frequency;
-  return DS_OK;
-}
-
-HRESULT DirectSoundBuffer::GetVolume(int32_t* volume) const {
-  if (voice_ == nullptr || volume == nullptr) return DSERR_INVALIDCALL;
-  if ((flags_ & DSBCAPS_CTRLVOLUME) == 0) return DSERR_CONTROLUNAVAIL;
-  *volume = levels_.volume;
   return DS_OK;
 }
 

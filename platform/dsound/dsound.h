@@ -81,7 +81,6 @@ class FaultPlan {
  public:
   // The `nth` call (1 = the next one) of `operation` returns `code`.
   void Fail(FaultOperation operation, int nth, HRESULT code);
-  void Clear();
   // DS_OK, or the planned code when this call is the planned one.
   HRESULT Next(FaultOperation operation);
 
@@ -112,7 +111,6 @@ class DirectSoundBuffer {
   HRESULT GetFrequency(uint32_t* frequency) const;
   // 100..100000 Hz, or DSBFREQUENCY_ORIGINAL for the samples' own rate.
   HRESULT SetFrequency(uint32_t frequency);
-  HRESULT GetVolume(int32_t* volume) const;
   HRESULT SetVolume(int32_t volume);  // DSBVOLUME_MIN..DSBVOLUME_MAX
   HRESULT SetPan(int32_t pan);  // DSBPAN_LEFT..DSBPAN_RIGHT
   // Plays from the current position; `flags` may hold DSBPLAY_LOOPING.

@@ -146,8 +146,6 @@ void PixelWindow::Close() {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-bool PixelWindow::IsOpen() const { return impl_->window != nullptr; }
-
 void PixelWindow::GetFrame(int* left, int* top, int* right, int* bottom) const {
   *left = *top = *right = *bottom = 0;
   if (impl_->window != nullptr && SDL_GetWindowBordersSize(impl_->window, top, left, bottom, right) != 0) {

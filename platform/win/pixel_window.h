@@ -57,7 +57,6 @@ class PixelWindow {
   // cannot be opened. A window already open is closed first.
   bool Open(const std::string& caption, int x, int y, int width, int height, std::string* error);
   void Close();
-  bool IsOpen() const;
   // The frame the desktop draws around the client area (0 each when it draws none or is not yet
   // known).
   void GetFrame(int* left, int* top, int* right, int* bottom) const;

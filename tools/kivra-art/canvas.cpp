@@ -77,8 +77,6 @@ Sdf Union(Sdf a, Sdf b) {
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
-void Canvas::Clear() { std::fill(pixels_.begin(), pixels_.end(), 0.0f); }
-
 void Canvas::FillAll(const std::function<Rgba(float x, float y)>& shader) {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {

@@ -39,7 +39,6 @@ class Canvas {
   float* At(int x, int y) { return &pixels_[(static_cast<size_t>(y) * width_ + x) * 4]; }
   const float* At(int x, int y) const { return &pixels_[(static_cast<size_t>(y) * width_ + x) * 4]; }
 
-  void Clear();
   // Fills every pixel with the shader's colour (d is 0).
   void FillAll(const std::function<Rgba(float x, float y)>& shader);
   // Paints a shape over the canvas, anti-aliased by its distance, within the box x0..x1, y0..y1.

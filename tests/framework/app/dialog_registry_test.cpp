@@ -10,7 +10,7 @@ namespace {
 
 class TestDialog : public Frost::Dialog {
  public:
-  TestDialog(int id, bool modal, int* deletions) : Dialog(id), modal_(modal), deletions_(deletions) {}
+  TestDialog(bool modal, int* deletions) : modal_(modal), deletions_(deletions) {}
   ~TestDialog() override { ++*deletions_; }
   bool IsModal() override { return modal_; }
 
@@ -21,8 +21,8 @@ class TestDialog : public Frost::Dialog {
 
 class DialogApp : public TestApp {
  public:
-  Frost::Widget* MakeDialog(int id, int modal, int, int, int, int) override {
-    return new TestDialog(id, modal != 0, &deletions);
+  Frost::Widget* MakeDialog(int, int modal, int, int, int, int) override {
+    return new TestDialog(modal != 0, &deletions);
   }
   void OnModalDialogOpened() override { ++modalOpened; }
   void OnModalDialogClosed() override { ++modalClosed; }

@@ -143,6 +143,43 @@ TEST_F(PlaneGeneratorTest, RegionsConnectThroughFourNeighboursOnly) {
   EXPECT_EQ(size, 1);
 }
 
+TEST_F(PlaneGeneratorTest, LabellingEqualsGrowingEachRegionStepByStep) {
+  // A winding region that runs upwards in its middle (column 2), and a second one at the right.
+  auto p = NewPlane(7, 6);
+  FillExcept(*p, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 4}, {2, 4}, {2, 3}, {2, 2}, {2, 1}, {3, 1},
+                  {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {6, 0}, {6, 1}});
+  int size = 0;
+  ASSERT_EQ(LabelEmptyRegions(*p, &size), 2);
+  EXPECT_EQ(size, 16);
+  int labels[6][7];
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 7; ++c) labels[r][c] = p->cells[r][c].region;
+  }
+
+  // Each region from its first empty cell in row order, one flood-fill step at a time until a
+  // step adds nothing.
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 7; ++c) p->cells[r][c].region = -1;
+  }
+  int regions = 0;
+  int steps = 0;
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 7; ++c) {
+      PlaneCell& cell = p->cells[r][c];
+      if (cell.kind != kCellEmpty || cell.region != -1) continue;
+      cell.region = regions;
+      while (GrowRegionStep(*p, regions)) ++steps;
+      ++regions;
+    }
+  }
+  EXPECT_EQ(regions, 2);
+  EXPECT_GT(steps, 2);  // the upward run needs a step per row
+  EXPECT_EQ(CountRegionCells(*p, 0), size);
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(p->cells[r][c].region, labels[r][c]) << "column " << c << ", row " << r;
+  }
+}
+
 TEST_F(PlaneGeneratorTest, TrimDropsEmptyFrontRowsToReachAMultipleOfFive) {
   // Width 7, pentominoes only, rows 8 and 9 empty and the last k cells of row 7 empty.
   struct Case {

@@ -314,10 +314,9 @@ TEST_F(PlayfieldDrawTest, HousesAndTheirCharacters) {
   EXPECT_TRUE(Shows(275, 565, CelColour(kImageCharacters, 50)));
   // While the level end's wipe leaves the houses' line uncovered, the other house strip shows.
   Game.LevelEndTime = 1000;
-  RevealHeight = 400;
+  app.revealHeight = 400;
   board.DrawHouses(&g);
   EXPECT_TRUE(Shows(400, 525, CelColour(kImageHouses1, 0)));
-  RevealHeight = 0;
 }
 
 TEST_F(PlayfieldDrawTest, FlyingBonusIconsByKind) {

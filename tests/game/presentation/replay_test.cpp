@@ -436,7 +436,6 @@ class ReplayTest : public AppTest {
     ResetGameClockProbe();
     AppShutdownHook = nullptr;
     AppActivationHook = nullptr;
-    MusicLoopReady.store(false);
     DataSetValue = -1;
 
     RunResult r;

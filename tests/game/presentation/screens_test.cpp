@@ -214,7 +214,7 @@ TEST_F(ScreensTest, LevelEndWipeShowsTheBackgroundFromTheTop) {
   Put(kImageBackgroundS, Solid(800, 600, kBlue));
   Game.LevelEndTime = 1500;
   DrawLevelBackground(g.get());
-  EXPECT_EQ(RevealHeight, 300);
+  EXPECT_EQ(app->revealHeight, 300);
   EXPECT_TRUE(Near(At(10, 100), kRed));
   EXPECT_TRUE(Near(At(10, 500), kBlue));
 }
@@ -226,14 +226,14 @@ TEST_F(ScreensTest, LevelStartRevealWipesInArcadeAndAtStageSevenOnly) {
   Game.LevelIntroTime = 1100;
   Game.GameMode = kModeArcade;
   DrawLevelBackground(g.get());
-  EXPECT_EQ(RevealHeight, 300);
+  EXPECT_EQ(app->revealHeight, 300);
   EXPECT_TRUE(Near(At(10, 100), kRed));
   EXPECT_TRUE(Near(At(10, 500), kBlue));
 
   Game.GameMode = kModeQuest;
   Game.StageNumber = 3;
   DrawLevelBackground(g.get());
-  EXPECT_EQ(RevealHeight, 0);
+  EXPECT_EQ(app->revealHeight, 0);
   EXPECT_TRUE(Near(At(10, 500), kRed));
 }
 
@@ -473,19 +473,17 @@ TEST_F(ScreensTest, NoSoundLoadedIsToldOnceNamingTheFolder) {
 }
 
 TEST_F(ScreensTest, MusicLoopIsNotAskedForBeforeItsRowWasLoaded) {
-  MusicLoopReady = false;
   FakeSoundManager* sounds = new FakeSoundManager();
   app->soundManager = sounds;
   app->PlayGameSound(kSoundMusicLoop, true, false);
   EXPECT_TRUE(sounds->allocated.empty());
   app->LoadTableSounds();
-  EXPECT_TRUE(MusicLoopReady.load());
+  EXPECT_TRUE(app->musicLoopReady.load());
   EXPECT_EQ(app->loadedCount.load(), 5 + 21);
   app->PlayGameSound(kSoundMusicLoop, true, false);
   EXPECT_EQ(sounds->allocated.size(), 1u);
   app->soundManager = nullptr;
   delete sounds;
-  MusicLoopReady = false;
 }
 
 }  // namespace
