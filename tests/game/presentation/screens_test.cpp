@@ -469,7 +469,7 @@ TEST_F(ScreensTest, NoSoundLoadedIsToldOnceNamingTheFolder) {
   app->PlayGameSound(3, false, true);  // the one good sound, "waves/Error"
   EXPECT_TRUE(app->IsSoundPlaying(3));
   app->soundManager = nullptr;
-  MusicLoopReady = false;
+  app->musicLoopReady = false;
 }
 
 TEST_F(ScreensTest, MusicLoopIsNotAskedForBeforeItsRowWasLoaded) {
