@@ -255,7 +255,8 @@ int main(int argc, char** argv) {
         continue;
       }
       const pid_t candidate = threads[std::uniform_int_distribution<size_t>(0, threads.size() - 1)(random)];
-      threadName = ThreadName(run.pid, candidate);
+      // The game's own threads share its name: the main one is told apart.
+      threadName = ThreadName(run.pid, candidate) + (candidate == run.pid ? " (main)" : "");
       if (syscall(SYS_tgkill, run.pid, candidate, signo) == 0) tid = candidate;
     }
     const auto sent = Clock::now();
