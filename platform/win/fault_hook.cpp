@@ -64,8 +64,15 @@ void WriteStderr(const char* text) {
   (void)ignored;
 }
 
+// The signal handler's own frames, from the signal to the end, are kept free of the address
+// sanitizer's code: before every call that does not return it unpoisons the stack, which on the
+// alternate stack asks the C library for the thread's stack bounds, and that takes the thread's
+// lock and allocates. The interrupted code may hold either (a fault in the middle of a malloc),
+// and the crashed process then waited for ever after its report was written.
+#define SIGNAL_CONTEXT __attribute__((no_sanitize("address")))
+
 // Ends the process by the signal's default action.
-[[noreturn]] void Die(int signo) {
+[[noreturn]] SIGNAL_CONTEXT void Die(int signo) {
   struct sigaction defaults {};
   defaults.sa_handler = SIG_DFL;
   sigemptyset(&defaults.sa_mask);
@@ -87,7 +94,7 @@ void Report(EXCEPTION_RECORD& record, CONTEXT& context) {
 
 // A second fault while one is reported: on the reporting thread the report itself failed, so
 // the process ends at once; another thread waits for the report to end the process.
-void OnFaultWhileReporting(int signo, const char* message) {
+SIGNAL_CONTEXT void OnFaultWhileReporting(int signo, const char* message) {
   if (reportingThread.load() != static_cast<pid_t>(syscall(SYS_gettid))) {
     for (;;) pause();
   }
@@ -102,7 +109,7 @@ bool StartReporting() {
   return true;
 }
 
-void OnSignal(int signo, siginfo_t* info, void* rawContext) {
+SIGNAL_CONTEXT void OnSignal(int signo, siginfo_t* info, void* rawContext) {
   if (!StartReporting()) OnFaultWhileReporting(signo, "Fault while reporting a fault; ending.\n");
   CONTEXT context{};
   const ucontext_t* uc = static_cast<const ucontext_t*>(rawContext);

@@ -4,7 +4,7 @@
 // library's), at a random moment from the game's start, and the run counts only when crash.txt was
 // written to the user data folder, the report window was reached (its answer is on stderr, through
 // KIVRA_CRASH_WINDOW_ANSWER) and the game ended by that signal. A run that shows none of this in
-// time is a frozen crash.
+// time is a frozen crash: the stacks of its threads are printed before it is killed.
 //
 // Usage: crash_signal_driver PROGRAM RUNS [SEED]. Needs DISPLAY (an X server). Prints one line per
 // run, then "N passed, N failed"; exit 0 only when every run passed.
@@ -104,6 +104,26 @@ bool HoldsInstanceLock(pid_t pid) {
     closedir(dir);
   }
   return holds;
+}
+
+// What a frozen game's threads wait in, before it is killed: each thread's state and kernel stack,
+// then every thread's own stack from gdb when it is installed.
+void DescribeFrozen(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+  for (pid_t tid : Threads(pid)) {
+    std::string state;
+    std::istringstream status(ReadFile(tasks + std::to_string(tid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("State:", 0) == 0) state = line;
+    }
+    std::printf("thread %d (%s) %s, waiting in %s\n%s", tid, ThreadName(pid, tid).c_str(), state.c_str(),
+                ReadFile(tasks + std::to_string(tid) + "/wchan").c_str(),
+                ReadFile(tasks + std::to_string(tid) + "/stack").c_str());
+  }
+  std::fflush(stdout);
+  const std::string gdb = "command -v gdb > /dev/null && timeout 120 gdb -p " + std::to_string(pid) +
+                          " -batch -ex 'thread apply all bt' 2>&1 | grep -E '^(Thread|#)'";
+  if (std::system(gdb.c_str()) != 0) std::printf("(no stacks from gdb)\n");
 }
 
 // Whether the process (not yet reaped) has ended; its wait status then.
@@ -235,7 +255,8 @@ int main(int argc, char** argv) {
         continue;
       }
       const pid_t candidate = threads[std::uniform_int_distribution<size_t>(0, threads.size() - 1)(random)];
-      threadName = ThreadName(run.pid, candidate);
+      // The game's own threads share its name: the main one is told apart.
+      threadName = ThreadName(run.pid, candidate) + (candidate == run.pid ? " (main)" : "");
       if (syscall(SYS_tgkill, run.pid, candidate, signo) == 0) tid = candidate;
     }
     const auto sent = Clock::now();
@@ -256,6 +277,7 @@ int main(int argc, char** argv) {
                 answered ? "reached" : "not reached",
                 !ended ? "still running: frozen" : bySignal ? "ended by the signal" : "ended otherwise", took);
     if (!ended) {
+      DescribeFrozen(run.pid);
       kill(run.pid, SIGKILL);
       waitpid(run.pid, &status, 0);
     }
