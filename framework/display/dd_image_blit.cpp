@@ -289,38 +289,38 @@ void DDImage::BltMirroredOnSurface(Image* source, int32_t x, int32_t y, const Re
   UnlockSurface();
 }
 
+namespace {
+
+// The additive blit onto the image's surface, mirrored or not. The surface stays locked twice over
+// while it draws (the lock is counted: only the outermost one locks it).
+void AdditiveOnSurface(DDImage* target, Image* source, int32_t x, int32_t y, const Rect& sourceRect,
+                       const Color& color, bool mirrored) {
+  auto* src = dynamic_cast<MemoryImage*>(source);
+  DDInterface* display = target->GetDisplay();
+  if (src == nullptr || display == nullptr || target->noSoftwareAccess || !target->LockSurface()) return;
+  src->UpdateTransparencyFlags();
+  if (target->LockSurface()) {
+    const SurfaceAccess s = MakeSurfaceAccess(target->GetLockDesc(), *display);
+    const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), s.width, s.height, mirrored);
+    if (!a.empty()) {
+      s.bitCount == 16 ? AdditiveBlit<uint16_t>(s, src, display, a, color, mirrored)
+                       : AdditiveBlit<uint32_t>(s, src, display, a, color, mirrored);
+    }
+    target->UnlockSurface();
+  }
+  target->UnlockSurface();
+}
+
+}  // namespace
+
 void DDImage::BltOnSurfaceAdditive(Image* source, int32_t x, int32_t y, const Rect& sourceRect,
                                    const Color& color) {
-  auto* src = dynamic_cast<MemoryImage*>(source);
-  if (src == nullptr || display_ == nullptr || noSoftwareAccess || !LockSurface()) return;
-  src->UpdateTransparencyFlags();
-  if (LockSurface()) {
-    const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
-    const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), s.width, s.height, false);
-    if (!a.empty()) {
-      s.bitCount == 16 ? AdditiveBlit<uint16_t>(s, src, display_, a, color, false)
-                       : AdditiveBlit<uint32_t>(s, src, display_, a, color, false);
-    }
-    UnlockSurface();
-  }
-  UnlockSurface();
+  AdditiveOnSurface(this, source, x, y, sourceRect, color, false);
 }
 
 void DDImage::BltMirroredOnSurfaceAdditive(Image* source, int32_t x, int32_t y,
                                            const Rect& sourceRect, const Color& color) {
-  auto* src = dynamic_cast<MemoryImage*>(source);
-  if (src == nullptr || display_ == nullptr || noSoftwareAccess || !LockSurface()) return;
-  src->UpdateTransparencyFlags();
-  if (LockSurface()) {
-    const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
-    const BlitArea a = ClipArea(sourceRect, x, y, src->GetWidth(), src->GetHeight(), s.width, s.height, true);
-    if (!a.empty()) {
-      s.bitCount == 16 ? AdditiveBlit<uint16_t>(s, src, display_, a, color, true)
-                       : AdditiveBlit<uint32_t>(s, src, display_, a, color, true);
-    }
-    UnlockSurface();
-  }
-  UnlockSurface();
+  AdditiveOnSurface(this, source, x, y, sourceRect, color, true);
 }
 
 }  // namespace Frost

@@ -110,11 +110,7 @@ bool DescriptorInterpreter::Dispatch(const std::string& command, const Params& p
   if (name == "LayerSetOffset") {
     FontLayer* layer = nullptr;
     std::vector<int> offset;
-    if (!GetLayer(p[0], &layer) || !GetIntList(p[1], &offset)) return false;
-    if (offset.size() != 2) {
-      ShowTypeError();
-      return false;
-    }
+    if (!GetLayer(p[0], &layer) || !GetIntList(p[1], &offset) || !RequireLength(offset.size(), 2)) return false;
     layer->offsetX = offset[0];
     layer->offsetY = offset[1];
     return true;
@@ -316,9 +312,45 @@ bool DescriptorInterpreter::GetDefineName(const DataElement* param, std::string*
   return true;
 }
 
-bool DescriptorInterpreter::AllSingleCharacters(const std::vector<std::string>& entries) {
+template <typename Values, typename GetValues>
+bool DescriptorInterpreter::GetCharValuesWith(const Params& p, GetValues getValues, FontLayer** layer,
+                                              std::vector<std::string>* chars, Values* values) {
+  return GetLayer(p[0], layer) && GetStringList(p[1], chars) && getValues(p[2], values) &&
+         RequireSameSize(chars->size(), values->size());
+}
+
+bool DescriptorInterpreter::GetCharValues(const Params& p, FontLayer** layer, std::vector<std::string>* chars,
+                                          std::vector<int>* values) {
+  const auto getInts = [this](const DataElement* param, std::vector<int>* out) { return GetIntList(param, out); };
+  return GetCharValuesWith(p, getInts, layer, chars, values);
+}
+
+bool DescriptorInterpreter::GetCharValues(const Params& p, size_t arity, FontLayer** layer,
+                                          std::vector<std::string>* chars, std::vector<std::vector<int>>* values) {
+  const auto getTuples = [this, arity](const DataElement* param, std::vector<std::vector<int>>* out) {
+    return GetIntTuples(param, arity, out);
+  };
+  return GetCharValuesWith(p, getTuples, layer, chars, values);
+}
+
+bool DescriptorInterpreter::RequireLength(size_t length, size_t wanted) {
+  if (length == wanted) return true;
+  ShowTypeError();
+  return false;
+}
+
+bool DescriptorInterpreter::RequireSameSize(size_t first, size_t second) {
+  if (first == second) return true;
+  data_.ShowError(kErrListSizeMismatch);
+  return false;
+}
+
+bool DescriptorInterpreter::RequireSingleCharacters(const std::vector<std::string>& entries) {
   for (const std::string& entry : entries) {
-    if (entry.size() != 1) return false;
+    if (entry.size() != 1) {
+      ShowTypeError();
+      return false;
+    }
   }
   return true;
 }
@@ -385,9 +417,7 @@ bool DescriptorInterpreter::CreateHorzSpanRectList(const Params& p) {
 bool DescriptorInterpreter::SetCharMap(const Params& p) {
   std::vector<std::string> from;
   std::vector<std::string> to;
-  if (!GetStringList(p[0], &from) || !GetStringList(p[1], &to)) return false;
-  if (from.size() != to.size()) {
-    data_.ShowError(kErrListSizeMismatch);
+  if (!GetStringList(p[0], &from) || !GetStringList(p[1], &to) || !RequireSameSize(from.size(), to.size())) {
     return false;
   }
   for (size_t i = 0; i < from.size(); ++i) {
@@ -395,11 +425,7 @@ bool DescriptorInterpreter::SetCharMap(const Params& p) {
       data_.charMap_[static_cast<unsigned char>(from[i][0])] = static_cast<unsigned char>(to[i][0]);
     }
   }
-  if (!AllSingleCharacters(from) || !AllSingleCharacters(to)) {
-    ShowTypeError();
-    return false;
-  }
-  return true;
+  return RequireSingleCharacters(from) && RequireSingleCharacters(to);
 }
 
 bool DescriptorInterpreter::CreateLayer(const Params& p, bool from) {
@@ -458,11 +484,7 @@ bool DescriptorInterpreter::LayerSetImage(const Params& p) {
 bool DescriptorInterpreter::LayerSetColor(const Params& p, bool multiply) {
   FontLayer* layer = nullptr;
   std::vector<double> channels;
-  if (!GetLayer(p[0], &layer) || !GetRealList(p[1], &channels)) return false;
-  if (channels.size() != 4) {
-    ShowTypeError();
-    return false;
-  }
+  if (!GetLayer(p[0], &layer) || !GetRealList(p[1], &channels) || !RequireLength(channels.size(), 4)) return false;
   int32_t c[4];
   for (int i = 0; i < 4; ++i) {
     // Truncated toward zero; the conversion is kept within int32 for out-of-range factors.
@@ -477,11 +499,7 @@ bool DescriptorInterpreter::LayerSetImageMap(const Params& p) {
   FontLayer* layer = nullptr;
   std::vector<std::string> chars;
   std::vector<std::vector<int>> rects;
-  if (!GetLayer(p[0], &layer) || !GetStringList(p[1], &chars) || !GetIntTuples(p[2], 4, &rects)) return false;
-  if (chars.size() != rects.size()) {
-    data_.ShowError(kErrListSizeMismatch);
-    return false;
-  }
+  if (!GetCharValues(p, 4, &layer, &chars, &rects)) return false;
   if (layer->image == nullptr) {
     data_.ShowError(kErrNoLayerImage);
     return false;
@@ -506,44 +524,28 @@ bool DescriptorInterpreter::LayerSetImageMap(const Params& p) {
     defaultHeight = std::max(defaultHeight, int64_t{c.imageRect.height} + c.offsetY);
   }
   layer->defaultHeight = static_cast<int32_t>(std::min<int64_t>(defaultHeight, INT32_MAX));
-  if (!AllSingleCharacters(chars)) {
-    ShowTypeError();
-    return false;
-  }
-  return true;
+  return RequireSingleCharacters(chars);
 }
 
 bool DescriptorInterpreter::LayerSetCharOffsets(const Params& p) {
   FontLayer* layer = nullptr;
   std::vector<std::string> chars;
   std::vector<std::vector<int>> offsets;
-  if (!GetLayer(p[0], &layer) || !GetStringList(p[1], &chars) || !GetIntTuples(p[2], 2, &offsets)) return false;
-  if (chars.size() != offsets.size()) {
-    data_.ShowError(kErrListSizeMismatch);
-    return false;
-  }
+  if (!GetCharValues(p, 2, &layer, &chars, &offsets)) return false;
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i].size() != 1) continue;
     FontLayerChar& c = layer->chars[static_cast<unsigned char>(chars[i][0])];
     c.offsetX = offsets[i][0];
     c.offsetY = offsets[i][1];
   }
-  if (!AllSingleCharacters(chars)) {
-    ShowTypeError();
-    return false;
-  }
-  return true;
+  return RequireSingleCharacters(chars);
 }
 
 bool DescriptorInterpreter::LayerSetKerningPairs(const Params& p) {
   FontLayer* layer = nullptr;
   std::vector<std::string> pairs;
   std::vector<int> offsets;
-  if (!GetLayer(p[0], &layer) || !GetStringList(p[1], &pairs) || !GetIntList(p[2], &offsets)) return false;
-  if (pairs.size() != offsets.size()) {
-    data_.ShowError(kErrListSizeMismatch);
-    return false;
-  }
+  if (!GetCharValues(p, &layer, &pairs, &offsets)) return false;
   bool allPairs = true;
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (pairs[i].size() != 2) {
@@ -565,19 +567,11 @@ bool DescriptorInterpreter::LayerSetCharValues(const Params& p, int32_t FontLaye
   FontLayer* layer = nullptr;
   std::vector<std::string> chars;
   std::vector<int> values;
-  if (!GetLayer(p[0], &layer) || !GetStringList(p[1], &chars) || !GetIntList(p[2], &values)) return false;
-  if (chars.size() != values.size()) {
-    data_.ShowError(kErrListSizeMismatch);
-    return false;
-  }
+  if (!GetCharValues(p, &layer, &chars, &values)) return false;
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i].size() == 1) layer->chars[static_cast<unsigned char>(chars[i][0])].*field = values[i];
   }
-  if (!AllSingleCharacters(chars)) {
-    ShowTypeError();
-    return false;
-  }
-  return true;
+  return RequireSingleCharacters(chars);
 }
 
 bool DescriptorInterpreter::LayerSetInt(const Params& p, int32_t FontLayer::*field) {

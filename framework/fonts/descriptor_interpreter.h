@@ -41,6 +41,14 @@ class DescriptorInterpreter {
   bool GetIntTuples(const DataElement* param, size_t arity, std::vector<std::vector<int>>* values);
   // The name of a define: a single token that does not look like a literal, upper-cased.
   bool GetDefineName(const DataElement* param, std::string* name);
+  // The parameters of the per-character layer commands: a layer, a character list and as many
+  // values, an integer each or a list of `arity` integers each (a size mismatch is shown).
+  bool GetCharValues(const Params& p, FontLayer** layer, std::vector<std::string>* chars, std::vector<int>* values);
+  bool GetCharValues(const Params& p, size_t arity, FontLayer** layer, std::vector<std::string>* chars,
+                     std::vector<std::vector<int>>* values);
+  template <typename Values, typename GetValues>
+  bool GetCharValuesWith(const Params& p, GetValues getValues, FontLayer** layer, std::vector<std::string>* chars,
+                         Values* values);
 
   // A copy of the list with quoted tokens unquoted and names replaced by copies of their defines.
   Lookup Dereference(const ListDataElement& list, int depth, size_t* items, std::unique_ptr<ListDataElement>* out);
@@ -66,8 +74,12 @@ class DescriptorInterpreter {
   // The commands of a layer and one integer.
   bool LayerSetInt(const Params& p, int32_t FontLayer::*field);
 
-  // Every entry must be one character; the others take effect first.
-  static bool AllSingleCharacters(const std::vector<std::string>& entries);
+  // A list of a fixed length must have it, else the type error is shown.
+  bool RequireLength(size_t length, size_t wanted);
+  // Lists that go together must have one size, else the mismatch is shown.
+  bool RequireSameSize(size_t first, size_t second);
+  // Every entry must be one character, else the type error is shown; the others take effect first.
+  bool RequireSingleCharacters(const std::vector<std::string>& entries);
 
   static constexpr const char* kTypeError = "Invalid Paramater Type";
 

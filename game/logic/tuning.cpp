@@ -12,8 +12,13 @@ TuningVariable TuningRegistry[kTuningRegistrySize];
 
 namespace {
 
-TuningVariable* Register(const char* name, void* address, int32_t kind) {
-  if (name == nullptr || name[0] == 0 || address == nullptr) return nullptr;
+TuningLimit LimitOf(int32_t value) { return TuningLimit{.i = value}; }
+TuningLimit LimitOf(float value) { return TuningLimit{.f = value}; }
+
+// Takes the first free entry for the variable, which starts at its minimum (false for a bool).
+template <typename Value>
+bool Register(const char* name, Value* address, int32_t kind, Value minimum, Value maximum) {
+  if (name == nullptr || name[0] == 0 || address == nullptr) return false;
   for (TuningVariable& entry : TuningRegistry) {
     if (entry.kind != kTuningFree) continue;
     entry = TuningVariable{};
@@ -22,9 +27,12 @@ TuningVariable* Register(const char* name, void* address, int32_t kind) {
       entry.name[i] = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(name[i])));
     }
     entry.address = address;
-    return &entry;
+    entry.minimum = LimitOf(minimum);
+    entry.maximum = LimitOf(maximum);
+    *address = minimum;
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 // Names are compared within the 64-byte field: a longer name never matches.
@@ -66,31 +74,14 @@ void Apply(const TuningVariable& entry, float value) {
 
 }  // namespace
 
-bool RegisterTuningBool(const char* name, int32_t* address) {
-  TuningVariable* entry = Register(name, address, kTuningBool);
-  if (entry == nullptr) return false;
-  entry->minimum.i = 0;
-  entry->maximum.i = 1;
-  *address = 0;
-  return true;
-}
+bool RegisterTuningBool(const char* name, int32_t* address) { return Register<int32_t>(name, address, kTuningBool, 0, 1); }
 
 bool RegisterTuningInt(const char* name, int32_t* address, int32_t minimum, int32_t maximum) {
-  TuningVariable* entry = Register(name, address, kTuningInt);
-  if (entry == nullptr) return false;
-  entry->minimum.i = minimum;
-  entry->maximum.i = maximum;
-  *address = minimum;
-  return true;
+  return Register(name, address, kTuningInt, minimum, maximum);
 }
 
 bool RegisterTuningFloat(const char* name, float* address, float minimum, float maximum) {
-  TuningVariable* entry = Register(name, address, kTuningFloat);
-  if (entry == nullptr) return false;
-  entry->minimum.f = minimum;
-  entry->maximum.f = maximum;
-  *address = minimum;
-  return true;
+  return Register(name, address, kTuningFloat, minimum, maximum);
 }
 
 void SetTuningVariable(const char* name, float value) {
