@@ -85,6 +85,7 @@ class DDImage : public MemoryImage {
   DDInterface* GetDisplay() const { return display_; }
   // The display is being destroyed: the image keeps its pixels in memory from now on.
   void DetachDisplay();
+  const dd::DDSURFACEDESC& GetLockDesc() const { return lockDesc_; }
 
   bool noSoftwareAccess = false;  // the software paths may not lock the surface
   bool wantsVideoMemory = false;  // make the surface in video memory
