@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +27,7 @@
 #include "framework/crash/crash_report_text.h"
 #include "framework/crash/crash_text.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 // Outside any namespace and not inlined, so the stack line names it.
 // The sanitizers must not catch the null store before the fault does.
@@ -32,6 +36,32 @@ __attribute__((noinline, no_sanitize("undefined"))) void CrashTestNullWrite(vola
 namespace {
 
 using namespace Frost;
+
+// The reporter outlives the crashed child: waits for what it leaves.
+inline ::testing::AssertionResult WaitForReporter() {
+  return WaitFor("the reporter to end", [] { return !ReadTestFile("reporter.done").empty(); });
+}
+
+inline ::testing::AssertionResult WaitForReporterLog(const std::string& text) {
+  return WaitFor("the reporter to write \"" + text + "\"",
+                 [&] { return ReadTestFile("reporter.log").find(text) != std::string::npos; });
+}
+
+// Makes this process the parent of every orphan among its descendants, so that the reporters
+// that crashed children start, which outlive them, can be waited for.
+inline void AdoptOrphanedReporters() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+// Waits until every child of this process has ended (with AdoptOrphanedReporters: every reporter
+// started so far, too).
+inline ::testing::AssertionResult WaitForEveryChildToEnd() {
+  return WaitFor("every started reporter to end", [] {
+    for (;;) {
+      const pid_t ended = waitpid(-1, nullptr, WNOHANG);
+      if (ended > 0) continue;
+      return ended < 0 && errno == ECHILD;
+    }
+  });
+}
 
 // The recording a crashed application hands over, as the bytes of its file.
 constexpr char kRecordingBytes[] = "recording\0bytes";
@@ -67,11 +97,13 @@ void ThrowOnAWorker() {
 // need it.
 void CrashWhileStderrIsHeld() {
   static CrashHandler handler;
+  static std::atomic<bool> held{false};
   std::thread([] {
     flockfile(stderr);
+    held = true;
     for (;;) pause();
   }).detach();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!WaitFor("the other thread to take stderr's lock", [] { return held.load(); })) std::_Exit(1);
   CrashTestNullWrite(nullptr);
 }
 
@@ -99,6 +131,7 @@ class CrashHandlerDeathTest : public ::testing::Test {
   void SetUp() override {
     // Forked children work in the fixture's folder.
     GTEST_FLAG_SET(death_test_style, "fast");
+    AdoptOrphanedReporters();
   }
   TempWorkDir folder;
 };
@@ -160,14 +193,14 @@ TEST_F(CrashHandlerDeathTest, ACrashWhileAnotherThreadHoldsStderrIsReported) {
 TEST_F(CrashHandlerDeathTest, AFaultWhileReportingEndsAtOnce) {
   // In the crashed process: the fault inside the signal handler ends it, and no reporter starts.
   EXPECT_EXIT(CrashInsideTheCapture(), ::testing::KilledBySignal(SIGSEGV), "Fault while reporting a fault; ending.");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitForEveryChildToEnd());
   EXPECT_FALSE(std::ifstream("reporter.log").good());
   // In the reporter process: a fault in its window ends it with the same words, and no further
   // reporter starts; the file was written before the window.
   EXPECT_EXIT(CrashWithAFaultingWindow(), ::testing::KilledBySignal(SIGSEGV), "");
   ASSERT_TRUE(WaitForReporterLog("Fault while reporting a fault; ending.")) << ReadTestFile("reporter.log");
   EXPECT_EQ(ReadTestFile("crash.txt").rfind("Exception: Access Violation", 0), 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitForEveryChildToEnd());
   EXPECT_EQ(ReadTestFile("reporter.log").find("reporter started"), ReadTestFile("reporter.log").rfind("reporter started"));
 }
 
