@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What showing the picture costs: runs each given build of the game in a real window under Xvfb
-# (a screen of $BENCH_SCREEN, 1920x1080 when unset), windowed and full screen, and on each screen
-# (the title once its loading bar is full, the main menu, the playing screen in 2D and in 3D) waits
+# (a screen of $BENCH_SCREEN, 1920x1080 when unset), in an 800x600 window and full screen, and on
+# each screen (the title once its loading bar is full, the main menu, the playing screen of Quest
+# level 43, the scene of the playing-frame benchmark, in 2D and in 3D) waits
 # $BENCH_SECONDS (10) seconds and measures
 #   - CPU: the game's user and system time over that time (/proc/PID/stat), in % of one core, and
 #     the X server's beside it (it copies what the game sends);
@@ -12,7 +13,9 @@
 # Then, playing, it switches 3D off and on and full screen off and on five times each through the
 # options dialog, and prints the resident memory after each round.
 # Usage: present_bench.sh DATA_DIR NAME=PROGRAM [NAME=PROGRAM...]
-#   DATA_DIR holds KIVRA.DAT and waves (a build folder); every build runs on that one data set.
+#   DATA_DIR holds KIVRA.DAT and waves (a build folder); every build runs on that one data set, with
+#   the player that DATA_DIR's bench/present/bench_present_player writes (level 43 open).
+#   A screen too small for the window (the game then stays full screen) has no windowed runs.
 # Also: BENCH_MODES ("windowed full"), BENCH_ROUNDS (5), BENCH_PARALLEL (below), BENCH_KEEP=DIR keeps the screenshot that
 # ended each wait, BENCH_PERF=DIR records a perf profile of each measured screen there.
 # Prints one table of all runs. Exit 77 when Xvfb, xdotool, ImageMagick or a C compiler is missing.
@@ -31,6 +34,14 @@ trap 'rm -rf "$results"' EXIT
 cc -O2 -shared -fPIC -o "$results/present_counter.so" "$here/../bench/present/present_counter.c" -ldl ||
   { echo "present_bench: the present counter does not build"; exit 1; }
 ticks=$(getconf CLK_TCK)
+# The level of the playing-frame goal (bench/frame/playing_frame_bench.cpp), and its player.
+level=43
+player_tool="$data_dir/bench/present/bench_present_player"
+[ -x "$player_tool" ] || { echo "present_bench: $player_tool is missing (build bench_present_player)"; exit 1; }
+# The game keeps full screen when its window does not fit the screen (SM_CXFULLSCREEN and
+# SM_CYFULLSCREEN, the screen less nothing under Xvfb, must exceed 800x600).
+[[ "$bench_screen" =~ ^([0-9]+)x([0-9]+)$ ]]
+screen_width=${BASH_REMATCH[1]} screen_height=${BASH_REMATCH[2]}
 
 # One run: build NAME (PROGRAM) in MODE (windowed or full), in a subshell with an X server of its own.
 run() {
@@ -41,7 +52,7 @@ run() {
   say() { echo "present_bench: [$name $mode $(date +%T)] $*" >&2; }
   fail() {
     say "FAILED: $*"
-    [ -s "$work/now.png" ] && cp "$work/now.png" "$results/failed-$name-$mode.png"
+    [ -s "$work/now.png" ] && cp "$work/now.png" "${BENCH_KEEP:-$results}/failed-$name-$mode.png"
     tail -n 20 "$work/game.log" >&2 2> /dev/null
     exit 1
   }
@@ -53,6 +64,8 @@ run() {
   if [ "$mode" = windowed ]; then
     printf '[HKLM\\SOFTWARE\\Orvane\\Kivra]\nScreenMode=4:00000000\n' > "$KIVRA_REGISTRY"
   fi
+  # The player, with the map open up to the level; where that level's point is.
+  read -r map_x map_y < <("$player_tool" "$level") && [ -n "$map_y" ] || fail "the player could not be made"
   game_dir="$work/game"
   mkdir -p "$game_dir"
   cp "$program" "$game_dir/kivra"
@@ -72,6 +85,7 @@ run() {
     [ -n "$window" ] || return 1
     geometry=$(xdotool getwindowgeometry "$window" 2> /dev/null | sed -n 's/ *Geometry: //p')
     [[ "$geometry" =~ ^([0-9]+)x([0-9]+)$ ]] || return 1
+    window_size=$geometry
     letterbox "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
     read -r pic_left pic_top pic_width pic_height <<< "$picture"
   }
@@ -96,7 +110,6 @@ run() {
   BLUE='b>r+0.25&&b>0.5'
   is_title() { picture="0 0 800 600" loading_bar_full "$work/now.png"; }
   welcome_line() { share 200x14+300+38 "$YELLOW"; }
-  is_new_player() { [ "$(share 140x18+330+300 "$YELLOW")" -gt 60 ] && [ "$(welcome_line)" -lt 20 ]; }
   is_menu() { [ "$(welcome_line)" -gt 120 ] && [ "$(share 270x32+265+170 "$WHITE")" -gt 150 ]; }
   is_map() { [ "$(share 800x100+0+380 "$LIGHT")" -gt 500 ] && [ "$(share 300x250+340+110 "$BLUE")" -lt 100 ]; }
   is_help() { [ "$(share 300x250+340+110 "$BLUE")" -gt 700 ]; }
@@ -176,20 +189,27 @@ run() {
   press_key() { locate && xdotool key --window "$window" "$1"; }
 
   wait_for "title screen" 90 is_title
+  # A run in the mode it is named after, or none.
+  if [ "$mode" = windowed ] && [ "$window_size" != 800x600 ]; then
+    fail "the windowed run shows a $window_size window, not an 800x600 one"
+  elif [ "$mode" = full ] && [ "$window_size" != "$bench_screen" ]; then
+    fail "the full-screen run shows a $window_size window on a $bench_screen screen"
+  fi
   measure title
+  # The player is there already: the title leaves for the main menu.
   for _ in $(seq 20); do
-    snap && is_new_player && break
+    snap && is_menu && break
     click 760 585
     sleep 0.5
   done
-  is_new_player || fail "no NEW PLAYER dialog"
-  xdotool type --delay 40 "Bench"
-  click 285 385
   wait_for "main menu" 60 is_menu
   measure menu
   click 400 186
   wait_for "level map" 60 is_map
-  click 660 565
+  # The level's point: the first press chooses it, the second starts the game.
+  click "$map_x" "$map_y"
+  sleep 0.5
+  click "$map_x" "$map_y"
   wait_for "help screen" 60 is_help
   press_key Return
   wait_for "playing screen" 60 is_playing
@@ -213,6 +233,10 @@ run() {
 # Mode by mode; with BENCH_PARALLEL=1 the builds of one mode run at the same time (each with its
 # own X server), which is quicker on a busy machine but lets them share its cores.
 for mode in ${BENCH_MODES:-windowed full}; do
+  if [ "$mode" = windowed ] && { [ "$screen_width" -le 800 ] || [ "$screen_height" -le 600 ]; }; then
+    echo "present_bench: no windowed runs: an 800x600 window does not fit a $bench_screen screen"
+    continue
+  fi
   for build in "$@"; do
     name=${build%%=*}
     program=$(realpath "${build#*=}")
@@ -224,6 +248,7 @@ for mode in ${BENCH_MODES:-windowed full}; do
   done
   wait
 done
+[ -s "$results/table" ] || { echo "present_bench: nothing was measured"; exit 1; }
 # One line per mode and screen, the builds side by side: the game's CPU %, the X server's CPU %
 # (it copies what the game sends), frames presented per second, resident MB.
 awk -v builds="$*" '

@@ -321,7 +321,7 @@ BENCHMARK(BM_Pixman_SmoothStretchDown);
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::RateReporter reporter;
+  bench::SummaryReporter reporter;
   bench::RunBenchmarks(&argc, argv, &reporter);
   auto rate = [&](const std::string& name) { return reporter.MegaItemsPerSecond(name); };
   std::printf("\nMegapixels per second (%dx%d mixed-alpha ARGB source; fast kernels: %s)\n",

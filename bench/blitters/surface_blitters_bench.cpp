@@ -240,7 +240,7 @@ KIVRA_SURFACE_TRANSFORM(32, AtFloat, false)
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::RateReporter reporter;
+  bench::SummaryReporter reporter;
   bench::RunBenchmarks(&argc, argv, &reporter);
   auto rate = [&](const std::string& name) { return reporter.MegaItemsPerSecond(name); };
   std::printf("\nMegapixels per second onto display surfaces (%dx%d source); goal: ours/SDL2 >= 3, ours/pixman >= 0.5\n",

@@ -10,11 +10,9 @@
 // -DCMAKE_BUILD_TYPE=Release. The goal: a frame within 1 ms in 2D and within 5 ms in 3D.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,36 +134,19 @@ void BM_PlayingFrame3D565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k3D); 
 void BM_PlayingFrame3D8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k3D); }
 void BM_PlayingFrameMemory(benchmark::State& s) { DrawPlaying(s, 0, Mode::kMemory); }
 
-BENCHMARK(BM_PlayingFrame565)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayingFrame8888)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayingFrame3D565)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayingFrame3D8888)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's wall time per frame, to print beside its goal after the table: the median and
-// the fastest of the repetitions (--benchmark_repetitions=N; the fastest is the figure least
-// disturbed by other work on the machine).
-class GoalReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
-      msPerFrame[run.run_name.function_name].push_back(run.real_accumulated_time * 1e3 /
-                                                       static_cast<double>(run.iterations));
-      cpuMsPerFrame[run.run_name.function_name].push_back(run.cpu_accumulated_time * 1e3 /
-                                                          static_cast<double>(run.iterations));
-    }
-  }
-  std::map<std::string, std::vector<double>> msPerFrame;
-  std::map<std::string, std::vector<double>> cpuMsPerFrame;  // the process's CPU time, for a busy machine
-};
+// Each with the fastest repetition among its aggregates (--benchmark_repetitions=N; the fastest is
+// the figure least disturbed by other work on the machine).
+BENCHMARK(BM_PlayingFrame565)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_PlayingFrame8888)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_PlayingFrame3D565)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_PlayingFrame3D8888)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  GoalReporter reporter;
+  bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
   std::printf("%-24s %10s %10s %10s %10s %6s\n", "frame", "median ms", "fastest ms", "cpu ms", "goal ms", "met");
@@ -175,15 +156,11 @@ int main(int argc, char** argv) {
   } goals[] = {{"PlayingFrame565", 1.0}, {"PlayingFrame8888", 1.0}, {"PlayingFrame3D565", 5.0},
                {"PlayingFrame3D8888", 5.0}, {"PlayingFrameMemory", 0.0}};
   for (const auto& goal : goals) {
-    auto found = reporter.msPerFrame.find(std::string("BM_") + goal.name);
-    if (found == reporter.msPerFrame.end() || found->second.empty()) continue;
-    std::vector<double> times = found->second;
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    const double fastest = times.front();
-    std::vector<double> cpu = reporter.cpuMsPerFrame[found->first];
-    std::sort(cpu.begin(), cpu.end());
-    const double cpuMedian = cpu.empty() ? 0.0 : cpu[cpu.size() / 2];
+    const bench::Figures& wall = reporter.WallMs(goal.name);
+    if (wall.Empty()) continue;
+    const double median = wall.Median();
+    const double fastest = wall.Least();
+    const double cpuMedian = reporter.CpuMs(goal.name).Median();
     if (goal.goal > 0) {
       std::printf("%-24s %10.3f %10.3f %10.3f %10.1f %6s\n", goal.name, median, fastest, cpuMedian, goal.goal,
                   median <= goal.goal ? "yes" : fastest <= goal.goal ? "fastest" : "no");

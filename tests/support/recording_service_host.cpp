@@ -25,19 +25,32 @@ void RecordingServiceHost::PlayGameSound(int id, int loop, int releaseWhenDone) 
 
 int RecordingServiceHost::StringWidth(int font, const char* text) {
   Keep(record.widthTexts, std::string(text));
-  return inner ? inner->StringWidth(font, text) : 0;
+  if (inner) return inner->StringWidth(font, text);
+  int width = 0;
+  if (advance) {
+    for (const char* c = text; *c != '\0'; ++c) width += advance(*c);
+  }
+  return width;
 }
 
-int RecordingServiceHost::GetFrameCount(int image) { return inner ? inner->GetFrameCount(image) : 0; }
+int RecordingServiceHost::GetFrameCount(int image) {
+  if (inner) return inner->GetFrameCount(image);
+  const auto found = cels.find(image);
+  return found != cels.end() ? found->second : otherCels;
+}
 
 void RecordingServiceHost::TraceLog(const char* line) {
   Keep(record.traces, std::string(line));
   if (inner) inner->TraceLog(line);
 }
 
-void InstallRecordingServiceHost(GameServiceHost* inner) {
+RecordingServiceHost& InstallRecordingServiceHost(GameServiceHost* inner) {
   if (inner != &recorder) recorder.inner = inner;
+  recorder.advance = nullptr;
+  recorder.cels.clear();
+  recorder.otherCels = 0;
   SetGameServiceHost(&recorder);
+  return recorder;
 }
 
 void RecordGameServices() {

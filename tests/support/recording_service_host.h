@@ -1,9 +1,12 @@
-// The game services recorded for tests: every sound played, text measured and trace line, each call
-// passed on to the host that the test gives (without one, sounds and traces go nowhere and widths
-// and frame counts are 0, as with no host installed). One recording host serves the process; the
-// fixtures install it in front of their own hosts.
+// The one fake of the game services for tests: every sound played, text measured and trace line is
+// recorded, and each call is passed on to the host that the test gives. Without one, the fake
+// answers itself: a text is as wide as its characters' advances and an image has the cels the test
+// gives (both 0 unless set, sounds and traces going nowhere, as with no host installed). One
+// recording host serves the process; the fixtures install it in front of their own hosts.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,14 +29,20 @@ class RecordingServiceHost : public GameServiceHost {
   int GetFrameCount(int image) override;
   void TraceLog(const char* line) override;
 
-  // The host each call is passed on to (null: none).
+  // The host each call is passed on to (null: none, the answers below are given).
   GameServiceHost* inner = nullptr;
   GameServiceRecord record;
+  // Without a host behind: each character's advance (null: 0), the cels of the images in `cels`,
+  // and `otherCels` for every other image.
+  std::function<int(char)> advance;
+  std::map<int, int> cels;
+  int otherCels = 0;
 };
 
 // Installs the recording host as the game's service host, in front of `inner` (null: no host
-// behind it; the recording host itself is never put behind itself). The record is kept.
-void InstallRecordingServiceHost(GameServiceHost* inner = nullptr);
+// behind it; the recording host itself is never put behind itself), its own answers back to none.
+// The record is kept. Returns the host, whose answers the test may set.
+RecordingServiceHost& InstallRecordingServiceHost(GameServiceHost* inner = nullptr);
 // Clears the record and installs the recording host with no host behind it, unless another host
 // is installed: that one (an application's own) stays, and its calls are not recorded.
 void RecordGameServices();

@@ -2,13 +2,14 @@
 // the working directory, comes back afterwards.
 #pragma once
 
-#include <cstdlib>
 #include <string>
+
+#include "support/scoped_env.h"
 
 class ScopedUserDataFolder {
  public:
-  explicit ScopedUserDataFolder(const std::string& folder) { setenv("KIVRA_USER_DATA", folder.c_str(), 1); }
-  ~ScopedUserDataFolder() { setenv("KIVRA_USER_DATA", ".", 1); }
-  ScopedUserDataFolder(const ScopedUserDataFolder&) = delete;
-  ScopedUserDataFolder& operator=(const ScopedUserDataFolder&) = delete;
+  explicit ScopedUserDataFolder(const std::string& folder) : folder_("KIVRA_USER_DATA", folder) {}
+
+ private:
+  ScopedEnv folder_;
 };

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/window.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 class FakeDisplay : public Frost::AppDisplay {
@@ -188,7 +191,8 @@ class TestApp : public Frost::AppBase {
   void LoadResources() override {
     loadingThread = std::this_thread::get_id();
     ++loads;
-    if (loadingBody) loadingBody();
+    // A copy: the body may still run while the destructors, this class's first, take the member.
+    if (const std::function<void()> body = loadingBody) body();
   }
   void OnLoadingFinished() override {
     handOverThread = std::this_thread::get_id();
@@ -218,7 +222,7 @@ struct RecordedBox {
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KIVRA_REGISTRY", (dir_.path() / "registry").c_str(), 1);
+    registry_.emplace("KIVRA_REGISTRY", (dir_.path() / "registry").string());
     win::UseManualClock(true);
     win::SetManualClockMs(100000);
     win::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, win::UINT type) {
@@ -232,10 +236,11 @@ class AppTest : public ::testing::Test {
     win::SetDesktopMetrics(nullptr);
     win::SetMessageBoxHandler(nullptr);
     win::UseManualClock(false);
-    unsetenv("KIVRA_REGISTRY");
+    registry_.reset();
   }
 
   TempWorkDir dir_;
+  std::optional<ScopedEnv> registry_;
   win::DesktopMetrics metrics{};
   std::vector<RecordedBox> boxes;
   int boxAnswer = win::IDOK;

@@ -6,17 +6,18 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "app_test_support.h"
 #include "framework/app/app_icon.h"
+#include "platform/win/clock.h"
 #include "platform/win/display_settings.h"
 #include "platform/win/icons.h"
 #include "platform/win/instance.h"
 #include "platform/win/last_error.h"
 #include "support/scoped_env.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -413,23 +414,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupTest, DestructorWaitsForTheLoadingThreadBeforeDeletingTheDevices) {
   std::atomic<bool> loadingDoneWhenDisplayWent{false};
-  std::atomic<bool> release{false};
+  std::atomic<bool> displayGone{false};
   {
     TestApp app;
     app.Init();
-    app.fakeDisplay->onDestroy = [&] { loadingDoneWhenDisplayWent = app.loadingFinished.load(); };
+    app.fakeDisplay->onDestroy = [&] {
+      loadingDoneWhenDisplayWent = app.loadingFinished.load();
+      displayGone = true;
+    };
+    // Nothing sleeps on the manual clock from here but the destructor's wait for the loading
+    // thread: the loading goes on until the main thread waits for it there, or the display went.
+    const uint32_t launched = win::timeGetTime();
     app.loadingBody = [&] {
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_TRUE(WaitFor("the destructor to wait for the loading thread",
+                          [&] { return win::timeGetTime() != launched || displayGone; }));
       // Still uses the devices while the main thread is already in the destructor.
+      EXPECT_FALSE(displayGone);
       EXPECT_NE(app.display, nullptr);
       EXPECT_NE(app.soundManager, nullptr);
     };
     app.LaunchLoadingThread();
-    std::thread releaser([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      release = true;
-    });
-    releaser.detach();
   }
   EXPECT_TRUE(loadingDoneWhenDisplayWent);
 }

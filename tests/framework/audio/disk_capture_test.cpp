@@ -11,20 +11,18 @@
 #include "framework/audio/dsound_manager.h"
 #include "sound_fixtures.h"
 #include "support/temp_dir.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 // Points SDL's audio at the disk driver for one scope.
 class DiskAudioDriver {
  public:
-  explicit DiskAudioDriver(const std::string& file) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  }
-  ~DiskAudioDriver() {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("SDL_DISKAUDIOFILE");
-  }
+  explicit DiskAudioDriver(const std::string& file) : file_("SDL_DISKAUDIOFILE", file) {}
+
+ private:
+  ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv file_;
 };
 
 TEST(DiskCaptureTest, PlayedSoundIdIsWrittenToTheCaptureFile) {

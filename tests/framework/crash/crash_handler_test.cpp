@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "crash_test_support.h"
+#include "reporter_waits.h"
 #include "framework/crash/crash_capture.h"
 #include "framework/crash/crash_report_host.h"
 #include "framework/crash/crash_reporter.h"
@@ -67,11 +70,13 @@ void ThrowOnAWorker() {
 // need it.
 void CrashWhileStderrIsHeld() {
   static CrashHandler handler;
+  static std::atomic<bool> held{false};
   std::thread([] {
     flockfile(stderr);
+    held = true;
     for (;;) pause();
   }).detach();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!WaitFor("the other thread to take stderr's lock", [] { return held.load(); })) std::_Exit(1);
   CrashTestNullWrite(nullptr);
 }
 
@@ -99,6 +104,7 @@ class CrashHandlerDeathTest : public ::testing::Test {
   void SetUp() override {
     // Forked children work in the fixture's folder.
     GTEST_FLAG_SET(death_test_style, "fast");
+    AdoptOrphanedReporters();
   }
   TempWorkDir folder;
 };
@@ -160,14 +166,14 @@ TEST_F(CrashHandlerDeathTest, ACrashWhileAnotherThreadHoldsStderrIsReported) {
 TEST_F(CrashHandlerDeathTest, AFaultWhileReportingEndsAtOnce) {
   // In the crashed process: the fault inside the signal handler ends it, and no reporter starts.
   EXPECT_EXIT(CrashInsideTheCapture(), ::testing::KilledBySignal(SIGSEGV), "Fault while reporting a fault; ending.");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitForEveryChildToEnd());
   EXPECT_FALSE(std::ifstream("reporter.log").good());
   // In the reporter process: a fault in its window ends it with the same words, and no further
   // reporter starts; the file was written before the window.
   EXPECT_EXIT(CrashWithAFaultingWindow(), ::testing::KilledBySignal(SIGSEGV), "");
   ASSERT_TRUE(WaitForReporterLog("Fault while reporting a fault; ending.")) << ReadTestFile("reporter.log");
   EXPECT_EQ(ReadTestFile("crash.txt").rfind("Exception: Access Violation", 0), 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitForEveryChildToEnd());
   EXPECT_EQ(ReadTestFile("reporter.log").find("reporter started"), ReadTestFile("reporter.log").rfind("reporter started"));
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "crash_test_support.h"
+#include "reporter_waits.h"
 #include "framework/crash/crash_handler.h"
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-
 #include "framework/crash/crash_report_state.h"
 #include "framework/http/http_transfer.h"
 #include "framework/http/loopback_server.h"
+#include "support/scoped_env.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -156,9 +155,9 @@ TEST_F(CrashDialogue, AbortAgainstASilentServerEndsWithoutAQuestion) {
   LoopbackHttpServer server({}, LoopbackHttpServer::End::kHoldOpen);
   GetCrashReportState().submitServer = server.address();
   ui.abort = true;
-  const auto start = std::chrono::steady_clock::now();
-  ShowCrashWindow("Exception at 0002:00000B55", "the report\r\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // The server never answers: only the abort can end the dialogue.
+  RunWithHangGuard("the aborted upload's dialogue", [] { ShowCrashWindow("Exception at 0002:00000B55", "the report\r\n"); });
+  EXPECT_TRUE(ui.abortPressed);
   EXPECT_EQ(ui.retryQuestions, 0);
 }
 
@@ -169,7 +168,7 @@ TEST(CrashWindows, WithoutADisplayTheWholeReportGoesToStderr) {
   std::string report;
   for (int i = 0; i < 200; ++i) report += "line " + std::to_string(i) + "\r\n";
   report += "the last line";
-  unsetenv("KIVRA_CRASH_WINDOW_ANSWER");
+  ScopedEnv answer("KIVRA_CRASH_WINDOW_ANSWER", nullptr);
   testing::internal::CaptureStderr();
   ShowCrashWindow("Exception at 0002:00000B55", report);
   std::string said = testing::internal::GetCapturedStderr();
@@ -178,11 +177,10 @@ TEST(CrashWindows, WithoutADisplayTheWholeReportGoesToStderr) {
   EXPECT_NE(said.find("the last line"), std::string::npos);
   EXPECT_TRUE(GetCrashReportState().exitFlag);
 
-  setenv("KIVRA_CRASH_WINDOW_ANSWER", "close-now", 1);
+  answer.Set("close-now");
   testing::internal::CaptureStderr();
   ShowCrashWindow("Exception at 0002:00000B55", report);
   said = testing::internal::GetCapturedStderr();
-  unsetenv("KIVRA_CRASH_WINDOW_ANSWER");
   EXPECT_EQ(said, "Fatal Error! window: answered Close Now (KIVRA_CRASH_WINDOW_ANSWER)\n");
   EXPECT_TRUE(GetCrashReportState().exitFlag);
 }

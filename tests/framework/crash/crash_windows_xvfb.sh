@@ -12,7 +12,7 @@ driver=$1 closer=$2 golden=$3 out=$4
 screen_size=1024x768
 # shellcheck source=../../../scripts/xvfb_session.sh
 . "$(dirname "$0")/../../../scripts/xvfb_session.sh"
-xvfb_session crash_windows xdotool import compare || exit 1
+xvfb_session crash_windows xdotool import compare identify || exit 1
 unset SDL_VIDEODRIVER
 ignore_system_leaks
 counted_checks
@@ -35,25 +35,41 @@ stop_driver() {
   game_pid=
 }
 
-# find_window CAPTION: $wid, the driver's visible window of that caption; 1 when none shows in 60 s.
+# Every wait below is for the event itself; its only limit is this hang guard, far beyond what a
+# loaded machine needs, after which the check fails.
+hang_guard=120
+
+# drawn: the window $wid shows its first frame. Until then it shows what lay under it, the
+# screen's two-coloured background at most; every drawn window has more colours (its text is
+# smoothed). Input given before then may come before the window has its focus and listens.
+drawn() {
+  timeout 10 import -window "$wid" "png24:$work/first.png" 2> /dev/null || return 1
+  [ "$(identify -format %k "$work/first.png" 2> /dev/null)" -gt 2 ] 2> /dev/null
+}
+
+# find_window CAPTION: $wid, the driver's visible window of that caption, once it has drawn; 1
+# when none shows.
 find_window() {
-  wid=
-  for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n1)
-    # Input given the moment the window maps may come before it listens.
-    [ -n "$wid" ] && sleep 1 && return 0
-    sleep 0.2
-  done
-  echo "no $1 window; the driver said:"
+  wid=$(timeout "$hang_guard" xdotool search --sync --onlyvisible --name "^$1\$" 2> /dev/null | head -n1)
+  if [ -n "$wid" ]; then
+    local deadline=$((SECONDS + hang_guard))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      drawn && return 0
+      sleep 0.1
+    done
+    echo "the $1 window never drew; the driver said:"
+  else
+    echo "no $1 window; the driver said:"
+  fi
   cat "$work/$mode.out" "$work/$mode.err"
   return 1
 }
 
-# looks_as NAME [TRIES]: the window $wid shows golden/NAME.png exactly, within TRIES looks 0.2 s
-# apart (the first picture may still be on its way); the last look is kept in OUT_DIR otherwise.
+# looks_as NAME: the window $wid comes to show golden/NAME.png exactly (the picture may still be on
+# its way, or animated); the last look is kept in OUT_DIR when it never does.
 looks_as() {
-  local name=$1 tries=${2:-25} differ=
-  for _ in $(seq "$tries"); do
+  local name=$1 differ= deadline=$((SECONDS + hang_guard))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     # A look that hangs (the window changing under it) is given up and taken again.
     if timeout 10 import -window "$wid" "png24:$work/shot.png" 2> /dev/null; then
       differ=$(compare -metric AE "$golden/$name.png" "$work/shot.png" null: 2>&1)
@@ -78,9 +94,10 @@ pointer_away() { xdotool mousemove 1000 740; }
 keys() { xdotool key --delay 30 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
 
-# ended: the driver has ended within 15 s with status 0.
+# ended: the driver has ended, with status 0.
 ended() {
-  for _ in $(seq 75); do
+  local deadline=$((SECONDS + hang_guard))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$game_pid" 2> /dev/null || break
     sleep 0.2
   done
@@ -223,7 +240,7 @@ for how in button close; do
   find_window "Submitting Report" || { fail "progress $how: no Submitting Report window"; continue; }
   pointer_away
   # "Please Wait . . ." shows from the third second of the animation to the fourth.
-  [ "$how" = button ] && looks_as progress 60
+  [ "$how" = button ] && looks_as progress
   if [ "$how" = button ]; then
     # shellcheck disable=SC2086
     click $progress_abort

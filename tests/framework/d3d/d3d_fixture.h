@@ -14,6 +14,7 @@
 #include "framework/graphics/memory_image.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
+#include "support/direct_draw_fixture.h"
 #include "support/recording_backend.h"
 
 namespace Frost {
@@ -56,21 +57,11 @@ class RendererTest : public ::testing::Test {
   void Start(d3d::DeviceConfig config = {}, int width = 800, int height = 600) {
     Stop();
     config.backend = backend;
-    dd::DriverConfig driverConfig;
-    driverConfig.desktopWidth = 1024;
-    driverConfig.desktopHeight = 768;
-    driverConfig.desktopBits = 32;
-    driver_ = std::make_unique<dd::Driver>(driverConfig);
-    void* created = nullptr;
-    ASSERT_EQ(driver_->DirectDrawCreateEx(nullptr, &created, dd::IID_IDirectDraw7, nullptr), dd::DD_OK);
-    directDraw_ = static_cast<dd::DirectDraw*>(created);
-    dd::DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = dd::DDSD_CAPS | dd::DDSD_WIDTH | dd::DDSD_HEIGHT;
-    desc.dwWidth = static_cast<dd::DWORD>(width);
-    desc.dwHeight = static_cast<dd::DWORD>(height);
-    desc.ddsCaps.dwCaps = dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_3DDEVICE;
-    ASSERT_EQ(directDraw_->CreateSurface(&desc, &surface_, nullptr), dd::DD_OK);
+    driver_ = std::make_unique<dd::Driver>(test_dd::Desktop(1024, 768, 32));
+    directDraw_ = test_dd::NewDirectDraw(*driver_);
+    ASSERT_NE(directDraw_, nullptr);
+    surface_ = test_dd::NewSurface(directDraw_, dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_3DDEVICE, width, height);
+    ASSERT_NE(surface_, nullptr);
     renderer_ = std::make_unique<D3DInterface>(&host_, config);
     registry_.renderer = renderer_.get();
     ASSERT_TRUE(renderer_->Init(nullptr, width, height, directDraw_, surface_)) << Direct3DErrorText;

@@ -8,12 +8,15 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "framework/d3d/d3d_state.h"
 #include "framework/d3d/d3d_tester.h"
 #include "framework/d3d/d3d_fixture.h"
 #include "platform/win/registry.h"
+#include "support/direct_draw_fixture.h"
 #include "support/planned_failures.h"
+#include "support/scoped_env.h"
 
 namespace Frost {
 namespace {
@@ -28,19 +31,14 @@ class TesterTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    if (const char* old = std::getenv("KIVRA_REGISTRY")) previous_ = old;
-    setenv("KIVRA_REGISTRY", (folder_ / "registry").c_str(), 1);
+    registry_.emplace("KIVRA_REGISTRY", (folder_ / "registry").string());
     host_.keyPath = "SOFTWARE\\KivraTest";
     config_.desktopWidth = 800;
     config_.desktopHeight = 600;
     config_.desktopBits = 32;
   }
   void TearDown() override {
-    if (previous_.empty()) {
-      unsetenv("KIVRA_REGISTRY");
-    } else {
-      setenv("KIVRA_REGISTRY", previous_.c_str(), 1);
-    }
+    registry_.reset();
     fs::remove_all(folder_);
   }
 
@@ -53,15 +51,12 @@ class TesterTest : public ::testing::Test {
                                  d3d::DeviceConfig device = {}) {
     driver_ = std::make_unique<dd::Driver>(config_);
     dd::Plan(*driver_);  // counts the run's calls
-    void* created = nullptr;
-    EXPECT_EQ(driver_->DirectDrawCreateEx(nullptr, &created, dd::IID_IDirectDraw7, nullptr), dd::DD_OK);
-    auto* directDraw = static_cast<dd::DirectDraw*>(created);
+    test_dd::DirectDrawFixture directDraw(*driver_);
     auto tester = std::make_unique<D3DTester>(&host_, driver_.get(), device);
     tester->listDirectory = folder_.string();
     tester->systemDirectory = folder_.string();
     tester->SetVideoMemoryThresholds(minimum, recommended);
-    tester->Run(nullptr, directDraw);
-    directDraw->Release();
+    tester->Run(nullptr, directDraw.ddraw);
     return tester;
   }
 
@@ -91,7 +86,7 @@ class TesterTest : public ::testing::Test {
   }
 
   fs::path folder_;
-  std::string previous_;
+  std::optional<ScopedEnv> registry_;
   TestD3DHost host_;
   dd::DriverConfig config_;
   std::unique_ptr<dd::Driver> driver_;
@@ -213,14 +208,12 @@ TEST_F(TesterTest, FailedStepsBecomeDXErrorTexts) {
   config_.desktopBits = 32;
   driver_ = std::make_unique<dd::Driver>(config_);
   dd::Plan(*driver_).Fail("CreateDevice", 1, dd::DDERR_OUTOFVIDEOMEMORY);
-  void* created = nullptr;
-  ASSERT_EQ(driver_->DirectDrawCreateEx(nullptr, &created, dd::IID_IDirectDraw7, nullptr), dd::DD_OK);
-  auto* directDraw = static_cast<dd::DirectDraw*>(created);
+  test_dd::DirectDrawFixture directDraw(*driver_);
+  ASSERT_NE(directDraw.ddraw, nullptr);
   D3DTester tester(&host_, driver_.get());
   tester.listDirectory = folder_.string();
   tester.SetVideoMemoryThresholds(14, 28);
-  tester.Run(nullptr, directDraw);
-  directDraw->Release();
+  tester.Run(nullptr, directDraw.ddraw);
   EXPECT_EQ(tester.failureReason, "DXError - CreateDevice: DDERR_OUTOFVIDEOMEMORY");
 
   dd::DriverConfig noEx = config_;

@@ -14,6 +14,7 @@
 #include "framework/graphics/graphics.h"
 #include "platform/ddraw/presenter.h"
 #include "platform/win/clock.h"
+#include "support/scoped_env.h"
 
 namespace Frost {
 namespace {
@@ -65,7 +66,7 @@ void DrawTestPattern(DDInterface* display) {
 TEST(ScreenshotTest, TestPatternInARealWindow) {
   const char* x11 = std::getenv("DISPLAY");
   if (x11 == nullptr || *x11 == '\0') GTEST_SKIP() << "no display";
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
   TestHost host;
   host.width = 800;
   host.height = 600;
@@ -73,10 +74,7 @@ TEST(ScreenshotTest, TestPatternInARealWindow) {
   config.refreshHz = 60;
   dd::Driver driver(config);
   dd::Presenter presenter(&driver);
-  if (!presenter.Open("Kivra display test pattern", 800, 600)) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    GTEST_SKIP() << presenter.LastError();
-  }
+  if (!presenter.Open("Kivra display test pattern", 800, 600)) GTEST_SKIP() << presenter.LastError();
   DDInterface display(&host, &driver);
   ASSERT_EQ(display.Init(nullptr, true), RESULT_OK) << display.lastError;
   DrawTestPattern(&display);
@@ -108,7 +106,6 @@ TEST(ScreenshotTest, TestPatternInARealWindow) {
         std::string("import -window \"$(xdotool search --name 'Kivra display test pattern' | head -1)\" ") + out;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 }  // namespace

@@ -8,25 +8,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/http/loopback_server.h"
 #include "platform/win/socket.h"
+#include "support/wait_for.h"
 
 namespace {
 
 using Frost::HTTPTransfer;
-using Clock = std::chrono::steady_clock;
 
-// Polls like the progress window until the transfer leaves the running state (at most 10 s).
+// Polls like the progress window until the transfer leaves the running state.
 int WaitForResult(HTTPTransfer& transfer) {
-  const auto start = Clock::now();
-  while (transfer.GetResult() == HTTPTransfer::kRunning && Clock::now() - start < std::chrono::seconds(10)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  EXPECT_TRUE(WaitFor("the transfer to end", [&] { return transfer.GetResult() != HTTPTransfer::kRunning; }));
   return transfer.GetResult();
 }
 
@@ -103,10 +98,9 @@ TEST(HTTPTransferLoopback, BodyForms) {
   for (const Case& c : cases) {
     LoopbackHttpServer server({{c.response, 0}}, c.end);
     HTTPTransfer transfer;
-    const auto start = Clock::now();
     transfer.SendRawRequest(server.address(), kRequest);
+    // A server that holds the connection open never ends a transfer: its body must.
     EXPECT_EQ(WaitForResult(transfer), c.result) << c.response;
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.response;
     transfer.WaitUntilInactive();
     EXPECT_EQ(transfer.GetContent(), c.content) << c.response;
   }
@@ -116,12 +110,11 @@ TEST(HTTPTransferLoopback, AbortAgainstASilentServer) {
   LoopbackHttpServer server({}, LoopbackHttpServer::End::kHoldOpen);
   HTTPTransfer transfer;
   transfer.SendRawRequest(server.address(), kRequest);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Connected and waiting for an answer that never comes: only the abort can end it.
+  ASSERT_TRUE(WaitFor("the server to receive the request", [&] { return server.received() == kRequest; }));
   EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kRunning);
-  const auto start = Clock::now();
   transfer.Abort();
   EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kAborted);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
   transfer.Reset();
   EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kIdle);
 }

@@ -25,9 +25,10 @@ class LoopbackHttpServer {
   };
   enum class End { kClose, kHoldOpen };
 
-  // limitMs bounds each wait for the client (a script's pace by default, a person's when longer).
+  // limitMs bounds each wait for the client: a guard against a client that never comes, far beyond
+  // what a loaded machine or a person at a window needs.
   explicit LoopbackHttpServer(std::vector<Piece> pieces, End end = End::kClose, bool readRequest = true,
-                              int limitMs = 10000)
+                              int limitMs = 120000)
       : pieces_(std::move(pieces)), end_(end), readRequest_(readRequest), limitMs_(limitMs) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};

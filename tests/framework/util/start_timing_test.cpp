@@ -1,5 +1,6 @@
 // The start-up timing log: one line per event, the picture events only once a present followed.
 #include "framework/util/start_timing.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ TEST(StartTimingTest, EventsOnceEachAndPictureEventsAtTheNextPresent) {
   char folder[] = "/tmp/start_timing_test.XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string path = std::string(folder) + "/log";
-  setenv("KIVRA_START_TIMING", path.c_str(), 1);
+  ScopedEnv enabled("KIVRA_START_TIMING", path);
   ASSERT_TRUE(StartTimingEnabled());
 
   StartTimingMark("main");
@@ -44,7 +45,6 @@ TEST(StartTimingTest, EventsOnceEachAndPictureEventsAtTheNextPresent) {
   StartTimingPresented();
   EXPECT_EQ(Events(path), (std::vector<std::string>{"main", "first_present", "title"}));
 
-  unsetenv("KIVRA_START_TIMING");
   std::remove(path.c_str());
   rmdir(folder);
 }

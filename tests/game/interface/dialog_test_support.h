@@ -22,20 +22,6 @@
 #include "support/recording_service_host.h"
 #include "support/temp_dir.h"
 
-// Every character is 8 pixels wide, except 'W' (20) and 'i' (3).
-class FixedFontHost : public GameServiceHost {
- public:
-  static int Advance(char c) { return c == 'W' ? 20 : c == 'i' ? 3 : 8; }
-  void PlayGameSound(int, int, int) override {}
-  int StringWidth(int, const char* text) override {
-    int width = 0;
-    for (const char* p = text; *p != '\0'; ++p) width += Advance(*p);
-    return width;
-  }
-  int GetFrameCount(int) override { return 1; }
-  void TraceLog(const char*) override {}
-};
-
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,7 +32,10 @@ class DialogTest : public ::testing::Test {
     ResetMenuPages();
     EndNameEntry();
     SetImageCelSizeSource(nullptr);
-    InstallRecordingServiceHost(&font_);
+    // Every character is 8 pixels wide, except 'W' (20) and 'i' (3); every image has one cel.
+    RecordingServiceHost& services = InstallRecordingServiceHost();
+    services.advance = [](char c) { return c == 'W' ? 20 : c == 'i' ? 3 : 8; };
+    services.otherCels = 1;
     ClearGameServiceRecord();
     std::memset(PlayerNameBuffer, 0, sizeof(PlayerNameBuffer));
     Game.GameOverTime = 0;
@@ -86,7 +75,6 @@ class DialogTest : public ::testing::Test {
 
   std::unique_ptr<TempWorkDir> dir_;
   std::vector<std::string> opened_;
-  FixedFontHost font_;
   std::vector<int> sent_;
   std::function<void(int)> onCommand_;
 };

@@ -4,29 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "framework/util/game_random.h"
 #include "game/interface/effects.h"
 #include "game/interface/game_services.h"
+#include "support/recording_service_host.h"
 
 namespace {
-
-class CelHost : public GameServiceHost {
- public:
-  void PlayGameSound(int, int, int) override {}
-  int StringWidth(int, const char*) override { return 0; }
-  int GetFrameCount(int image) override { return frames.count(image) ? frames[image] : 8; }
-  void TraceLog(const char*) override {}
-  std::map<int, int> frames;
-};
 
 class SpritesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(SpritePool, 0, sizeof SpritePool);
-    SetGameServiceHost(&host);
+    services_ = &InstallRecordingServiceHost();
+    services_->otherCels = 8;
     SetRandomSeed(99);
   }
   void TearDown() override { SetGameServiceHost(nullptr); }
@@ -48,7 +40,7 @@ class SpritesTest : public ::testing::Test {
     return shown;
   }
 
-  CelHost host;
+  RecordingServiceHost* services_ = nullptr;
 };
 
 TEST_F(SpritesTest, FrameChoiceByMode) {
@@ -83,7 +75,7 @@ TEST_F(SpritesTest, SpawnFillsTheFirstFreeSlotAndRefusesWhatCannotPlay) {
   EXPECT_EQ(s.frameCount, 8);
   EXPECT_EQ(s.blue, 30);
 
-  host.frames[7] = 0;
+  services_->cels[7] = 0;
   EXPECT_EQ(SpawnSprite(&a, 7, 0, 0, 0, 0, 255, 255, 255, 0, 0.0f), 0);           // an image without cels
   EXPECT_EQ(SpawnSprite(&BurstAnimationTable[4], 3, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);  // duration 0
   EXPECT_EQ(SpawnSprite(&BurstAnimationTable[40], 3, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);

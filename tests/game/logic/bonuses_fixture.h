@@ -17,14 +17,6 @@
 #include "game/logic/shape_table.h"
 #include "support/recording_service_host.h"
 
-class OneFrameHost : public GameServiceHost {
- public:
-  void PlayGameSound(int, int, int) override {}
-  int StringWidth(int, const char*) override { return 0; }
-  int GetFrameCount(int) override { return 1; }
-  void TraceLog(const char*) override {}
-};
-
 class BonusFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,7 +24,7 @@ class BonusFixture : public ::testing::Test {
     std::memset(&Game, 0, sizeof(Game));
     Profile = ProfileData{};
     FocusedDialog = nullptr;
-    InstallRecordingServiceHost(&host);
+    InstallRecordingServiceHost().otherCels = 1;
     ClearSprites();
     ClearFlyingTexts();
     ClearOscillators();
@@ -91,8 +83,6 @@ class BonusFixture : public ::testing::Test {
     Game.FrameSeconds = seconds;
     Game.FrameMs = static_cast<int>(seconds * 1000.0f + 0.5f);
   }
-
-  OneFrameHost host;
 };
 
 // Shapes of the table used by the tests.

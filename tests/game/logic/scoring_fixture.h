@@ -29,14 +29,6 @@ constexpr int kO4 = 144;   // base 18
 // First shape index of each of the 21 base shapes.
 inline int BaseShapeIndex(int base) { return base < 12 ? base * 8 : 96 + (base - 12) * 8; }
 
-class FramesHost : public GameServiceHost {
- public:
-  void PlayGameSound(int, int, int) override {}
-  int StringWidth(int, const char* text) override { return static_cast<int>(std::strlen(text)) * 10; }
-  int GetFrameCount(int) override { return 8; }
-  void TraceLog(const char*) override {}
-};
-
 class RulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +37,10 @@ class RulesTest : public ::testing::Test {
     std::memset(&Profile, 0, sizeof Profile);
     std::memset(SpritePool, 0, sizeof SpritePool);
     std::memset(FlyingTextPool, 0, sizeof FlyingTextPool);
-    InstallRecordingServiceHost(&host);
+    // Every character is 10 pixels wide and every image has 8 cels.
+    RecordingServiceHost& services = InstallRecordingServiceHost();
+    services.advance = [](char) { return 10; };
+    services.otherCels = 8;
     ClearGameServiceRecord();
     win::ReleaseAllAsyncKeys();
     SetRandomSeed(1234);
@@ -132,8 +127,6 @@ class RulesTest : public ::testing::Test {
     for (const SpriteSlot& s : SpritePool) n += s.active && s.image == image;
     return n;
   }
-
-  FramesHost host;
 };
 
 }  // namespace rules_test

@@ -428,7 +428,7 @@ class ReplayTest : public AppTest {
     const fs::path folder = dir_.path() / name;
     fs::create_directories(folder / "data");
     fs::current_path(folder);
-    setenv("KIVRA_REGISTRY", (folder / "registry").c_str(), 1);
+    registry_->Set((folder / "registry").string());
     // Every run starts from the state of a fresh process, seeded from the clock as the program is.
     ResetWholeGame(0, "");
     SeedRandomFromClock();

@@ -7,6 +7,7 @@
 #include "platform/d3d/device.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
+#include "support/direct_draw_fixture.h"
 #include "support/planned_failures.h"
 #include "support/recording_backend.h"
 
@@ -16,14 +17,9 @@ namespace {
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dd::DriverConfig config;
-    config.desktopWidth = 320;
-    config.desktopHeight = 240;
-    config.desktopBits = 32;
-    driver_ = std::make_unique<dd::Driver>(config);
-    void* created = nullptr;
-    ASSERT_EQ(driver_->DirectDrawCreateEx(nullptr, &created, dd::IID_IDirectDraw7, nullptr), dd::DD_OK);
-    directDraw_ = static_cast<dd::DirectDraw*>(created);
+    driver_ = std::make_unique<dd::Driver>(test_dd::Desktop(320, 240, 32));
+    directDraw_ = test_dd::NewDirectDraw(*driver_);
+    ASSERT_NE(directDraw_, nullptr);
   }
   void TearDown() override {
     if (device_ != nullptr) device_->Release();
@@ -32,19 +28,7 @@ class DeviceTest : public ::testing::Test {
   }
 
   dd::Surface* MakeSurface(int w, int h, dd::DWORD caps, const dd::DDPIXELFORMAT* format) {
-    dd::DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = dd::DDSD_CAPS | dd::DDSD_WIDTH | dd::DDSD_HEIGHT;
-    if (format != nullptr) {
-      desc.dwFlags |= dd::DDSD_PIXELFORMAT;
-      desc.ddpfPixelFormat = *format;
-    }
-    desc.dwWidth = static_cast<dd::DWORD>(w);
-    desc.dwHeight = static_cast<dd::DWORD>(h);
-    desc.ddsCaps.dwCaps = caps;
-    dd::Surface* surface = nullptr;
-    EXPECT_EQ(directDraw_->CreateSurface(&desc, &surface, nullptr), dd::DD_OK);
-    return surface;
+    return test_dd::NewSurface(directDraw_, caps, w, h, format);
   }
 
   // A device on a new w x h target; a null back end is the software one.

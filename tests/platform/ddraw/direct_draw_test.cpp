@@ -6,16 +6,13 @@
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/surface.h"
+#include "support/direct_draw_fixture.h"
 #include "support/planned_failures.h"
 
 namespace dd {
 namespace {
 
-DirectDraw* Create(Driver& driver) {
-  void* out = nullptr;
-  EXPECT_EQ(driver.DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
-  return static_cast<DirectDraw*>(out);
-}
+DirectDraw* Create(Driver& driver) { return test_dd::NewDirectDraw(driver); }
 
 DDSURFACEDESC2 Desc(DWORD flags, DWORD caps, DWORD w = 0, DWORD h = 0) {
   DDSURFACEDESC2 desc{};

@@ -13,31 +13,16 @@
 #include "platform/ddraw/presenter.h"
 #include "platform/ddraw/surface.h"
 #include "platform/win/window.h"
+#include "support/direct_draw_fixture.h"
 #include "support/planned_failures.h"
+#include "support/scoped_env.h"
 
 namespace dd {
 namespace {
 
 // A DirectDraw object of the driver and its primary surface.
-struct PrimaryOf {
-  explicit PrimaryOf(Driver& driver) {
-    void* out = nullptr;
-    EXPECT_EQ(driver.DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
-    ddraw = static_cast<DirectDraw*>(out);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    if (ddraw != nullptr) {
-      EXPECT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    }
-  }
-  ~PrimaryOf() {
-    if (primary != nullptr) primary->Release();
-    if (ddraw != nullptr) ddraw->Release();
-  }
-  DirectDraw* ddraw = nullptr;
-  Surface* primary = nullptr;
+struct PrimaryOf : test_dd::DirectDrawFixture {
+  explicit PrimaryOf(Driver& driver) : DirectDrawFixture(driver, true) {}
 };
 
 TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
@@ -129,17 +114,12 @@ TEST(PresenterTest, FollowsTheDisplayModeOnALayerWindow) {
   Driver driver(config);
   Presenter presenter(&driver);
   ASSERT_TRUE(presenter.Attach(window, 160, 120)) << presenter.LastError();
-  void* out = nullptr;
-  ASSERT_EQ(driver.DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
-  auto* ddraw = static_cast<DirectDraw*>(out);
+  DirectDraw* ddraw = test_dd::NewDirectDraw(driver);
+  ASSERT_NE(ddraw, nullptr);
   ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
   ASSERT_EQ(ddraw->SetDisplayMode(160, 120, 32), DD_OK);
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  Surface* primary = nullptr;
-  ASSERT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  Surface* primary = test_dd::NewSurface(ddraw, DDSCAPS_PRIMARYSURFACE);
+  ASSERT_NE(primary, nullptr);
   EXPECT_EQ(primary->Width(), 160);
   EXPECT_TRUE(presenter.PresentIfDirty());
   EXPECT_TRUE(win::IsWindowFullScreen(window));
@@ -153,8 +133,8 @@ TEST(PresenterTest, FollowsTheDisplayModeOnALayerWindow) {
 
 // Forces one way of presenting while a presenter opens.
 struct ForcedPath {
-  explicit ForcedPath(const char* path) { setenv("KIVRA_PRESENT", path, 1); }
-  ~ForcedPath() { unsetenv("KIVRA_PRESENT"); }
+  explicit ForcedPath(const char* path) : forced("KIVRA_PRESENT", path) {}
+  ScopedEnv forced;
 };
 
 // A wait for the vertical blank or a flip makes the next present the renderer's vsync present; a

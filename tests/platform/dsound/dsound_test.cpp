@@ -10,6 +10,7 @@
 
 #include "platform/dsound/wave_out_volume.h"
 #include "support/manual_audio_device.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -275,10 +276,11 @@ TEST(SdlDeviceTest, OpensUnderTheDummyDriverAndFailsWithoutADriver) {
   ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
   ds->Release();
 
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DSERR_NODRIVER);
-  EXPECT_EQ(ds, nullptr);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    EXPECT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DSERR_NODRIVER);
+    EXPECT_EQ(ds, nullptr);
+  }
   ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
   ds->Release();
 }

@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
-#include <unistd.h>
-
 #include "platform/win/threads.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -93,14 +98,36 @@ TEST_F(FaultHookDeathTest, AbortReachesTheFilterOnce) {
   EXPECT_EXIT(Abort(), ::testing::KilledBySignal(SIGABRT), "filter: code 40000015 signal 6");
 }
 
+// True once the thread is asleep after `faulting` was set: nothing sleeps between that flag and
+// its faulting store, so it sleeps in the fault's handler.
+bool AsleepAfterItsFault(pid_t thread) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(thread));
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char stat[512];
+  const ssize_t n = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  if (n <= 0) return false;
+  stat[n] = 0;
+  const char* state = std::strrchr(stat, ')');
+  return state != nullptr && state[1] == ' ' && state[2] == 'S';
+}
+
 // While the filter runs, another thread faults: that thread waits, and the first report ends the
-// process by its own signal.
+// process by its own signal. The filter goes on only once the other thread's fault was taken.
 LONG FilterWithAFaultingThread(EXCEPTION_POINTERS* pointers) {
+  static std::atomic<pid_t> faulting{0};
   std::thread([] {
+    faulting = static_cast<pid_t>(syscall(SYS_gettid));
     volatile uintptr_t where = 0x20;
     *reinterpret_cast<volatile int*>(where) = 1;
   }).detach();
-  usleep(300 * 1000);
+  const bool waited = WaitFor("the other thread's fault to be taken", [] {
+    const pid_t thread = faulting.load();
+    return thread != 0 && AsleepAfterItsFault(thread);
+  });
+  if (!waited) std::fprintf(stderr, "the other thread never faulted\n");
   std::fprintf(stderr, "filter done: code %08" PRIx32 "\n", pointers->ExceptionRecord->ExceptionCode);
   std::fflush(stderr);
   return EXCEPTION_CONTINUE_SEARCH;

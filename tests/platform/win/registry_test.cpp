@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,11 +14,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/win/registry_file.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -25,19 +30,7 @@ using namespace win;
 // Points the store at a fresh file in a temporary folder; the previous setting comes back after.
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("KIVRA_REGISTRY")) previous_ = old;
-    file_ = (dir_.path() / "registry").string();
-    UseFile(file_);
-  }
-  void TearDown() override {
-    if (previous_.empty()) {
-      unsetenv("KIVRA_REGISTRY");
-    } else {
-      setenv("KIVRA_REGISTRY", previous_.c_str(), 1);
-    }
-  }
-  static void UseFile(const std::string& path) { setenv("KIVRA_REGISTRY", path.c_str(), 1); }
+  void UseFile(const std::string& path) { registry_.Set(path); }
   // Makes the store read its file again, as a new run would.
   void Reload() {
     UseFile(file_ + ".other");
@@ -59,8 +52,8 @@ class RegistryTest : public ::testing::Test {
   }
 
   TempWorkDir dir_;
-  std::string file_;
-  std::string previous_;
+  std::string file_ = (dir_.path() / "registry").string();
+  ScopedEnv registry_{"KIVRA_REGISTRY", file_};
 };
 
 TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheFile) {
@@ -208,10 +201,8 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndTheOthersKept) {
 
 TEST_F(RegistryTest, TheStoreIsPrivate) {
   const std::string config = (dir_.path() / "config").string();
-  unsetenv("KIVRA_REGISTRY");
-  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
-  const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  registry_.Set(nullptr);
+  ScopedEnv xdg("XDG_CONFIG_HOME", config);
   EXPECT_EQ(RegistryFilePath(), config + "/kivra/registry");
   HKEY key = Create("SOFTWARE\\Orvane\\Kivra");
   RegCloseKey(key);
@@ -220,11 +211,6 @@ TEST_F(RegistryTest, TheStoreIsPrivate) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   ASSERT_EQ(stat((config + "/kivra/registry").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  if (oldXdg != nullptr) {
-    setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-  } else {
-    unsetenv("XDG_CONFIG_HOME");
-  }
 }
 
 // Runs `body` in a child process and returns its exit code.
@@ -237,7 +223,7 @@ int InChild(Body body) {
   return WEXITSTATUS(status);
 }
 
-TEST_F(RegistryTest, AnInterruptedSaveKeepsThePreviousFileWhole) {
+TEST_F(RegistryTest, ASaveStoppedByAFullDiskKeepsThePreviousFileWhole) {
   HKEY key = Create("SOFTWARE\\Orvane\\Kivra");
   const DWORD volume = 85;
   RegSetValueEx(key, "MusicVolume", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&volume), 4);
@@ -254,26 +240,118 @@ TEST_F(RegistryTest, AnInterruptedSaveKeepsThePreviousFileWhole) {
   EXPECT_EQ(result, ERROR_WRITE_FAULT);
   EXPECT_EQ(ReadTestFile(file_), before);
 
-  // Killed at any moment while saving over and over: the file always parses whole.
-  pid_t writer = fork();
-  if (writer == 0) {
-    for (DWORD i = 0;; ++i) {
-      std::vector<BYTE> data(1 + i % 3000, static_cast<BYTE>(i));
-      RegSetValueEx(key, "Counter", 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
-    }
+  RegCloseKey(key);
+}
+
+// A store of `values` values of the largest size, each of its bytes `fill`, so that saving it
+// takes a while.
+std::vector<RegistryKeyRecord> BigStore(int values, BYTE fill) {
+  RegistryKeyRecord record{"HKLM\\SOFTWARE\\Orvane\\Kivra", {}};
+  for (int i = 0; i < values; ++i) {
+    record.values.push_back({"Value" + std::to_string(i), REG_BINARY, std::vector<uint8_t>(kRegistryMaxData, fill)});
   }
+  return {record};
+}
+
+// A writer process that sets the first value's bytes to `fill`: one save of the whole store.
+pid_t StartWriter(HKEY key, BYTE fill) {
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const std::vector<BYTE> data(kRegistryMaxData, fill);
+    _exit(static_cast<int>(RegSetValueEx(key, "Value0", 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size()))));
+  }
+  return writer;
+}
+
+void DrainEvents(int watch) {
+  alignas(inotify_event) char events[4096];
+  while (read(watch, events, sizeof events) > 0) {
+  }
+}
+
+// Waits until the writer changes the settings file or its temporary file (a write, a truncation or
+// the temporary file's creation); false when the writer ended without touching either.
+bool WaitUntilTheSaveStarts(int watch, pid_t writer, const std::string& name) {
+  alignas(inotify_event) char events[4096];
+  const auto saving = [&] {
+    pollfd entry{watch, POLLIN, 0};
+    if (poll(&entry, 1, 1) <= 0) return false;
+    const ssize_t n = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      const std::string touched = event->len > 0 ? event->name : "";
+      if (touched == name || touched == name + ".tmp") return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    return false;
+  };
+  bool started = false;
+  EXPECT_TRUE(WaitFor("the writer to start its save, or to end", [&] {
+    started = saving();
+    return started || waitpid(writer, nullptr, WNOHANG) == writer;
+  }));
+  return started;
+}
+
+TEST_F(RegistryTest, AWriterKilledInTheMiddleOfASaveLeavesThePreviousFileWhole) {
+  constexpr int kValues = 64;
+  WriteTestFile(file_, FormatRegistryFile(BigStore(kValues, 0)));
+  Reload();
+  HKEY key{};
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane\\Kivra", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+
+  // Killed as soon as its save has begun, until a kill lands while the save is still under way (a
+  // save that ended first leaves the new file whole, and the next round saves other bytes).
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir_.path().c_str(), IN_CREATE | IN_MODIFY), 0);
+  bool killedMidSave = false;
+  BYTE fill = 0;
+  const std::string name = std::filesystem::path(file_).filename();
+  ASSERT_TRUE(WaitFor("a writer killed in the middle of its save", [&] {
+    const std::string before = ReadTestFile(file_);
+    ++fill;
+    DrainEvents(watch);
+    const pid_t writer = StartWriter(key, fill);
+    if (writer <= 0) return true;
+    const bool started = WaitUntilTheSaveStarts(watch, writer, name);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_TRUE(started) << "the writer ended without saving";
+    if (!started) return true;
+    const std::string after = ReadTestFile(file_);
+    if (after == before) {
+      killedMidSave = true;
+      return true;
+    }
+    // Not the old file: then the whole new one.
+    size_t skipped = 99;
+    const std::vector<RegistryKeyRecord> keys = ParseRegistryFile(after, &skipped);
+    EXPECT_EQ(skipped, 0u);
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_FALSE(keys.empty() || keys[0].values.size() != kValues ||
+                 keys[0].values[0].data != std::vector<uint8_t>(kRegistryMaxData, fill))
+        << "the file is neither the old one nor the new one whole";
+    EXPECT_FALSE(std::filesystem::exists(file_ + ".tmp"));
+    return ::testing::Test::HasFailure();
+  }));
+  close(watch);
+  EXPECT_TRUE(killedMidSave);
+
+  // A writer left to finish replaces the file whole, without a temporary file left over.
+  const pid_t writer = StartWriter(key, 0xEE);
   ASSERT_GT(writer, 0);
-  usleep(100000);
-  kill(writer, SIGKILL);
-  waitpid(writer, nullptr, 0);
-  const std::string after = ReadTestFile(file_);
+  int status = -1;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   size_t skipped = 99;
-  std::vector<RegistryKeyRecord> keys = ParseRegistryFile(after, &skipped);
+  const std::vector<RegistryKeyRecord> keys = ParseRegistryFile(ReadTestFile(file_), &skipped);
   EXPECT_EQ(skipped, 0u);
   ASSERT_EQ(keys.size(), 1u);
-  ASSERT_FALSE(after.empty());
-  EXPECT_EQ(after.back(), '\n');
-  EXPECT_GE(keys[0].values.size(), 1u);
+  ASSERT_EQ(keys[0].values.size(), static_cast<size_t>(kValues));
+  EXPECT_EQ(keys[0].values[0].data, std::vector<uint8_t>(kRegistryMaxData, 0xEE));
+  EXPECT_EQ(keys[0].values[1].data, std::vector<uint8_t>(kRegistryMaxData, 0));
+  EXPECT_FALSE(std::filesystem::exists(file_ + ".tmp"));
   RegCloseKey(key);
 }
 

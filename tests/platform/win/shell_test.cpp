@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/scoped_env.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -68,10 +70,8 @@ class FakeDesktopOpener {
   explicit FakeDesktopOpener(const std::string& body) {
     Add("xdg-open", body);
     const char* oldPath = std::getenv("PATH");
-    savedPath_ = oldPath != nullptr ? oldPath : "";
-    setenv("PATH", (dir_.path().string() + ":" + savedPath_).c_str(), 1);
+    path_.Set(dir_.path().string() + ":" + (oldPath != nullptr ? oldPath : ""));
   }
-  ~FakeDesktopOpener() { setenv("PATH", savedPath_.c_str(), 1); }
   void Add(const char* name, const std::string& body) {
     const std::string script = (dir_.path() / name).string();
     WriteTestFile(script, "#!/bin/sh\n" + body);
@@ -80,16 +80,13 @@ class FakeDesktopOpener {
 
  private:
   TempWorkDir dir_;
-  std::string savedPath_;
+  ScopedEnv path_{"PATH", std::getenv("PATH")};
 };
 
 // The real opener: the stand-in records the arguments it was started with.
 std::string OpenedBy(const std::string& record) {
   std::string got;
-  for (int i = 0; i < 300 && got.empty(); ++i) {
-    usleep(10000);
-    got = ReadTestFile(record);
-  }
+  EXPECT_TRUE(WaitFor("the desktop opener to run", [&] { return !(got = ReadTestFile(record)).empty(); }));
   return got;
 }
 
@@ -114,13 +111,10 @@ TEST(ShellOpenTest, NoOpenerOrNoProgramForTheFilesTypeIsAFailure) {
   const std::string file = (records.path() / "help.chm").string();
   WriteTestFile(file, "help");
   {
-    const char* oldPath = std::getenv("PATH");
-    const std::string savedPath = oldPath != nullptr ? oldPath : "";
     TempWorkDir empty;
-    setenv("PATH", empty.path().c_str(), 1);
+    ScopedEnv path("PATH", empty.path().string());
     EXPECT_FALSE(win::ShellOpen("https://example.invalid"));
     EXPECT_FALSE(win::ShellOpen(file));
-    setenv("PATH", savedPath.c_str(), 1);
   }
   FakeDesktopOpener opener(RecordingOpener(record));
   const std::string types = "[ \"$1 $2\" = \"query filetype\" ] && [ \"$3\" = \"" + file +

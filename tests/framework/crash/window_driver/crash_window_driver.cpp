@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
   if (mode == "send-ok") {
     server = std::make_unique<LoopbackHttpServer>(
         std::vector<LoopbackHttpServer::Piece>{{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 0}},
-        LoopbackHttpServer::End::kClose, true, 120000);
+        LoopbackHttpServer::End::kClose);
   } else if (mode == "send-hold") {
     server = std::make_unique<LoopbackHttpServer>(std::vector<LoopbackHttpServer::Piece>{},
-                                                  LoopbackHttpServer::End::kHoldOpen, true, 120000);
+                                                  LoopbackHttpServer::End::kHoldOpen);
   }
   if (server) {
     state.submitServer = server->address();
