@@ -5,13 +5,12 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/win/box_text.h"
 #include "platform/win/cp1252.h"
 #include "platform/win/sdl_window.h"
+#include "platform/win/video_start.h"
 #include "platform/win/window_internal.h"
 
 namespace win {
@@ -39,15 +38,6 @@ ButtonSet ButtonsOf(UINT type) {
 size_t DefaultIndex(UINT type, size_t count) {
   size_t index = (type & MB_DEFMASK) >> 8;
   return index < count ? index : 0;
-}
-
-// True when a box could be seen: a display to show it on and a video driver that shows windows.
-bool CanShowBoxes() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && x[0] != 0) || (wayland != nullptr && wayland[0] != 0);
 }
 
 // A box's caption and text as one line of stderr.
@@ -98,7 +88,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   // An error is told on stderr as well, where it outlives the box.
   const bool error = (type & MB_ICONMASK) == MB_ICONERROR;
   if (error) PrintBox(title, body);
-  if (CanShowBoxes()) {
+  if (detail::WindowsCanBeSeen()) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < set.ids.size(); ++i) {
       Uint32 flags = 0;
@@ -123,7 +113,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, const std::vector<std::string>& labels) {
   const std::string body = text == nullptr ? "" : text;
   const std::string title = caption == nullptr ? "Error" : caption;
-  if (!labels.empty() && CanShowBoxes()) {
+  if (!labels.empty() && detail::WindowsCanBeSeen()) {
     std::vector<std::string> utf8Labels;
     for (const std::string& label : labels) utf8Labels.push_back(Cp1252ToUtf8(label));
     std::vector<SDL_MessageBoxButtonData> buttons;

@@ -3,15 +3,13 @@
 #include "platform/win/pixel_window.h"
 
 #include <SDL.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/win/cp1252.h"
+#include "platform/win/video_start.h"
 #include "platform/win/win_defs.h"
 
 namespace win {
@@ -22,33 +20,6 @@ namespace {
 // alone.
 constexpr Uint32 kFirstPollPauseMs = 2;
 constexpr Uint32 kLongestPollPauseMs = 32;
-
-// Brings SDL video up once; false when there is none, or only a driver that shows nothing (SDL
-// falls back to one when no display answers), unless SDL_VIDEODRIVER asked for it.
-bool EnsurePixelVideo(std::string* error) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // A click that gives a window the focus still presses what it falls on.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // The window surface is copied to the window as it is. Otherwise SDL feeds it through an OpenGL
-  // texture: with no GPU that loads a software GL stack, and SDL makes the window again as an
-  // OpenGL one at the first picture, so the window first shown is gone a moment later.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error != nullptr) *error = std::string("the video system could not start: ") + SDL_GetError();
-    return false;
-  }
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if ((asked == nullptr || asked[0] == 0) && driver != nullptr &&
-      (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (error != nullptr) *error = "no display to show windows on";
-    return false;
-  }
-  SDL_StartTextInput();
-  return true;
-}
 
 int VkOf(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -96,21 +67,18 @@ struct PixelWindow::Impl {
 };
 
 bool PixelWindowsAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((x == nullptr || x[0] == 0) && (wayland == nullptr || wayland[0] == 0)) return false;
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
+  if (!detail::WindowsCanBeSeen()) return false;
   // A display that is named but cannot be reached is told, with SDL's reason.
   std::string error;
-  if (EnsurePixelVideo(&error)) return true;
+  if (detail::StartVideo(&error)) return true;
+  const detail::NamedDisplays named = detail::DisplaysInEnvironment();
   std::fprintf(stderr, "kivra: no window can be shown on the display (%s): %s\n",
-               x != nullptr && x[0] != 0 ? x : wayland, error.c_str());
+               named.x != nullptr ? named.x : named.wayland, error.c_str());
   return false;
 }
 
 bool GetUsableDisplayBounds(PixelRect* bounds) {
-  if (!EnsurePixelVideo(nullptr)) return false;
+  if (!detail::StartVideo(nullptr)) return false;
   SDL_Rect rect{};
   if (SDL_GetDisplayUsableBounds(0, &rect) != 0 && SDL_GetDisplayBounds(0, &rect) != 0) return false;
   if (rect.w <= 0 || rect.h <= 0) return false;
@@ -124,7 +92,7 @@ PixelWindow::~PixelWindow() { Close(); }
 
 bool PixelWindow::Open(const std::string& caption, int x, int y, int width, int height, std::string* error) {
   Close();
-  if (!EnsurePixelVideo(error)) return false;
+  if (!detail::StartVideo(error)) return false;
   impl_->window = SDL_CreateWindow(Cp1252ToUtf8(caption).c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
   if (impl_->window == nullptr) {
     if (error != nullptr) *error = std::string("the window could not be opened: ") + SDL_GetError();

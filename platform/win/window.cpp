@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -13,9 +12,9 @@
 #include <vector>
 
 #include "platform/win/cp1252.h"
-#include "platform/win/fault_hook.h"
 #include "platform/win/last_error.h"
 #include "platform/win/sdl_window.h"
+#include "platform/win/video_start.h"
 #include "platform/win/window_internal.h"
 
 namespace win {
@@ -100,20 +99,6 @@ void CoverDisplay(SDL_Window* sdl) {
 
 std::string videoError;  // why video or the last window could not be made (main thread)
 
-// What a player is told when no display can be had.
-std::string NoDisplayText() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool hasX = x != nullptr && x[0] != 0;
-  const bool hasWayland = wayland != nullptr && wayland[0] != 0;
-  if (!hasX && !hasWayland) return "there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  std::string text = "the display could not be opened (";
-  if (hasX) text += std::string("DISPLAY=") + x;
-  if (hasX && hasWayland) text += ", ";
-  if (hasWayland) text += std::string("WAYLAND_DISPLAY=") + wayland;
-  return text + ")";
-}
-
 // Frees the records of destroyed windows when no procedure runs.
 void CollectDestroyed() {
   if (sendDepth == 0) destroyed.clear();
@@ -123,29 +108,7 @@ void CollectDestroyed() {
 
 namespace detail {
 
-// Brings SDL video up once; false when there is no video at all, or only one that shows
-// nothing: SDL falls back to its offscreen driver when no display answers, and a window there
-// is never seen. Such a driver serves only when SDL_VIDEODRIVER asks for it (the tests do).
-bool EnsureVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    videoError = std::string("the video system could not start: ") + SDL_GetError();
-    return false;
-  }
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if ((asked == nullptr || asked[0] == 0) && driver != nullptr &&
-      (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoError = NoDisplayText();
-    return false;
-  }
-  NoteBuiltInLibraryVersions();
-  // Typed characters arrive as text input.
-  SDL_StartTextInput();
-  return true;
-}
+bool EnsureVideo() { return StartVideo(&videoError); }
 
 std::mutex& StateLock() {
   static std::mutex lock;

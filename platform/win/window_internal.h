@@ -47,7 +47,8 @@ struct Window {
 
 namespace detail {
 
-// Brings SDL video up once (with text input on); false when there is no video at all.
+// Brings SDL video up once (video_start.h); false when there is none, with the reason for
+// GetWindowErrorText.
 bool EnsureVideo();
 
 // Guards the message queue, the set of live windows and the timers (PostMessage may come from any
