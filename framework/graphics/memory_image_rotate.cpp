@@ -6,6 +6,7 @@
 
 #include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/rotate_rows.h"
 
 namespace Frost {
 
@@ -71,26 +72,24 @@ struct RotatedRow {
   size_t stride;                // source pixels per row
 };
 
-// One row; fetch(i) gives source pixel i in whichever form the source holds.
-template <typename Fetch>
-void DrawRotatedRow(const RotatedRow& row, const BilinearRow& mode, Fetch fetch) {
-  // The position steps by (stepX, stepY) per column: 16.16 additions give exactly sx + j * stepX.
-  int64_t px = row.sx + row.first * row.stepX - row.stepX;
-  int64_t py = row.sy + row.first * row.stepY - row.stepY;
-  for (int64_t j = row.first; j <= row.last; ++j) {
-    px += row.stepX;
-    py += row.stepY;
-    size_t base = row.origin + static_cast<size_t>(py >> 16) * row.stride +
-                  static_cast<size_t>(px >> 16);
-    uint32_t fx = (static_cast<uint32_t>(px) & 0xFFFE) + 1;
-    uint32_t fy = (static_cast<uint32_t>(py) & 0xFFFE) + 1;
-    uint32_t gx = 0xFFFF - fx;
-    uint32_t gy = 0xFFFF - fy;
-    uint32_t& dst = row.dst[row.x0 + j];
-    dst = ComposeBilinear(dst, fetch(base), fetch(base + 1), fetch(base + row.stride),
-                          fetch(base + row.stride + 1), (gx * gy) >> 16, (fx * gy) >> 16,
-                          (gx * fy) >> 16, (fx * fy) >> 16, mode);
+// One row of the rotated blit, by the rotate row kernel.
+void DrawRotatedRow(const RotatedRow& row, const BilinearRow& mode, MemoryImage& source,
+                    const RotateRowKernels& kernels) {
+  if (row.first > row.last) {
+    return;
   }
+  const bool direct = source.GetSourceBits() != nullptr;
+  const RotatedSpan span{row.dst + row.x0 + row.first,
+                         static_cast<int32_t>(row.last - row.first + 1),
+                         static_cast<int32_t>(row.sx + row.first * row.stepX),
+                         static_cast<int32_t>(row.sy + row.first * row.stepY),
+                         static_cast<int32_t>(row.stepX),
+                         static_cast<int32_t>(row.stepY),
+                         direct ? source.GetSourceBits() + row.origin : nullptr,
+                         source.GetPalette(),
+                         direct ? nullptr : source.GetIndices() + row.origin,
+                         static_cast<int32_t>(row.stride)};
+  kernels.row(span, mode);
 }
 
 // A row of a blit at a float position: the fractions stay the same along the row, so the fast
@@ -207,6 +206,7 @@ void MemoryImage::BltBilinear(Image* sourceImage, float x, float y, const Rect& 
                           static_cast<uint32_t>(color.red * color.alpha / 255)},
                          &GetSaturationTable()};
   const BlitRowKernels& kernels = ActiveBlitKernels();
+  const RotateRowKernels& rotateKernels = ActiveRotateKernels();
   std::vector<uint32_t> expanded;
 
   const int64_t stepX = static_cast<int64_t>(cosA * 65536.0f);
@@ -252,12 +252,8 @@ void MemoryImage::BltBilinear(Image* sourceImage, float x, float y, const Rect& 
     if (shifted) {
       // No rotation: one whole source pixel per column, one fraction for the whole row.
       DrawShiftedRow(row, mode, *source, kernels, expanded);
-    } else if (const uint32_t* bits = source->GetSourceBits()) {
-      DrawRotatedRow(row, mode, [bits](size_t i) { return bits[i]; });
     } else {
-      const uint32_t* palette = source->GetPalette();
-      const uint8_t* indices = source->GetIndices();
-      DrawRotatedRow(row, mode, [palette, indices](size_t i) { return palette[indices[i]]; });
+      DrawRotatedRow(row, mode, *source, rotateKernels);
     }
   }
   OnBitsChanged();

@@ -1,0 +1,138 @@
+// The fast rotated rows and smooth stretch against their references, byte for byte: the row
+// kernels on random spans, and whole blits drawn once with each.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "framework/graphics/blit_rows.h"
+#include "framework/graphics/memory_image.h"
+#include "framework/graphics/rotate_rows.h"
+#include "graphics_fixtures.h"
+
+namespace {
+
+// Sprite-like pixels: alpha 0, 255 or between, holding for a few pixels at a time so that whole
+// vectors of one kind occur, and random colours.
+std::vector<uint32_t> Sprite(std::mt19937& random, size_t count) {
+  std::vector<uint32_t> out;
+  out.reserve(count);
+  uint32_t alpha = 255;
+  while (out.size() < count) {
+    const uint32_t pick = random() % 4;
+    alpha = pick == 0 ? 0 : pick == 1 ? 255 : pick == 2 ? random() % 256 : alpha;
+    for (uint32_t run = 1 + random() % 9; run > 0 && out.size() < count; --run) {
+      out.push_back(alpha << 24 | (random() & 0xFFFFFFu));
+    }
+  }
+  return out;
+}
+
+// Rotated row kernels on random spans: steps of every direction and of scales from 1/4 to 3,
+// lengths around the vector widths, direct and palette sources, over and additive (plain,
+// colourised, with a table of its own), onto opaque, translucent and mixed destinations.
+TEST(RotateRowsTest, FastKernelsMatchTheReference) {
+  std::mt19937 random(2026);
+  SaturationTable halved{};
+  for (size_t i = 0; i < halved.size(); ++i) halved[i] = static_cast<uint8_t>(std::min<size_t>(i / 2, 255));
+  for (const Frost::NamedRotateKernels& variant : Frost::RunnableFastRotateKernels()) {
+    for (int trial = 0; trial < 1500; ++trial) {
+      const int32_t n = trial % 41;
+      const double angle = (random() % 6283) / 1000.0;
+      const double scale = 0.25 + (random() % 2750) / 1000.0;
+      const int32_t stepX = static_cast<int32_t>(std::cos(angle) * scale * 65536);
+      const int32_t stepY = trial % 9 == 0 ? 0 : static_cast<int32_t>(std::sin(angle) * scale * 65536);
+      // A rectangle that holds every sample's taps, with room to spare.
+      const int64_t spanX = std::abs(static_cast<int64_t>(stepX)) * std::max(n - 1, 0);
+      const int64_t spanY = std::abs(static_cast<int64_t>(stepY)) * std::max(n - 1, 0);
+      const int32_t w = static_cast<int32_t>((spanX >> 16) + 3 + random() % 4);
+      const int32_t h = static_cast<int32_t>((spanY >> 16) + 3 + random() % 4);
+      const int64_t roomX = (static_cast<int64_t>(w - 1) << 16) - 1 - spanX;
+      const int64_t roomY = (static_cast<int64_t>(h - 1) << 16) - 1 - spanY;
+      const int64_t lowX = stepX < 0 ? spanX : 0, lowY = stepY < 0 ? spanY : 0;
+      const int32_t px = static_cast<int32_t>(lowX + static_cast<int64_t>(random() % (roomX + 1)));
+      const int32_t py = static_cast<int32_t>(lowY + static_cast<int64_t>(random() % (roomY + 1)));
+      std::vector<uint32_t> pixels = Sprite(random, static_cast<size_t>(w * h));
+      std::vector<uint32_t> palette(256);
+      std::vector<uint8_t> indices(static_cast<size_t>(w * h));
+      for (size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<uint8_t>(random());
+        palette[indices[i]] = pixels[i];
+      }
+      const bool paletted = trial % 5 == 4;
+      std::vector<uint32_t> dst = Sprite(random, static_cast<size_t>(n));
+      for (size_t i = 0; i < dst.size(); ++i) {
+        if (trial % 3 == 1 || (trial % 3 == 2 && i % 6 != 0)) dst[i] |= 0xFF000000u;
+      }
+      const Frost::BilinearRow mode{0, 0, 0, 0, trial % 4 >= 2, trial % 4 == 3,
+                                    {uint32_t(random() % 256), uint32_t(random() % 256), uint32_t(random() % 256)},
+                                    trial % 16 == 15 ? &halved : &kSaturationTable};
+      std::vector<uint32_t> expected = dst, actual = dst;
+      Frost::RotatedSpan span{expected.data(), n, px, py, stepX, stepY,
+                              paletted ? nullptr : pixels.data(), palette.data(), indices.data(), w};
+      Frost::ReferenceRotateKernels().row(span, mode);
+      span.dst = actual.data();
+      variant.kernels->row(span, mode);
+      ASSERT_EQ(actual, expected) << variant.name << " trial " << trial << " n=" << n << " step "
+                                  << stepX << "," << stepY << " mode " << mode.additive << mode.colorized;
+    }
+  }
+}
+
+// Whole rotated blits with the fast kernels and with the reference: angles of every quadrant and
+// the exact quarter turns, sizes around the vector widths, clips that cut the turned box, palette
+// sources, over and additive (plain and colourised), onto opaque and translucent destinations.
+TEST(RotateRowsTest, RotatedBlitsMatchTheReference) {
+  std::mt19937 random(43);
+  const double angles[] = {0.0, 0.3, -0.5, 1.5707963, 2.2, 3.14159265, -2.9, 4.0, 5.5};
+  const int32_t sizes[][2] = {{3, 3}, {9, 17}, {33, 20}};
+  const Rect clips[] = {Rect(0, 0, 72, 56), Rect(9, 5, 31, 40), Rect(-10, -10, 200, 200)};
+  struct Draw {
+    Color color;
+    int32_t mode;
+  };
+  const Draw draws[] = {{Color::White, kDrawNormal},
+                        {Color::White, kDrawAdditive},
+                        {Color(250, 120, 30, 170), kDrawAdditive}};
+  for (const auto& size : sizes) {
+    const int32_t w = size[0], h = size[1];
+    const std::vector<uint32_t> pixels = Sprite(random, static_cast<size_t>(w * h));
+    std::vector<uint32_t> few = pixels;
+    for (uint32_t& p : few) p &= 0xFF000003u;  // few colours: the palette form
+    for (bool palette : {false, true}) {
+      auto source = graphics_test::ImageOf(palette ? few : pixels, w, h);
+      if (palette) {
+        ASSERT_TRUE(source->ConvertToPalette());
+      }
+      for (bool opaque : {true, false}) {
+        std::vector<uint32_t> background = Sprite(random, 72 * 56);
+        if (opaque) for (uint32_t& p : background) p |= 0xFF000000u;
+        for (double angle : angles) {
+          for (const Rect& clip : clips) {
+            for (const Draw& draw : draws) {
+              std::vector<uint32_t> results[2];
+              for (int pass = 0; pass < 2; ++pass) {
+                Frost::UseReferenceBlitKernels(pass == 0);
+                auto dest = graphics_test::ImageOf(background, 72, 56);
+                dest->BltRotated(source.get(), 20.3f, 14.7f, Rect(0, 0, w, h), clip, draw.color, draw.mode, angle,
+                                 w / 2, h / 3);
+                dest->BltRotated(source.get(), -3.0f, 30.0f, Rect(1, 1, w - 1, h - 1), clip, draw.color,
+                                 draw.mode, angle, 0, 0);
+                const uint32_t* bits = dest->GetBits();
+                results[pass].assign(bits, bits + 72 * 56);
+              }
+              Frost::UseReferenceBlitKernels(false);
+              ASSERT_EQ(results[1], results[0]) << "size " << w << "x" << h << " angle " << angle << " mode "
+                                                << draw.mode << " palette " << palette << " opaque " << opaque;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
