@@ -7,6 +7,7 @@
 #include "framework/display/dd_image.h"
 #include "framework/display/surface_access.h"
 #include "framework/display/surface_blit_rows.h"
+#include "framework/display/surface_rotate_rows.h"
 #include "framework/graphics/stretch_map.h"
 
 namespace Frost {
@@ -293,6 +294,15 @@ void RotateSpanOf(const uint32_t* bits, const uint32_t* palette, const uint8_t* 
 }
 
 template <typename Pixel>
+const SurfaceRotateKernels<Pixel>& FastRotate() {
+  if constexpr (sizeof(Pixel) == 2) {
+    return FastSurfaceRotateKernels16();
+  } else {
+    return FastSurfaceRotateKernels32();
+  }
+}
+
+template <typename Pixel>
 const SurfaceRowKernels<Pixel>& FastKernels() {
   if constexpr (sizeof(Pixel) == 2) {
     return FastSurfaceKernels16();
@@ -348,19 +358,46 @@ void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double
                           r.ca,
                           {r.f[0], r.f[1], r.f[2]},
                           {r.plus[0], r.plus[1], r.plus[2]}};
+  const size_t origin = static_cast<size_t>(sr.y * r.stride + sr.x);
+  const SurfaceRotation rotation{r.bits != nullptr ? r.bits + origin : nullptr,
+                                 r.palette,
+                                 r.bits != nullptr ? nullptr : r.indices + origin,
+                                 static_cast<int32_t>(r.stride),
+                                 static_cast<int32_t>(r.du),
+                                 static_cast<int32_t>(r.dv),
+                                 drawMode != kDrawNormal,
+                                 r.white,
+                                 r.ca,
+                                 {r.f[0], r.f[1], r.f[2]},
+                                 {r.plus[0], r.plus[1], r.plus[2]},
+                                 k.colorMask};
   std::vector<uint32_t> expanded;
   ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
                            [&](Pixel* out, int32_t x0, RotatedRow start) {
     const auto [u, v, first, last] = start;
     if (shifted && drawMode == kDrawNormal) {
       ShiftedRow<Pixel>(s, r, sr, out, x0, start, expanded);
-    } else if (drawMode == kDrawNormal) {
-      r.white ? RotateSpanOf<Pixel, kDrawNormal, true>(r.bits, r.palette, r.indices, out, x0, first, last, u, v,
-                                                       r.du, r.dv, sr, r.stride, k)
-              : RotateSpanOf<Pixel, kDrawNormal, false>(r.bits, r.palette, r.indices, out, x0, first, last, u, v,
-                                                        r.du, r.dv, sr, r.stride, k);
+      return;
+    }
+    // The drawn columns of a row are one run (each bound is linear in the column): the vector
+    // samples take its whole vectors, the walk the rest.
+    auto drawn = [&](int64_t col) { return SampleDrawn(u + (col - first) * r.du, v + (col - first) * r.dv, x0 + col, sr, s.width); };
+    int64_t from = first, to = last;
+    while (from <= to && !drawn(from)) ++from;
+    while (to >= from && !drawn(to)) --to;
+    if (from > to) return;
+    const int64_t uFrom = u + (from - first) * r.du, vFrom = v + (from - first) * r.dv;
+    const int64_t done = FastRotate<Pixel>().span(out + x0 + from, static_cast<int32_t>(to - from + 1),
+                                                  static_cast<int32_t>(uFrom), static_cast<int32_t>(vFrom), rotation, s);
+    from += done;
+    const int64_t uRest = uFrom + done * r.du, vRest = vFrom + done * r.dv;
+    if (drawMode == kDrawNormal) {
+      r.white ? RotateSpanOf<Pixel, kDrawNormal, true>(r.bits, r.palette, r.indices, out, x0, from, to, uRest,
+                                                       vRest, r.du, r.dv, sr, r.stride, k)
+              : RotateSpanOf<Pixel, kDrawNormal, false>(r.bits, r.palette, r.indices, out, x0, from, to, uRest,
+                                                        vRest, r.du, r.dv, sr, r.stride, k);
     } else {
-      RotateSpanOf<Pixel, kDrawAdditive, true>(r.bits, r.palette, r.indices, out, x0, first, last, u, v, r.du,
+      RotateSpanOf<Pixel, kDrawAdditive, true>(r.bits, r.palette, r.indices, out, x0, from, to, uRest, vRest, r.du,
                                                r.dv, sr, r.stride, k);
     }
   });

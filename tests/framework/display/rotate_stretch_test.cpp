@@ -7,6 +7,7 @@
 
 #include "display_fixture.h"
 #include "framework/display/surface_blit_rows.h"
+#include "framework/display/surface_rotate_rows.h"
 
 namespace Frost {
 namespace {
@@ -103,9 +104,14 @@ TEST_F(DisplayTest, FastRotationMatchesTheReference) {
     for (double angle : angles) {
       for (const Color& color : colors) {
         for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
-          std::vector<uint32_t> drawn[2];
-          for (bool reference : {true, false}) {
+          // The reference walk, then each vector variant.
+          std::vector<const char*> variants = RunnableSurfaceRotateVariants();
+          variants.insert(variants.begin(), nullptr);
+          std::vector<std::vector<uint32_t>> drawn(variants.size());
+          for (size_t pass = 0; pass < variants.size(); ++pass) {
+            const bool reference = pass == 0;
             UseReferenceSurfaceKernels(reference);
+            UseSurfaceRotateVariant(variants[pass]);
             auto dest = SurfaceImage(40, 30, bits == 16 ? 0x5AEB : 0x80336699);
             // Whole, cut by the clip, cut by the surface's edges, and a part of the source.
             dest->BltRotated(source.get(), 8.25f, 6.5f, Rect(0, 0, 23, 17), Rect(0, 0, 40, 30), color, mode,
@@ -117,12 +123,15 @@ TEST_F(DisplayTest, FastRotationMatchesTheReference) {
             dest->BltRotated(palette.get(), 20.5f, 12.0f, Rect(0, 0, 16, 8), Rect(0, 0, 40, 30), color, mode,
                              angle, 8, 4);
             for (int y = 0; y < 30; ++y) {
-              for (int x = 0; x < 40; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+              for (int x = 0; x < 40; ++x) drawn[pass].push_back(At(dest->PeekSurface(), x, y));
             }
           }
           UseReferenceSurfaceKernels(false);
-          EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, angle " << angle << ", mode " << mode
-                                        << ", colour " << color.ToInt();
+          UseSurfaceRotateVariant(nullptr);
+          for (size_t pass = 1; pass < variants.size(); ++pass) {
+            EXPECT_EQ(drawn[0], drawn[pass]) << variants[pass] << ", " << bits << " bits, angle " << angle
+                                             << ", mode " << mode << ", colour " << color.ToInt();
+          }
         }
       }
     }
