@@ -6,6 +6,7 @@
 #include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/stretch_map.h"
+#include "framework/graphics/stretch_rows.h"
 
 namespace Frost {
 
@@ -107,7 +108,27 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
   const int32_t firstRow = cut.y - d.y, endRow = firstRow + cut.height;
 
   if (fast) {
-    if (color == Color::White) {
+    if (color == Color::White && &ActiveBlitKernels() != &ReferenceBlitKernels()) {
+      // The source column of each drawn column worked out once; each row's samples are gathered
+      // and composed by the "over" row kernel.
+      double stepX = s.width / d.width;
+      double stepY = s.height / d.height;
+      std::vector<int64_t> columns;
+      for (int32_t j = firstColumn; j < endColumn; ++j) {
+        columns.push_back(std::clamp<int64_t>(static_cast<int64_t>(s.x + j * stepX), 0, source->width_ - 1));
+      }
+      std::vector<uint32_t> samples(columns.size());
+      const uint32_t* direct = source->GetSourceBits();
+      for (int32_t i = firstRow; i < endRow; ++i) {
+        const int64_t sy = std::clamp<int64_t>(static_cast<int64_t>(s.y + i * stepY), 0, source->height_ - 1);
+        const size_t row = static_cast<size_t>(sy) * stride;
+        for (size_t k = 0; k < columns.size(); ++k) {
+          const size_t at = row + static_cast<size_t>(columns[k]);
+          samples[k] = direct != nullptr ? direct[at] : source->PixelAt(at);
+        }
+        ActiveBlitKernels().over(&dstAt(firstColumn, i), samples.data(), static_cast<int32_t>(samples.size()));
+      }
+    } else if (color == Color::White) {
       double stepX = s.width / d.width;
       double stepY = s.height / d.height;
       for (int32_t i = firstRow; i < endRow; ++i) {
@@ -135,17 +156,41 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
   }
   const int32_t areaRows = ay1 - ay0;
   const int32_t entries = d.width + 4;
-  // Horizontal pass: each source row of the area onto d.width columns. Every row has the same
-  // taps, worked out once.
-  struct Tap {
-    int32_t column, entry;
-    uint32_t weight;
-  };
-  std::vector<Tap> taps;
+  // The taps of both passes, worked out once: every source row has the same horizontal taps.
+  std::vector<StretchTap> taps;
   FilterAxis(ax0, ax1 - ax0, s.x, s.width, d.width, 257,
              [&](int32_t column, int32_t entry, uint32_t weight) {
-               taps.push_back(Tap{column - ax0, entry, weight});
+               taps.push_back(StretchTap{column - ax0, entry, weight});
              });
+  std::vector<StretchRowTap> rowTaps;
+  FilterAxis(ay0, areaRows, s.y, s.height, d.height, 256,
+             [&](int32_t sourceRow, int32_t entry, uint32_t weight) {
+               rowTaps.push_back(StretchRowTap{entry, sourceRow - ay0, weight});
+             });
+  std::stable_sort(rowTaps.begin(), rowTaps.end(),
+                   [](const StretchRowTap& a, const StretchRowTap& b) { return a.entry < b.entry; });
+  if (&ActiveBlitKernels() != &ReferenceBlitKernels()) {
+    const size_t origin = static_cast<size_t>(ay0) * stride + static_cast<size_t>(ax0);
+    const uint32_t* bits = source->GetSourceBits();
+    const SmoothStretchJob job{&taps,
+                               &rowTaps,
+                               bits != nullptr ? bits + origin : nullptr,
+                               source->GetPalette(),
+                               bits != nullptr ? nullptr : source->GetIndices() + origin,
+                               stride,
+                               ax1 - ax0,
+                               &dstAt(firstColumn, firstRow),
+                               static_cast<size_t>(width_),
+                               firstColumn,
+                               endColumn,
+                               firstRow,
+                               endRow};
+    if (SmoothStretchFast(job)) {
+      OnBitsChanged();
+      return;
+    }
+  }
+  // Horizontal pass: each source row of the area onto d.width columns.
   std::vector<Sums> horizontal(static_cast<size_t>(areaRows) * static_cast<size_t>(entries));
   std::vector<uint32_t> sourceRow(static_cast<size_t>(ax1 - ax0));
   for (int32_t r = 0; r < areaRows; ++r) {
@@ -153,23 +198,12 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
       sourceRow[static_cast<size_t>(column - ax0)] = pixelAt(column, ay0 + r);
     }
     Sums* row = &horizontal[static_cast<size_t>(r) * static_cast<size_t>(entries)];
-    for (const Tap& tap : taps) {
+    for (const StretchTap& tap : taps) {
       AddWeighted(row[tap.entry], sourceRow[static_cast<size_t>(tap.column)], tap.weight);
     }
   }
   // Vertical pass: rows of the horizontal result onto d.height rows, one drawn row at a time and
   // only its drawn columns.
-  struct RowTap {
-    int32_t entry, sourceRow;
-    uint32_t weight;
-  };
-  std::vector<RowTap> rowTaps;
-  FilterAxis(ay0, areaRows, s.y, s.height, d.height, 256,
-             [&](int32_t sourceRow, int32_t entry, uint32_t weight) {
-               rowTaps.push_back(RowTap{entry, sourceRow - ay0, weight});
-             });
-  std::stable_sort(rowTaps.begin(), rowTaps.end(),
-                   [](const RowTap& a, const RowTap& b) { return a.entry < b.entry; });
   std::vector<Sums> line(static_cast<size_t>(entries));
   auto nextTap = rowTaps.begin();
   for (int32_t i = firstRow; i < endRow; ++i) {
@@ -184,20 +218,7 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
     const Sums* row = line.data();
     for (int32_t j = firstColumn; j < endColumn; ++j) {
       const Sums& sums = row[j + 1];
-      uint32_t a = sums.c[3] >> 16;
-      if (a == 0) {
-        continue;
-      }
-      uint32_t& dst = dstAt(j, i);
-      uint32_t da = dst >> 24;
-      uint32_t f = a * 255 / (da + a);
-      uint32_t out = std::min<uint32_t>((255 - da) * a / 255 + da, 255) << 24;
-      for (int c = 0; c < 3; ++c) {
-        uint32_t value = std::min<uint32_t>(sums.c[c] >> 16, 255);
-        uint32_t mixed = ((((dst >> (c * 8)) & 0xFF) * (256 - f)) >> 8) + ((value * f) >> 8);
-        out |= std::min<uint32_t>(mixed, 255) << (c * 8);
-      }
-      dst = out;
+      dstAt(j, i) = ComposeStretched(dstAt(j, i), sums.c);
     }
   }
   OnBitsChanged();
