@@ -292,6 +292,61 @@ void BM_Pixman_Rotated(benchmark::State& s) { PixmanTransformed(s, 1); }
 void BM_Pixman_SmoothStretchUp(benchmark::State& s) { PixmanTransformed(s, 2); }
 void BM_Pixman_SmoothStretchDown(benchmark::State& s) { PixmanTransformed(s, 3); }
 
+// Stretches by the same two scales (256 -> 384 and 256 -> 128), ours with the fast passes and with
+// the reference ones, against pixman's OVER through the same scale with the same filter: the
+// smooth stretch beside pixman's bilinear filter, the nearest one beside its nearest filter.
+void OursStretch(benchmark::State& state, int side, bool smooth, bool reference) {
+  Frost::MemoryImage source(nullptr);
+  source.SetBits(SourcePixels().data(), kSourceSize, kSourceSize);
+  Frost::MemoryImage dest(nullptr);
+  std::vector<uint32_t> background = Background(0xFF000000u);
+  dest.SetBits(background.data(), kDestWidth, kDestHeight);
+  Frost::UseReferenceBlitKernels(reference);
+  for (auto _ : state) {
+    dest.StretchBlt(&source, Rect(10, 10, side, side), Rect(0, 0, kSourceSize, kSourceSize),
+                    Rect(0, 0, kDestWidth, kDestHeight), Color::White, 0, !smooth);
+    benchmark::DoNotOptimize(dest.PeekBits());
+  }
+  Frost::UseReferenceBlitKernels(false);
+  SetRate(state);
+}
+
+void PixmanStretch(benchmark::State& state, int side, pixman_filter_t filter) {
+  std::vector<uint32_t> sourcePixels = Premultiplied(SourcePixels());
+  std::vector<uint32_t> background = Background(0xFF000000u);
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceSize, kSourceSize,
+                                                    sourcePixels.data(), kSourceSize * 4);
+  pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight,
+                                                  background.data(), kDestWidth * 4);
+  pixman_image_set_filter(source, filter, nullptr, 0);
+  pixman_transform_t transform;
+  const pixman_fixed_t scale = pixman_double_to_fixed(static_cast<double>(kSourceSize) / side);
+  pixman_transform_init_scale(&transform, scale, scale);
+  pixman_image_set_transform(source, &transform);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 10, 10, side, side);
+    benchmark::DoNotOptimize(background.data());
+  }
+  pixman_image_unref(source);
+  pixman_image_unref(dest);
+  SetRate(state);
+}
+
+#define KIVRA_STRETCH(name, side, smooth, filter)                                                \
+  void BM_Ours_##name##_Scalar(benchmark::State& s) { OursStretch(s, side, smooth, true); }     \
+  void BM_Pixman_##name##_SameFilter(benchmark::State& s) { PixmanStretch(s, side, filter); } \
+  BENCHMARK(BM_Ours_##name##_Scalar);                                                          \
+  BENCHMARK(BM_Pixman_##name##_SameFilter);
+
+KIVRA_STRETCH(SmoothStretchUp, 384, true, PIXMAN_FILTER_BILINEAR)
+KIVRA_STRETCH(SmoothStretchDown, 128, true, PIXMAN_FILTER_BILINEAR)
+KIVRA_STRETCH(NearestStretchUp, 384, false, PIXMAN_FILTER_NEAREST)
+KIVRA_STRETCH(NearestStretchDown, 128, false, PIXMAN_FILTER_NEAREST)
+void BM_Ours_NearestStretchUp(benchmark::State& s) { OursStretch(s, 384, false, false); }
+void BM_Ours_NearestStretchDown(benchmark::State& s) { OursStretch(s, 128, false, false); }
+BENCHMARK(BM_Ours_NearestStretchUp);
+BENCHMARK(BM_Ours_NearestStretchDown);
+
 BENCHMARK(BM_Ours_Over_OpaqueDest);
 BENCHMARK(BM_Ours_Over_OpaqueDest_Scalar);
 BENCHMARK(BM_Sdl2_Over_OpaqueDest);
@@ -352,6 +407,19 @@ int main(int argc, char** argv) {
                 toPixman >= 0.5 ? "yes" : "no");
   }
   std::printf("%-26s %10.1f\n", "FillTranslucent (ours)", rate("Ours_FillTranslucent"));
+  std::printf("\nStretches against pixman's OVER with the same filter (bilinear for smooth, nearest for"
+              " nearest), megapixels of the %dx%d source per second; goal: ours/pixman >= 0.5\n",
+              kSourceSize, kSourceSize);
+  std::printf("%-26s %10s %10s %10s %10s %5s\n", "blit", "ours", "scalar", "pixman", "ours/pixman", "met");
+  for (const char* kind :
+       {"SmoothStretchUp", "SmoothStretchDown", "NearestStretchUp", "NearestStretchDown"}) {
+    const double ours = rate(std::string("Ours_") + kind);
+    const double pixman = rate(std::string("Pixman_") + kind + "_SameFilter");
+    const double toPixman = pixman > 0 ? ours / pixman : 0.0;
+    std::printf("%-26s %10.1f %10.1f %10.1f %10.2f %5s\n", kind, ours,
+                rate(std::string("Ours_") + kind + "_Scalar"), pixman, toPixman,
+                toPixman >= 0.5 ? "yes" : "no");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "framework/display/dd_image.h"
 #include "framework/display/dd_interface.h"
 #include "framework/display/surface_blit_rows.h"
+#include "framework/graphics/blit_rows.h"
 
 namespace {
 
@@ -237,6 +238,65 @@ KIVRA_SURFACE_TRANSFORM(16, AtFloat, false)
 KIVRA_SURFACE_TRANSFORM(32, Rotated, true)
 KIVRA_SURFACE_TRANSFORM(32, AtFloat, false)
 
+// Stretches of the ring sprite onto the display surface by the same two scales (256 -> 384 and
+// 256 -> 128), smooth and nearest, ours with the fast kernels and with the reference ones, against
+// pixman's OVER through the same scale with the same filter onto the same format.
+void OursStretch(benchmark::State& state, int bits, int side, bool smooth, bool reference) {
+  Display d(bits);
+  Frost::DDImage source(&d.display);
+  const std::vector<uint32_t> pixels = Sprite(false);
+  source.SetBits(pixels.data(), kSide, kSide);
+  Frost::DDImage* screen = d.display.GetScreenImage();
+  screen->FillRect(Rect(0, 0, 800, 600), Color(40, 90, 160), 0);
+  Frost::UseReferenceSurfaceKernels(reference);
+  Frost::UseReferenceBlitKernels(reference);
+  for (auto _ : state) {
+    screen->StretchBlt(&source, Rect(10, 10, side, side), Rect(0, 0, kSide, kSide), Rect(0, 0, 800, 600),
+                       Color::White, 0, !smooth);
+    benchmark::ClobberMemory();
+  }
+  Frost::UseReferenceSurfaceKernels(false);
+  Frost::UseReferenceBlitKernels(false);
+  SetRate(state);
+}
+
+void PixmanStretch(benchmark::State& state, int bits, int side, pixman_filter_t filter) {
+  std::vector<uint32_t> pixels = PremultipliedSprite(false);
+  const pixman_format_code_t destFormat = bits == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8;
+  std::vector<uint32_t> target(800 * 600, bits == 16 ? 0x2AD42AD4u : 0x285AA0u);
+  pixman_image_t* dest = pixman_image_create_bits(destFormat, 800, 600, target.data(), 800 * bits / 8);
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, pixels.data(), kSide * 4);
+  pixman_image_set_filter(source, filter, nullptr, 0);
+  pixman_transform_t transform;
+  const pixman_fixed_t scale = pixman_double_to_fixed(static_cast<double>(kSide) / side);
+  pixman_transform_init_scale(&transform, scale, scale);
+  pixman_image_set_transform(source, &transform);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 10, 10, side, side);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(source);
+  pixman_image_unref(dest);
+  SetRate(state);
+}
+
+#define KIVRA_SURFACE_STRETCH(bits, name, side, smooth, filter)                                              \
+  void BM_Ours##bits##_##name(benchmark::State& s) { OursStretch(s, bits, side, smooth, false); }            \
+  void BM_Ours##bits##_##name##_Scalar(benchmark::State& s) { OursStretch(s, bits, side, smooth, true); }    \
+  void BM_Pixman_##bits##_##name(benchmark::State& s) { PixmanStretch(s, bits, side, filter); }             \
+  BENCHMARK(BM_Ours##bits##_##name);                                                                          \
+  BENCHMARK(BM_Ours##bits##_##name##_Scalar);                                                                 \
+  BENCHMARK(BM_Pixman_##bits##_##name);
+
+KIVRA_SURFACE_STRETCH(16, SmoothStretchUp, 384, true, PIXMAN_FILTER_BILINEAR)
+KIVRA_SURFACE_STRETCH(16, SmoothStretchDown, 128, true, PIXMAN_FILTER_BILINEAR)
+KIVRA_SURFACE_STRETCH(16, NearestStretchUp, 384, false, PIXMAN_FILTER_NEAREST)
+KIVRA_SURFACE_STRETCH(16, NearestStretchDown, 128, false, PIXMAN_FILTER_NEAREST)
+KIVRA_SURFACE_STRETCH(32, SmoothStretchUp, 384, true, PIXMAN_FILTER_BILINEAR)
+KIVRA_SURFACE_STRETCH(32, SmoothStretchDown, 128, true, PIXMAN_FILTER_BILINEAR)
+KIVRA_SURFACE_STRETCH(32, NearestStretchUp, 384, false, PIXMAN_FILTER_NEAREST)
+KIVRA_SURFACE_STRETCH(32, NearestStretchDown, 128, false, PIXMAN_FILTER_NEAREST)
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,6 +329,19 @@ int main(int argc, char** argv) {
       const double pixman = rate("Pixman_" + suffix);
       const double toPixman = pixman > 0 ? ours / pixman : 0.0;
       std::printf("%-16s %9.1f %9.1f %9.1f %11.2f %5s\n", suffix.c_str(), ours, rate("Ours" + suffix + "_Scalar"),
+                  pixman, toPixman, toPixman >= 0.5 ? "yes" : "no");
+    }
+  }
+  std::printf("\nStretches against pixman's OVER with the same filter (bilinear for smooth, nearest for nearest);"
+              " goal: ours/pixman >= 0.5\n");
+  std::printf("%-24s %9s %9s %9s %11s %5s\n", "blit", "ours", "scalar", "pixman", "ours/pixman", "met");
+  for (const char* bits : {"16", "32"}) {
+    for (const char* kind : {"SmoothStretchUp", "SmoothStretchDown", "NearestStretchUp", "NearestStretchDown"}) {
+      const std::string suffix = std::string(bits) + "_" + kind;
+      const double ours = rate("Ours" + suffix);
+      const double pixman = rate("Pixman_" + suffix);
+      const double toPixman = pixman > 0 ? ours / pixman : 0.0;
+      std::printf("%-24s %9.1f %9.1f %9.1f %11.2f %5s\n", suffix.c_str(), ours, rate("Ours" + suffix + "_Scalar"),
                   pixman, toPixman, toPixman >= 0.5 ? "yes" : "no");
     }
   }

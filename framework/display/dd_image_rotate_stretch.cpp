@@ -451,21 +451,36 @@ void FastStretch(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* 
                          static_cast<uint32_t>(color.blue) * ca / 255};
   const auto us = static_cast<int64_t>(from.width * 65536 / dest.width);
   const auto vs = static_cast<int64_t>(from.height * 65536 / dest.height);
+  // The drawn columns, and the source column of each, worked out once.
+  const int32_t c0 = std::max(dest.x, 0);
+  const int32_t c1 = std::min(dest.x + dest.width, s.width);
+  if (c0 >= c1) return;
+  std::vector<size_t> columns;
+  for (int32_t column = c0; column < c1; ++column) {
+    const int64_t i = mirrored ? dest.x + dest.width - 1 - column : column - dest.x;
+    const int64_t u = static_cast<int64_t>(from.x * 65536) + i * us;
+    columns.push_back(static_cast<size_t>(std::clamp<int32_t>(static_cast<int32_t>(u >> 16), 0, width - 1)));
+  }
+  // Plain normal samples are the over rule: a row gathers them for the over row kernel.
+  const bool byRow = drawMode == kDrawNormal && white && !UsingReferenceSurfaceKernels();
+  std::vector<uint32_t> samples(byRow ? columns.size() : 0);
   auto v = static_cast<int64_t>(from.y * 65536);
   for (int32_t j = 0; j < dest.height; ++j, v += vs) {
     const int32_t row = dest.y + j;
-    const int32_t sy = std::clamp<int32_t>(static_cast<int32_t>(v >> 16), 0, height - 1);
-    auto u = static_cast<int64_t>(from.x * 65536);
     if (row < 0 || row >= s.height) continue;
-    Pixel* out = s.Row<Pixel>(row);
-    for (int32_t i = 0; i < dest.width; ++i, u += us) {
-      const int32_t column = mirrored ? dest.x + dest.width - 1 - i : dest.x + i;
-      if (column < 0 || column >= s.width) continue;
-      const int32_t sx = std::clamp<int32_t>(static_cast<int32_t>(u >> 16), 0, width - 1);
-      const size_t at = static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx);
+    const int32_t sy = std::clamp<int32_t>(static_cast<int32_t>(v >> 16), 0, height - 1);
+    const size_t origin = static_cast<size_t>(sy) * static_cast<size_t>(width);
+    Pixel* out = s.Row<Pixel>(row) + c0;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const size_t at = origin + columns[k];
       const uint32_t p = indices != nullptr ? colors[indices[at]] : colors[at];
-      StretchPixel<Pixel>(out + column, p, drawMode, white, f, ca, s);
+      if (byRow) {
+        samples[k] = p;
+      } else {
+        StretchPixel<Pixel>(out + k, p, drawMode, white, f, ca, s);
+      }
     }
+    if (byRow) FastKernels<Pixel>().overRow(out, samples.data(), static_cast<int32_t>(samples.size()), s);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "display_fixture.h"
 #include "framework/display/surface_blit_rows.h"
 #include "framework/display/surface_rotate_rows.h"
+#include "framework/graphics/blit_rows.h"
 
 namespace Frost {
 namespace {
@@ -211,6 +212,57 @@ TEST_F(DisplayTest, NearestAndMirroredStretches) {
   copied->StretchBlt(onSurface.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
                      Color::White, kDrawNormal, true);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(At(copied->PeekSurface(), x, 0), columns[x]) << x;
+}
+
+// Stretches with the fast kernels and passes against the reference ones: nearest, mirrored and
+// smooth, up and down, cut by the clip and by the surface's edges, palette sources, plain,
+// colourised and additive, at both depths.
+TEST_F(DisplayTest, FastStretchesMatchTheReference) {
+  std::mt19937 random(5);
+  std::vector<uint32_t> pixels(21 * 14);
+  for (uint32_t& p : pixels) {
+    const uint32_t pick = random() % 4;
+    p = (pick == 0 ? 0 : pick == 1 ? 255 : random() % 256) << 24 | (random() & 0xFFFFFF);
+  }
+  const Rect targets[] = {Rect(2, 1, 37, 26), Rect(-5, 4, 13, 9), Rect(30, 20, 33, 17), Rect(3, 3, 1, 1)};
+  const Color colors[] = {Color::White, Color(255, 120, 40), Color(90, 200, 255, 128)};
+  for (int bits : {16, 32}) {
+    Start(bits);
+    auto source = Source(pixels, 21, 14);
+    std::vector<uint32_t> few(pixels.begin(), pixels.begin() + 16 * 8);
+    auto palette = Source(few, 16, 8);
+    ASSERT_TRUE(palette->ConvertToPalette());
+    for (int kind = 0; kind < 3; ++kind) {  // nearest, mirrored, smooth
+      for (const Color& color : colors) {
+        for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+          std::vector<uint32_t> drawn[2];
+          for (bool reference : {true, false}) {
+            UseReferenceSurfaceKernels(reference);
+            UseReferenceBlitKernels(reference);
+            auto dest = SurfaceImage(40, 30, bits == 16 ? 0x5AEB : 0x80336699);
+            for (const Rect& target : targets) {
+              for (MemoryImage* from : {static_cast<MemoryImage*>(source.get()), static_cast<MemoryImage*>(palette.get())}) {
+                const Rect all(0, 0, from->GetWidth(), from->GetHeight());
+                if (kind == 1) {
+                  dest->StretchBltMirrored(from, target, all, Rect(1, 2, 36, 27), color, mode, true);
+                } else {
+                  dest->StretchBlt(from, target, Rect(1, 1, all.width - 2, all.height - 1), Rect(1, 2, 36, 27), color,
+                                   mode, kind == 0);
+                }
+              }
+            }
+            for (int y = 0; y < 30; ++y) {
+              for (int x = 0; x < 40; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+            }
+          }
+          UseReferenceSurfaceKernels(false);
+          UseReferenceBlitKernels(false);
+          EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, kind " << kind << ", mode " << mode << ", colour "
+                                        << color.ToInt();
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DisplayTest, SmoothStretchPaths) {
