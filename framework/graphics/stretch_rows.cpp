@@ -1,9 +1,10 @@
-// The smooth stretch's composition, and its fast passes in SSE2: the horizontal pass sums two taps
-// at a time by 16-bit multiply-adds (channel bytes times weights below 2^15), only over the drawn
-// entries and only for the source rows a drawn row takes, kept in a ring; the vertical pass sums
-// four pixels at a time in 32-bit lanes, whose products and sums wrap as the reference's do, and
-// composes them in four lanes (the alpha quotient in single precision, exact for numbers this
-// small). Pixels of an alpha sum above 255 take the reference composition.
+// The smooth stretch's composition, and its fast passes in SSE2. The horizontal pass sums two taps
+// at a time by 16-bit multiply-adds, only over the drawn entries and only for the source rows a
+// drawn row takes (kept in a ring), into planes of one channel for eight entries in 16-bit lanes;
+// the vertical pass sums a plane's exact 16 x 16-bit products into 32-bit lanes, and the
+// composition works eight pixels in 16-bit lanes (the alpha quotient in single precision, exact for
+// numbers this small). Taps whose weights could carry a sum past those lanes are left to the
+// reference.
 #include "framework/graphics/stretch_rows.h"
 
 #include <emmintrin.h>
@@ -31,67 +32,109 @@ uint32_t ComposeStretched(uint32_t dst, const uint32_t sums[4]) {
 
 namespace {
 
-// x * w per 32-bit lane, the low 32 bits, for w in every lane.
-inline __m128i TimesWeight(__m128i x, __m128i w) {
-  const __m128i even = _mm_mul_epu32(x, w);
-  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), w);
-  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-}
+constexpr int32_t kGroup = 8;  // pixels per group: one vector of 16-bit lanes
 
-inline __m128i AtMost(__m128i x, int32_t most) {
-  const __m128i limit = _mm_set1_epi32(most);
-  const __m128i over = _mm_cmpgt_epi32(x, limit);
-  return _mm_or_si128(_mm_and_si128(over, limit), _mm_andnot_si128(over, x));
-}
-
-// Four pixels from their sums (each a vector of blue, green, red, alpha); false when an alpha sum
-// lies above 255, which the caller composes by the reference.
-inline bool ComposeFour(uint32_t* dst, const __m128i sums[4]) {
-  __m128 rows[4] = {_mm_castsi128_ps(sums[0]), _mm_castsi128_ps(sums[1]), _mm_castsi128_ps(sums[2]),
-                    _mm_castsi128_ps(sums[3])};
-  _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-  const __m128i a = _mm_srli_epi32(_mm_castps_si128(rows[3]), 16);
-  const __m128i none = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-  if (_mm_movemask_epi8(none) == 0xFFFF) {
-    return true;
-  }
-  if (_mm_movemask_epi8(_mm_cmpgt_epi32(a, _mm_set1_epi32(255))) != 0) {
-    return false;
-  }
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-  const __m128i da = _mm_srli_epi32(d, 24);
-  const __m128i byte = _mm_set1_epi32(0xFF);
-  const __m128i divisor = _mm_or_si128(_mm_add_epi32(da, a), _mm_and_si128(none, _mm_set1_epi32(1)));
-  const __m128i f = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(a, _mm_set1_epi32(255))),
-                                                _mm_cvtepi32_ps(divisor)));
-  // (255 - da) * a / 255 by the shift identity of x / 255 for x up to 255 x 255.
-  const __m128i cover = _mm_mullo_epi16(_mm_sub_epi32(byte, da), a);
-  const __m128i quotient = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(cover, _mm_set1_epi32(1)), _mm_srli_epi32(cover, 8)), 8);
-  __m128i out = _mm_slli_epi32(AtMost(_mm_add_epi32(quotient, da), 255), 24);
-  const __m128i keep = _mm_sub_epi32(_mm_set1_epi32(256), f);
-  for (int c = 0; c < 3; ++c) {
-    const __m128i value = AtMost(_mm_srli_epi32(_mm_castps_si128(rows[c]), 16), 255);
-    const __m128i own = _mm_and_si128(_mm_srli_epi32(d, c * 8), byte);
-    const __m128i mixed = _mm_add_epi32(_mm_srli_epi32(_mm_mullo_epi16(own, keep), 8),
-                                        _mm_srli_epi32(_mm_mullo_epi16(value, f), 8));
-    out = _mm_or_si128(out, _mm_slli_epi32(AtMost(mixed, 255), c * 8));
-  }
-  out = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
-  return true;
-}
-
-// One entry's channel sums (blue, green, red, alpha), kept in vectors.
-struct Sums4 {
+// One channel of a source row's horizontal sums, kGroup entries at a time.
+struct Plane {
   __m128i v;
 };
+
+// Four sums of blue, green, red and alpha (one pixel each) as four vectors of one channel.
+inline void Transpose(const __m128i in[4], __m128i out[4]) {
+  __m128 rows[4] = {_mm_castsi128_ps(in[0]), _mm_castsi128_ps(in[1]), _mm_castsi128_ps(in[2]),
+                    _mm_castsi128_ps(in[3])};
+  _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+  for (int c = 0; c < 4; ++c) out[c] = _mm_castps_si128(rows[c]);
+}
+
+// Eight 32-bit values of at most 65535 as 16-bit lanes.
+inline __m128i PackUnsigned(__m128i low, __m128i high) {
+  const __m128i bias = _mm_set1_epi32(0x8000);
+  return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias)),
+                       _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+}
+
+// One channel of eight pixels from its four-lane halves, each a byte in bits 8c..8c+7.
+inline __m128i ChannelOf(__m128i low, __m128i high, int c) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(low, c * 8), byte),
+                         _mm_and_si128(_mm_srli_epi32(high, c * 8), byte));
+}
+
+// The quotient a * 255 / (da + a) of four lanes, for a and da at most 255; any where both are 0.
+inline __m128i AlphaShare(__m128i a, __m128i da) {
+  const __m128i divisor = _mm_or_si128(_mm_add_epi32(da, a), _mm_set1_epi32(0));
+  const __m128i safe = _mm_or_si128(divisor, _mm_and_si128(_mm_cmpeq_epi32(divisor, _mm_setzero_si128()),
+                                                           _mm_set1_epi32(1)));
+  return _mm_cvttps_epi32(
+      _mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(a, _mm_set1_epi32(255))), _mm_cvtepi32_ps(safe)));
+}
+
+// Eight pixels composed from their channel sums (16.16, in four-lane halves: blue, green, red,
+// alpha), each alpha sum at most 255.
+inline void ComposeEight(uint32_t* dst, const __m128i low[4], const __m128i high[4]) {
+  const __m128i aLow = _mm_srli_epi32(low[3], 16), aHigh = _mm_srli_epi32(high[3], 16);
+  const __m128i a = _mm_packs_epi32(aLow, aHigh);
+  const __m128i none = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+  if (_mm_movemask_epi8(none) == 0xFFFF) {
+    return;
+  }
+  const __m128i dLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  const __m128i dHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4));
+  const __m128i da = ChannelOf(dLow, dHigh, 3);
+  const __m128i f = _mm_packs_epi32(AlphaShare(aLow, _mm_srli_epi32(dLow, 24)),
+                                    AlphaShare(aHigh, _mm_srli_epi32(dHigh, 24)));
+  // (255 - da) * a / 255 by the shift identity of x / 255 for x up to 255 x 255.
+  const __m128i most = _mm_set1_epi16(255);
+  const __m128i cover = _mm_mullo_epi16(_mm_sub_epi16(most, da), a);
+  const __m128i share = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(cover, _mm_set1_epi16(1)), _mm_srli_epi16(cover, 8)), 8);
+  const __m128i outAlpha = _mm_min_epi16(_mm_add_epi16(share, da), most);
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), f);
+  __m128i mixed[3];
+  for (int c = 0; c < 3; ++c) {
+    const __m128i value = _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(low[c], 16), _mm_srli_epi32(high[c], 16)), most);
+    const __m128i own = ChannelOf(dLow, dHigh, c);
+    mixed[c] = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(own, keep), 8),
+                                           _mm_srli_epi16(_mm_mullo_epi16(value, f), 8)),
+                             most);
+  }
+  const __m128i blueGreen = _mm_or_si128(mixed[0], _mm_slli_epi16(mixed[1], 8));
+  const __m128i redAlpha = _mm_or_si128(mixed[2], _mm_slli_epi16(outAlpha, 8));
+  const __m128i keptLow = _mm_unpacklo_epi16(none, none), keptHigh = _mm_unpackhi_epi16(none, none);
+  const __m128i outLow = _mm_unpacklo_epi16(blueGreen, redAlpha), outHigh = _mm_unpackhi_epi16(blueGreen, redAlpha);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                   _mm_or_si128(_mm_and_si128(keptLow, dLow), _mm_andnot_si128(keptLow, outLow)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4),
+                   _mm_or_si128(_mm_and_si128(keptHigh, dHigh), _mm_andnot_si128(keptHigh, outHigh)));
+}
 
 // Two taps of an entry: source columns and their weights, one in each 16-bit half.
 struct TapPair {
   int32_t a, b;
   int32_t weights;
 };
+
+// The horizontal sums of one source row into its planes: kPairs pairs per entry (0: `count`).
+template <int32_t kPairs>
+void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Plane* planes, int32_t count = kPairs) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t g = 0; g < groups; ++g) {
+    __m128i sums[kGroup];
+    for (int32_t k = 0; k < kGroup; ++k) {
+      __m128i sum = zero;
+      for (int32_t p = 0; p < (kPairs > 0 ? kPairs : count); ++p, ++pairs) {
+        const __m128i both = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(row[pairs->a])),
+                                               _mm_cvtsi32_si128(static_cast<int32_t>(row[pairs->b])));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(pairs->weights)));
+      }
+      sums[k] = sum;
+    }
+    __m128i low[4], high[4];
+    Transpose(sums, low);
+    Transpose(sums + 4, high);
+    for (int c = 0; c < 4; ++c) planes[g * 4 + c].v = PackUnsigned(low[c], high[c]);
+  }
+}
 
 }  // namespace
 
@@ -101,74 +144,101 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   if (width <= 0 || job.endRow <= job.firstRow) {
     return true;
   }
-  // The horizontal taps of each drawn entry, in pairs, in their order.
-  std::vector<std::vector<uint32_t>> byEntry(static_cast<size_t>(width));
+  const int32_t groups = (width + kGroup - 1) / kGroup;
+  const int32_t padded = groups * kGroup;
+  // The horizontal taps of each drawn entry, in pairs. Each entry's weights sum to at most 257,
+  // so its channel sums fit 16 bits.
+  std::vector<int32_t> counts(static_cast<size_t>(padded) + 1, 0);
+  std::vector<uint32_t> weightSums(static_cast<size_t>(padded), 0);
   for (const StretchTap& tap : *job.taps) {
-    if (tap.weight >= 0x8000) {
-      return false;
-    }
     if (tap.entry >= from && tap.entry < to) {
-      auto& list = byEntry[static_cast<size_t>(tap.entry - from)];
-      list.push_back(static_cast<uint32_t>(tap.column));
-      list.push_back(tap.weight);
+      const size_t e = static_cast<size_t>(tap.entry - from);
+      ++counts[e + 1];
+      weightSums[e] += std::min<uint32_t>(tap.weight, 1000);
+      if (weightSums[e] > 257) {
+        return false;
+      }
     }
   }
-  std::vector<int32_t> start(static_cast<size_t>(width) + 1, 0);
-  std::vector<TapPair> pairs;
-  for (int32_t e = 0; e < width; ++e) {
-    const auto& list = byEntry[static_cast<size_t>(e)];
-    for (size_t i = 0; i < list.size(); i += 4) {
-      const bool two = i + 2 < list.size();
-      pairs.push_back(TapPair{static_cast<int32_t>(list[i]), static_cast<int32_t>(two ? list[i + 2] : list[i]),
-                              static_cast<int32_t>(list[i + 1] | (two ? list[i + 3] << 16 : 0))});
+  // Every entry takes as many pairs as the most any takes, padded with pairs of weight 0, so that
+  // the pass's inner loop has a fixed length.
+  int32_t most = 1;
+  for (int32_t count : counts) most = std::max(most, (count + 1) / 2);
+  const int32_t perEntry = most;
+  std::vector<TapPair> pairs(static_cast<size_t>(padded) * static_cast<size_t>(most), TapPair{0, 0, 0});
+  std::fill(counts.begin(), counts.end(), 0);
+  for (const StretchTap& tap : *job.taps) {
+    if (tap.entry >= from && tap.entry < to) {
+      const size_t e = static_cast<size_t>(tap.entry - from);
+      const int32_t k = counts[e]++;
+      TapPair& pair = pairs[e * static_cast<size_t>(most) + static_cast<size_t>(k / 2)];
+      if (k % 2 == 0) {
+        pair.a = tap.column;
+        pair.weights |= static_cast<int32_t>(tap.weight);
+      } else {
+        pair.b = tap.column;
+        pair.weights |= static_cast<int32_t>(tap.weight << 16);
+      }
     }
-    start[static_cast<size_t>(e) + 1] = static_cast<int32_t>(pairs.size());
   }
-  // The vertical taps of the drawn rows; the ring holds as many source rows as one drawn row takes.
+  // The vertical taps of the drawn rows: each row's weights sum to at most 256, so its alpha sum
+  // stays at most 255. The ring holds as many source rows as one drawn row takes.
   const std::vector<StretchRowTap>& rowTaps = *job.rowTaps;
   auto firstTap = std::lower_bound(rowTaps.begin(), rowTaps.end(), job.firstRow + 1,
                                    [](const StretchRowTap& t, int32_t entry) { return t.entry < entry; });
   int32_t ringRows = 1;
   for (auto t = firstTap; t != rowTaps.end() && t->entry < job.endRow + 1;) {
     int32_t low = t->sourceRow, high = t->sourceRow;
+    uint32_t sum = 0;
     const int32_t entry = t->entry;
     for (; t != rowTaps.end() && t->entry == entry; ++t) {
       low = std::min(low, t->sourceRow);
       high = std::max(high, t->sourceRow);
+      sum += std::min<uint32_t>(t->weight, 1000);
+    }
+    if (sum > 256) {
+      return false;
     }
     ringRows = std::max(ringRows, high - low + 1);
   }
-  std::vector<Sums4> ring(static_cast<size_t>(ringRows) * static_cast<size_t>(width));
+  const size_t rowPlanes = static_cast<size_t>(groups) * 4;  // blue, green, red, alpha of each group
+  std::vector<Plane> ring(static_cast<size_t>(ringRows) * rowPlanes);
   std::vector<int32_t> held(static_cast<size_t>(ringRows), -1);
   std::vector<uint32_t> expanded(job.bits == nullptr ? static_cast<size_t>(job.areaWidth) : 0);
   const __m128i zero = _mm_setzero_si128();
-  auto horizontal = [&](int32_t sourceRow) -> const Sums4* {
+  auto horizontal = [&](int32_t sourceRow) -> const Plane* {
     const size_t slot = static_cast<size_t>(sourceRow % ringRows);
-    Sums4* sums = &ring[slot * static_cast<size_t>(width)];
+    Plane* planes = &ring[slot * rowPlanes];
     if (held[slot] == sourceRow) {
-      return sums;
+      return planes;
     }
     held[slot] = sourceRow;
     const size_t at = static_cast<size_t>(sourceRow) * job.sourceStride;
     const uint32_t* row = job.bits + at;
     if (job.bits == nullptr) {
-      for (int32_t c = 0; c < job.areaWidth; ++c) expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
+      for (int32_t c = 0; c < job.areaWidth; ++c) {
+        expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
+      }
       row = expanded.data();
     }
-    for (int32_t e = 0; e < width; ++e) {
-      __m128i sum = zero;
-      for (int32_t p = start[static_cast<size_t>(e)]; p < start[static_cast<size_t>(e) + 1]; ++p) {
-        const TapPair& pair = pairs[static_cast<size_t>(p)];
-        const __m128i both = _mm_unpacklo_epi8(
-            _mm_cvtsi32_si128(static_cast<int32_t>(row[pair.a])), _mm_cvtsi32_si128(static_cast<int32_t>(row[pair.b])));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(pair.weights)));
-      }
-      sums[e].v = sum;
+    switch (perEntry) {
+      case 1:
+        HorizontalRow<1>(row, pairs.data(), groups, planes);
+        break;
+      case 2:
+        HorizontalRow<2>(row, pairs.data(), groups, planes);
+        break;
+      case 3:
+        HorizontalRow<3>(row, pairs.data(), groups, planes);
+        break;
+      default:
+        HorizontalRow<0>(row, pairs.data(), groups, planes, perEntry);
+        break;
     }
-    return sums;
+    return planes;
   };
-  std::vector<const Sums4*> sources;
-  std::vector<Sums4> weights;
+  std::vector<const Plane*> sources;
+  std::vector<Plane> weights;
   auto tap = firstTap;
   for (int32_t i = job.firstRow; i < job.endRow; ++i) {
     sources.clear();
@@ -177,29 +247,32 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
     }
     for (; tap != rowTaps.end() && tap->entry == i + 1; ++tap) {
       sources.push_back(horizontal(tap->sourceRow));
-      weights.push_back(Sums4{_mm_set1_epi32(static_cast<int32_t>(tap->weight))});
+      weights.push_back(Plane{_mm_set1_epi16(static_cast<int16_t>(tap->weight))});
     }
     uint32_t* out = job.dst + static_cast<size_t>(i - job.firstRow) * job.dstStride;
-    auto sumsAt = [&](int32_t e) {
-      __m128i sum = zero;
-      for (size_t t = 0; t < sources.size(); ++t) sum = _mm_add_epi32(sum, TimesWeight(sources[t][e].v, weights[t].v));
-      return sum;
-    };
-    int32_t e = 0;
-    for (; e + 4 <= width; e += 4) {
-      const __m128i four[4] = {sumsAt(e), sumsAt(e + 1), sumsAt(e + 2), sumsAt(e + 3)};
-      if (!ComposeFour(out + e, four)) {
-        for (int32_t k = 0; k < 4; ++k) {
-          alignas(16) uint32_t lanes[4];
-          _mm_store_si128(reinterpret_cast<__m128i*>(lanes), four[k]);
-          out[e + k] = ComposeStretched(out[e + k], lanes);
+    for (int32_t g = 0; g < groups; ++g) {
+      // Each channel's 32-bit sums over the row's taps: exact 16 x 16-bit products.
+      __m128i low[4], high[4];
+      for (int c = 0; c < 4; ++c) {
+        low[c] = zero;
+        high[c] = zero;
+        for (size_t t = 0; t < sources.size(); ++t) {
+          const __m128i h = sources[t][static_cast<size_t>(g) * 4 + static_cast<size_t>(c)].v;
+          const __m128i lo = _mm_mullo_epi16(h, weights[t].v), hi = _mm_mulhi_epu16(h, weights[t].v);
+          low[c] = _mm_add_epi32(low[c], _mm_unpacklo_epi16(lo, hi));
+          high[c] = _mm_add_epi32(high[c], _mm_unpackhi_epi16(lo, hi));
         }
       }
-    }
-    for (; e < width; ++e) {
-      alignas(16) uint32_t lanes[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sumsAt(e));
-      out[e] = ComposeStretched(out[e], lanes);
+      const int32_t e = g * kGroup;
+      if (e + kGroup <= width) {
+        ComposeEight(out + e, low, high);
+      } else {
+        uint32_t part[kGroup] = {};
+        const int32_t n = width - e;
+        std::copy(out + e, out + e + n, part);
+        ComposeEight(part, low, high);
+        std::copy(part, part + n, out + e);
+      }
     }
   }
   return true;

@@ -40,9 +40,9 @@ struct SmoothStretchJob {
   int32_t firstColumn, endColumn, firstRow, endRow;
 };
 
-// Both passes and the composition, as the reference works them; false, drawing nothing, for
-// horizontal weights of 2^15 or more (a source area below one pixel), which it leaves to the
-// reference.
+// Both passes and the composition, as the reference works them; false, drawing nothing, where an
+// entry's horizontal weights sum past 257 or a row's vertical ones past 256 (a source area below
+// one pixel), which it leaves to the reference.
 bool SmoothStretchFast(const SmoothStretchJob& job);
 
 }  // namespace Frost
