@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_fixture.h"
+#include "bench/blitters/pixman_scaled.h"
 #include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
 
@@ -312,23 +313,11 @@ void OursStretch(benchmark::State& state, int side, bool smooth, bool reference)
 }
 
 void PixmanStretch(benchmark::State& state, int side, pixman_filter_t filter) {
-  std::vector<uint32_t> sourcePixels = Premultiplied(SourcePixels());
+  std::vector<uint32_t> premultiplied = Premultiplied(SourcePixels());
   std::vector<uint32_t> background = Background(0xFF000000u);
-  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceSize, kSourceSize,
-                                                    sourcePixels.data(), kSourceSize * 4);
-  pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight,
-                                                  background.data(), kDestWidth * 4);
-  pixman_image_set_filter(source, filter, nullptr, 0);
-  pixman_transform_t transform;
-  const pixman_fixed_t scale = pixman_double_to_fixed(static_cast<double>(kSourceSize) / side);
-  pixman_transform_init_scale(&transform, scale, scale);
-  pixman_image_set_transform(source, &transform);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 10, 10, side, side);
-    benchmark::DoNotOptimize(background.data());
-  }
-  pixman_image_unref(source);
-  pixman_image_unref(dest);
+  bench::PixmanScaledOver(state, premultiplied, kSourceSize,
+                          {PIXMAN_a8r8g8b8, background.data(), kDestWidth, kDestHeight, kDestWidth * 4}, 10, side,
+                          filter);
   SetRate(state);
 }
 

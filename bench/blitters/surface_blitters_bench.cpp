@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_fixture.h"
+#include "bench/blitters/pixman_scaled.h"
 #include "framework/display/dd_image.h"
 #include "framework/display/dd_interface.h"
 #include "framework/display/surface_blit_rows.h"
@@ -242,16 +243,20 @@ KIVRA_SURFACE_TRANSFORM(32, AtFloat, false)
 // 256 -> 128), smooth and nearest, ours with the fast kernels and with the reference ones, against
 // pixman's OVER through the same scale with the same filter onto the same format.
 void OursStretch(benchmark::State& state, int bits, int side, bool smooth, bool reference) {
-  Display d(bits);
-  Frost::DDImage source(&d.display);
-  const std::vector<uint32_t> pixels = Sprite(false);
-  source.SetBits(pixels.data(), kSide, kSide);
-  Frost::DDImage* screen = d.display.GetScreenImage();
-  screen->FillRect(Rect(0, 0, 800, 600), Color(40, 90, 160), 0);
+  struct Scene {
+    explicit Scene(int depth) : display(depth), sprite(Sprite(false)), source(&display.display) {
+      source.SetBits(sprite.data(), kSide, kSide);
+      display.display.GetScreenImage()->FillRect(Rect(0, 0, 800, 600), Color(40, 90, 160), 0);
+    }
+    Display display;
+    std::vector<uint32_t> sprite;
+    Frost::DDImage source;
+  } scene(bits);
+  Frost::DDImage* screen = scene.display.display.GetScreenImage();
   Frost::UseReferenceSurfaceKernels(reference);
   Frost::UseReferenceBlitKernels(reference);
   for (auto _ : state) {
-    screen->StretchBlt(&source, Rect(10, 10, side, side), Rect(0, 0, kSide, kSide), Rect(0, 0, 800, 600),
+    screen->StretchBlt(&scene.source, Rect(10, 10, side, side), Rect(0, 0, kSide, kSide), Rect(0, 0, 800, 600),
                        Color::White, 0, !smooth);
     benchmark::ClobberMemory();
   }
@@ -261,22 +266,11 @@ void OursStretch(benchmark::State& state, int bits, int side, bool smooth, bool 
 }
 
 void PixmanStretch(benchmark::State& state, int bits, int side, pixman_filter_t filter) {
-  std::vector<uint32_t> pixels = PremultipliedSprite(false);
-  const pixman_format_code_t destFormat = bits == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8;
+  std::vector<uint32_t> premultiplied = PremultipliedSprite(false);
   std::vector<uint32_t> target(800 * 600, bits == 16 ? 0x2AD42AD4u : 0x285AA0u);
-  pixman_image_t* dest = pixman_image_create_bits(destFormat, 800, 600, target.data(), 800 * bits / 8);
-  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, pixels.data(), kSide * 4);
-  pixman_image_set_filter(source, filter, nullptr, 0);
-  pixman_transform_t transform;
-  const pixman_fixed_t scale = pixman_double_to_fixed(static_cast<double>(kSide) / side);
-  pixman_transform_init_scale(&transform, scale, scale);
-  pixman_image_set_transform(source, &transform);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 10, 10, side, side);
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(source);
-  pixman_image_unref(dest);
+  bench::PixmanScaledOver(state, premultiplied, kSide,
+                          {bits == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, target.data(), 800, 600, 800 * bits / 8}, 10,
+                          side, filter);
   SetRate(state);
 }
 
