@@ -329,15 +329,14 @@ int main(int argc, char** argv) {
   std::printf("\nStretches against pixman's OVER with the same filter (bilinear for smooth, nearest for nearest);"
               " goal: ours/pixman >= 0.5\n");
   std::printf("%-24s %9s %9s %9s %11s %5s\n", "blit", "ours", "scalar", "pixman", "ours/pixman", "met");
-  for (const char* bits : {"16", "32"}) {
-    for (const char* kind : {"SmoothStretchUp", "SmoothStretchDown", "NearestStretchUp", "NearestStretchDown"}) {
-      const std::string suffix = std::string(bits) + "_" + kind;
-      const double ours = rate("Ours" + suffix);
-      const double pixman = rate("Pixman_" + suffix);
-      const double toPixman = pixman > 0 ? ours / pixman : 0.0;
-      std::printf("%-24s %9.1f %9.1f %9.1f %11.2f %5s\n", suffix.c_str(), ours, rate("Ours" + suffix + "_Scalar"),
-                  pixman, toPixman, toPixman >= 0.5 ? "yes" : "no");
-    }
+  const char* stretches[] = {"16_SmoothStretchUp",  "16_SmoothStretchDown", "16_NearestStretchUp",
+                             "16_NearestStretchDown", "32_SmoothStretchUp", "32_SmoothStretchDown",
+                             "32_NearestStretchUp", "32_NearestStretchDown"};
+  for (const std::string suffix : stretches) {
+    const double ours = rate("Ours" + suffix), pixman = rate("Pixman_" + suffix);
+    const double toPixman = pixman > 0 ? ours / pixman : 0.0;
+    std::printf("%-24s %9.1f %9.1f %9.1f %11.2f %5s\n", suffix.c_str(), ours, rate("Ours" + suffix + "_Scalar"), pixman,
+                toPixman, toPixman >= 0.5 ? "yes" : "no");
   }
   benchmark::Shutdown();
   return 0;

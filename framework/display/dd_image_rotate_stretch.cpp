@@ -294,13 +294,11 @@ void RotateSpanOf(const uint32_t* bits, const uint32_t* palette, const uint8_t* 
 }
 
 template <typename Pixel>
-const SurfaceRotateKernels<Pixel>& FastRotate() {
-  if constexpr (sizeof(Pixel) == 2) {
-    return FastSurfaceRotateKernels16();
-  } else {
-    return FastSurfaceRotateKernels32();
-  }
-}
+const SurfaceRotateKernels<Pixel>& FastRotate();
+template <>
+const SurfaceRotateKernels<uint16_t>& FastRotate<uint16_t>() { return FastSurfaceRotateKernels16(); }
+template <>
+const SurfaceRotateKernels<uint32_t>& FastRotate<uint32_t>() { return FastSurfaceRotateKernels32(); }
 
 template <typename Pixel>
 const SurfaceRowKernels<Pixel>& FastKernels() {

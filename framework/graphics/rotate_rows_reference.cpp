@@ -5,12 +5,8 @@
 
 namespace Frost {
 
-namespace sse2 {
-const RotateRowKernels& RotateKernels();
-}
-namespace avx2 {
-const RotateRowKernels& RotateKernels();
-}
+namespace sse2 { const RotateRowKernels& RotateKernels(); }
+namespace avx2 { const RotateRowKernels& RotateKernels(); }
 
 namespace {
 
@@ -34,11 +30,6 @@ void RotatedRowReference(const RotatedSpan& span, const BilinearRow& mode) {
   }
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 }  // namespace
 
 const RotateRowKernels& ReferenceRotateKernels() {
@@ -47,7 +38,9 @@ const RotateRowKernels& ReferenceRotateKernels() {
 }
 
 const RotateRowKernels& FastRotateKernels() {
-  return HasAvx2() ? avx2::RotateKernels() : sse2::RotateKernels();
+  static const RotateRowKernels& fastest =
+      __builtin_cpu_supports("avx2") ? avx2::RotateKernels() : sse2::RotateKernels();
+  return fastest;
 }
 
 const RotateRowKernels& ActiveRotateKernels() {
@@ -57,9 +50,7 @@ const RotateRowKernels& ActiveRotateKernels() {
 
 std::vector<NamedRotateKernels> RunnableFastRotateKernels() {
   std::vector<NamedRotateKernels> variants{{"sse2", &sse2::RotateKernels()}};
-  if (HasAvx2()) {
-    variants.push_back({"avx2", &avx2::RotateKernels()});
-  }
+  if (&FastRotateKernels() != variants[0].kernels) variants.push_back({"avx2", &FastRotateKernels()});
   return variants;
 }
 
