@@ -117,8 +117,9 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
   // The fast kernels classify every pixel themselves and write what the runs would; at 16 bits a
-  // wide plain blit still walks its runs, whose long opaque stretches are plain copies.
-  const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit;
+  // wide plain blit still walks its runs, whose long opaque stretches are plain copies, unless the
+  // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
+  const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
     for (int32_t j = 0; j < a.h; ++j) {
       const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);

@@ -224,14 +224,14 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
 TEST(SurfaceKernelsTest, FastKernelsMatchTheReference) {
   const Layout layouts16[] = {{"565", 16, {0xF800, 0x07E0, 0x001F}, {11, 5, 0}, {5, 6, 5}},
                               {"555", 16, {0x7C00, 0x03E0, 0x001F}, {10, 5, 0}, {5, 5, 5}}};
-  for (const Layout& layout : layouts16) {
-    CheckKernelsAgainstReference(layout, FastSurfaceKernels16(), ReferenceSurfaceKernels16());
-  }
   const Layout layouts32[] = {{"x8r8g8b8", 32, {0xFF0000, 0xFF00, 0xFF}, {16, 8, 0}, {8, 8, 8}},
                               {"x8b8g8r8", 32, {0xFF, 0xFF00, 0xFF0000}, {0, 8, 16}, {8, 8, 8}},
                               {"x6r6g6b6", 32, {0x3F000, 0xFC0, 0x3F}, {12, 6, 0}, {6, 6, 6}}};
   for (bool sse2 : {false, true}) {
     UseSse2SurfaceKernelsOnly(sse2);
+    for (const Layout& layout : layouts16) {
+      CheckKernelsAgainstReference(layout, FastSurfaceKernels16(), ReferenceSurfaceKernels16());
+    }
     for (const Layout& layout : layouts32) {
       CheckKernelsAgainstReference(layout, FastSurfaceKernels32(), ReferenceSurfaceKernels32());
     }
