@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "framework/display/dd_interface.h"
@@ -279,6 +280,32 @@ void DDImage::OnBitsChanged() {
 void DDImage::UpdateTransparencyFlags() {
   if (surface_ != nullptr) return;
   MemoryImage::UpdateTransparencyFlags();
+}
+
+void DDImage::DeleteCaches() {
+  MemoryImage::DeleteCaches();
+  colors16_.reset();
+}
+
+void DDImage::DeleteDisplayCaches() {
+  MemoryImage::DeleteDisplayCaches();
+  colors16_.reset();
+}
+
+const uint16_t* DDImage::GetSurfaceColors16(const NativeDisplay* display) {
+  if (colors16_ != nullptr && colors16Change_ == changeCount_) return colors16_.get();
+  colors16_.reset();
+  const uint32_t* colors = GetDisplayColors(display);
+  if (colors == nullptr) return nullptr;
+  const uint8_t* indices = IsPalettized() ? GetIndices() : nullptr;
+  const size_t count = PixelCount();
+  colors16_.reset(new (std::nothrow) uint16_t[count]);
+  if (colors16_ == nullptr) return nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    colors16_[i] = static_cast<uint16_t>(colors[indices != nullptr ? indices[i] : i]);
+  }
+  colors16Change_ = changeCount_;
+  return colors16_.get();
 }
 
 void DDImage::Create(int32_t width, int32_t height) {

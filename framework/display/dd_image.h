@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/graphics/memory_image.h"
 #include "platform/ddraw/dd_defs.h"
@@ -44,6 +45,13 @@ class DDImage : public MemoryImage {
   void OnBitsChanged() override;
   // Nothing while a surface exists (the surface holds no translucency).
   void UpdateTransparencyFlags() override;
+  // Both also drop the 16-bit colours.
+  void DeleteCaches() override;
+  void DeleteDisplayCaches() override;
+  // The display colours of every pixel as the 16-bit pixels of the display's format (the low
+  // halves), for copies onto 16-bit surfaces: made once, and again when the bits change (the
+  // change count) or the display's format does. Null without display colours or memory.
+  const uint16_t* GetSurfaceColors16(const NativeDisplay* display);
   // Unlike the memory image's, keeps the transparency flags.
   void Create(int32_t width, int32_t height) override;
   // Reads the pixels back from the surface when only the surface holds them (every pixel opaque).
@@ -111,6 +119,8 @@ class DDImage : public MemoryImage {
   dd::IDirectDrawSurface* surface_ = nullptr;
   int32_t lockCount_ = 0;
   dd::DDSURFACEDESC lockDesc_{};
+  std::unique_ptr<uint16_t[]> colors16_;
+  int32_t colors16Change_ = 0;  // the change count the 16-bit colours were made at
 
 };
 

@@ -1,6 +1,7 @@
 // The software blitters on a surface image's locked surface: the volatile, run and copy
 // strategies of the normal blit, additive blits and their left-right mirrored forms.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "framework/display/dd_image.h"
@@ -117,8 +118,9 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
   // The fast kernels classify every pixel themselves and write what the runs would; at 16 bits a
-  // wide plain blit still walks its runs, whose long opaque stretches are plain copies.
-  const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit;
+  // wide plain blit still walks its runs, whose long opaque stretches are plain copies, unless the
+  // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
+  const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
     for (int32_t j = 0; j < a.h; ++j) {
       const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
@@ -220,6 +222,22 @@ void VolatileBlit(const SurfaceAccess& s, MemoryImage* src, const BlitArea& a) {
 template <typename Pixel>
 void SoftwareCopy(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display,
                   const BlitArea& a) {
+  if constexpr (sizeof(Pixel) == 2) {
+    // An opaque surface image onto a 16-bit surface: rows of its colours already in that format
+    // (the reference kernels copy from the display colours, as the copy kernel does).
+    auto* image = dynamic_cast<DDImage*>(src);
+    const uint16_t* colors16 = image != nullptr && !src->HasTransparent() && !UsingReferenceSurfaceKernels()
+                                   ? image->GetSurfaceColors16(display)
+                                   : nullptr;
+    if (colors16 != nullptr) {
+      const size_t width = static_cast<size_t>(src->GetWidth());
+      for (int32_t j = 0; j < a.h; ++j) {
+        const uint16_t* from = colors16 + static_cast<size_t>(a.sy + j) * width + static_cast<size_t>(a.sx);
+        std::memcpy(s.Row<Pixel>(a.y + j) + a.x, from, static_cast<size_t>(a.w) * sizeof(Pixel));
+      }
+      return;
+    }
+  }
   SourceRows rows(src, display);
   if (!rows.valid()) return;
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();

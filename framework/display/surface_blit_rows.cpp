@@ -1,6 +1,8 @@
 // The reference row kernels and the SSE2 kernels of 16- and 32-bit surfaces.
 #include "framework/display/surface_blit_rows.h"
 
+#include "framework/display/surface_row_groups.h"
+
 #include <atomic>
 #include <type_traits>
 
@@ -22,6 +24,12 @@ namespace bytes_avx2 {
 KIVRA_BYTES_DECLARATIONS
 }
 #undef KIVRA_BYTES_DECLARATIONS
+// The 16-bit row kernels for AVX2 (surface_rows_words_avx2.cpp), for the layouts VectorChannels takes.
+namespace words_avx2 {
+void Copy(uint16_t* dst, const uint32_t* colors, int32_t n);
+void Blend(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+void OverRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+}  // namespace words_avx2
 
 namespace {
 
@@ -207,36 +215,27 @@ struct Pixels32 {
   __m128i lo, hi;
 };
 
-// Runs `eight` on every group of eight pixels; a last, shorter group goes through buffers of
-// eight whose extra pixels are transparent black (left alone by every row kernel).
-template <typename Pixel, typename Eight>
-void EachEight(Pixel* dst, const uint32_t* colors, int32_t n, Eight eight) {
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) eight(dst + i, colors + i);
-  if (i < n) {
-    Pixel d[8] = {};
-    uint32_t c[8] = {};
-    const int32_t left = n - i;
-    for (int32_t j = 0; j < left; ++j) {
-      d[j] = dst[i + j];
-      c[j] = colors[i + j];
-    }
-    eight(d, c);
-    for (int32_t j = 0; j < left; ++j) dst[i + j] = d[j];
-  }
+std::atomic<bool> sse2Only{false};
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !sse2Only.load(std::memory_order_relaxed);
 }
 
 template <typename Pixel>
 using PixelsOf = std::conditional_t<sizeof(Pixel) == 2, Pixels16, Pixels32>;
 
 // The run kernels below take runs of any length: whole groups of eight and a last, shorter group
-// through EachEight's buffers, so that the short runs of a sprite's soft edges stay in vectors.
+// through EachGroup's buffers, so that the short runs of a sprite's soft edges stay in vectors.
 template <typename Pixel>
 void Blend(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
   if (!VectorChannels(s, Lanes::kBits)) return BlendRef(dst, colors, n, s);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (HasAvx2()) return words_avx2::Blend(dst, colors, n, s);
+  }
   const __m128i full = _mm_set1_epi16(256);
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i keep = _mm_sub_epi16(full, Alphas(c8));
     const Lanes d(d8);
     Lanes out(c8);
@@ -250,7 +249,7 @@ template <typename Pixel>
 void Add(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
   if (!VectorChannels(s, Lanes::kBits)) return AddRef(dst, colors, n, s);
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const Lanes d(d8);
     const Lanes p(c8);
     Lanes out;
@@ -267,7 +266,7 @@ void Colorized(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
   if (opaqueRun && k.alpha == 255) {
-    EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+    EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
       const Lanes p(c8);
       Lanes out;
       for (int c = 0; c < 3; ++c) {
@@ -280,7 +279,7 @@ void Colorized(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor
   }
   const __m128i full = _mm_set1_epi16(256);
   const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i keep = _mm_sub_epi16(full, Div255(_mm_mullo_epi16(Alphas(c8), colorAlpha)));
     const Lanes p(c8);
     const Lanes d(d8);
@@ -312,7 +311,7 @@ void ColorizedAdd(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceCo
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRef(dst, colors, n, k, s);
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     ColorizedAddLanes(Lanes(d8), Lanes(c8), f, s).StoreTo(d8);
   });
 }
@@ -351,13 +350,6 @@ ByteFactors FactorsOf(const SurfaceColor& k, const SurfaceAccess& s) {
   return out;
 }
 
-std::atomic<bool> sse2Only{false};
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && !sse2Only.load(std::memory_order_relaxed);
-}
-
 template <typename Pixel>
 void OverRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
@@ -365,8 +357,11 @@ void OverRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess&
     if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::OverRow : bytes_sse2::OverRow)(dst, colors, n);
   }
   if (!VectorChannels(s, Lanes::kBits)) return OverRowRef(dst, colors, n, s);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (HasAvx2()) return words_avx2::OverRow(dst, colors, n, s);
+  }
   const __m128i full = _mm_set1_epi16(256);
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i alpha = Alphas(c8);
     const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
     if (All(clear)) return;
@@ -398,7 +393,7 @@ void ColorizedRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceCo
   const __m128i full = _mm_set1_epi16(256);
   const __m128i colorAlpha = _mm_set1_epi16(static_cast<int16_t>(k.alpha));
   const bool opaqueColor = k.alpha == 255;
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i alpha = Alphas(c8);
     const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
     if (All(clear)) return;
@@ -426,7 +421,7 @@ void AddRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& 
     if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, nullptr);
   }
   if (!VectorChannels(s, Lanes::kBits)) return AddRowRef(dst, colors, n, s);
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i black = BlackLanes(c8);
     if (All(black)) return;
     const Lanes d(d8);
@@ -448,7 +443,7 @@ void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const Surfac
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRowRef(dst, colors, n, k, s);
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
-  EachEight(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
+  EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i black = BlackLanes(c8);
     if (All(black)) return;
     const Lanes d(d8);
@@ -517,6 +512,7 @@ void Bilinear(Pixel* dst, const uint32_t* top, const uint32_t* bottom, int32_t n
 }
 
 void Copy16(uint16_t* dst, const uint32_t* colors, int32_t n) {
+  if (HasAvx2()) return words_avx2::Copy(dst, colors, n);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) Store(dst + i, LowHalves(colors + i));
   CopyRef(dst + i, colors + i, n - i);
@@ -590,6 +586,14 @@ const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32() {
 void UseReferenceSurfaceKernels(bool reference) { useReference.store(reference); }
 
 bool UsingReferenceSurfaceKernels() { return useReference.load(std::memory_order_relaxed); }
+
+bool SurfaceKernelsUseAvx2() {
+#if defined(__SSE2__)
+  return HasAvx2();
+#else
+  return false;
+#endif
+}
 
 void UseSse2SurfaceKernelsOnly(bool sse2) {
 #if defined(__SSE2__)

@@ -72,6 +72,8 @@ bool UsingReferenceSurfaceKernels();
 // The fast kernels without their AVX2 forms, for the tests that hold the SSE2 forms against the
 // reference on processors with AVX2.
 void UseSse2SurfaceKernelsOnly(bool sse2);
+// Whether the fast kernels take their AVX2 forms: the processor has it and no test chose SSE2.
+bool SurfaceKernelsUseAvx2();
 
 // One pixel of each rule, shared by the kernels and the per-pixel (mirrored) walks.
 inline uint32_t BlendPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {

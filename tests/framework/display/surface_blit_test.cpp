@@ -148,6 +148,47 @@ TEST_F(DisplayTest, RunBlitsMatchTheReference) {
   }
 }
 
+// Opaque copies onto 16-bit surfaces read the source's colours in the surface's format: what the
+// reference copies from the display colours, cut at every edge, from plain and palette sources, at
+// 5-6-5 and 5-5-5; and after the source's bits change, their new colours.
+TEST_F(DisplayTest, OpaqueCopiesOnto16BitsMatchTheReferenceAndFollowTheBits) {
+  std::mt19937 random(11);
+  std::vector<uint32_t> pixels(37 * 5);
+  for (uint32_t& p : pixels) p = 0xFF000000u | (random() & 0xFFFFFF);
+  std::vector<uint32_t> few = pixels;
+  for (uint32_t& p : few) p &= 0xFF000303u;  // few colours: the palette form
+  for (bool fiveFiveFive : {false, true}) {
+    Start(16, fiveFiveFive);
+    for (bool palette : {false, true}) {
+      auto source = Source(palette ? few : pixels, 37, 5);
+      if (palette) {
+        ASSERT_TRUE(source->ConvertToPalette());
+      }
+      std::vector<uint32_t> drawn[2];
+      for (bool reference : {true, false}) {
+        UseReferenceSurfaceKernels(reference);
+        auto dest = SurfaceImage(50, 8, 0x1234);
+        const int32_t places[][2] = {{3, 2}, {-4, -1}, {20, 5}, {0, 0}};
+        for (const auto& at : places) dest->Blt(source.get(), at[0], at[1], Rect(1, 1, 35, 4), Color::White, kDrawNormal);
+        for (int y = 0; y < 8; ++y) {
+          for (int x = 0; x < 50; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+        }
+      }
+      UseReferenceSurfaceKernels(false);
+      EXPECT_EQ(drawn[0], drawn[1]) << "555 " << fiveFiveFive << ", palette " << palette;
+    }
+    auto source = Source({0xFFFF0000, 0xFF00FF00}, 2, 1);
+    auto dest = SurfaceImage(2, 1, 0);
+    dest->Blt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, kDrawNormal);
+    const uint32_t red = At(dest->PeekSurface(), 0, 0);
+    const uint32_t green = At(dest->PeekSurface(), 1, 0);
+    source->SetBits(std::vector<uint32_t>{0xFF00FF00, 0xFFFF0000}.data(), 2, 1);
+    dest->Blt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, kDrawNormal);
+    EXPECT_EQ(At(dest->PeekSurface(), 0, 0), green) << "555 " << fiveFiveFive;
+    EXPECT_EQ(At(dest->PeekSurface(), 1, 0), red) << "555 " << fiveFiveFive;
+  }
+}
+
 // The channel layouts the kernels meet: 5-6-5 and 5-5-5 at 16 bits, X8R8G8B8 and X8B8G8R8 at 32.
 struct Layout {
   const char* name;
@@ -224,14 +265,14 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
 TEST(SurfaceKernelsTest, FastKernelsMatchTheReference) {
   const Layout layouts16[] = {{"565", 16, {0xF800, 0x07E0, 0x001F}, {11, 5, 0}, {5, 6, 5}},
                               {"555", 16, {0x7C00, 0x03E0, 0x001F}, {10, 5, 0}, {5, 5, 5}}};
-  for (const Layout& layout : layouts16) {
-    CheckKernelsAgainstReference(layout, FastSurfaceKernels16(), ReferenceSurfaceKernels16());
-  }
   const Layout layouts32[] = {{"x8r8g8b8", 32, {0xFF0000, 0xFF00, 0xFF}, {16, 8, 0}, {8, 8, 8}},
                               {"x8b8g8r8", 32, {0xFF, 0xFF00, 0xFF0000}, {0, 8, 16}, {8, 8, 8}},
                               {"x6r6g6b6", 32, {0x3F000, 0xFC0, 0x3F}, {12, 6, 0}, {6, 6, 6}}};
   for (bool sse2 : {false, true}) {
     UseSse2SurfaceKernelsOnly(sse2);
+    for (const Layout& layout : layouts16) {
+      CheckKernelsAgainstReference(layout, FastSurfaceKernels16(), ReferenceSurfaceKernels16());
+    }
     for (const Layout& layout : layouts32) {
       CheckKernelsAgainstReference(layout, FastSurfaceKernels32(), ReferenceSurfaceKernels32());
     }
