@@ -7,6 +7,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/display/surface_blit_rows.h"
 #include "framework/graphics/memory_image.h"
 
@@ -65,6 +69,11 @@ bool SolveAffine(const QuadDraw& d, double tw, double th, Affine* a, bool* empty
   a->uy = (dx1 * du2 - dx2 * du1) / best;
   a->vx = (dv1 * dy2 - dv2 * dy1) / best;
   a->vy = (dx1 * dv2 - dx2 * dv1) / best;
+  // Texture coordinates in float are a little off for tiles whose size is not a power of two: a
+  // step within a hair of 0 or 1 texel a pixel is taken as exact, so such quads stay plain runs.
+  for (double* c : {&a->ux, &a->uy, &a->vx, &a->vy}) {
+    if (std::fabs(*c - std::round(*c)) < 1e-5 && std::fabs(*c) < 1.5) *c = std::round(*c);
+  }
   a->u0 = p[0].u * tw - a->ux * p[0].x - a->uy * p[0].y;
   a->v0 = p[0].v * th - a->vx * p[0].x - a->vy * p[0].y;
   for (int32_t i = 0; i < d.count; ++i) {
@@ -98,9 +107,28 @@ bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
 
 int32_t Clamp(int64_t v, int32_t limit) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, limit - 1)); }
 
-// The bilinear mix of four ARGB texels, fractions in 1/256.
+// The bilinear mix of four ARGB texels, fractions in 1/256: each channel mixed across in x (the
+// sum's top 8 bits of 16), then the two rows in y alike.
 inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
   const uint32_t gx = 256 - fx, gy = 256 - fy;
+#if defined(__SSE2__)
+  // The same products in 16-bit lanes (each at most 255 * 256, and so each sum).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wx = _mm_set_epi16(static_cast<int16_t>(fx), static_cast<int16_t>(fx), static_cast<int16_t>(fx),
+                                   static_cast<int16_t>(fx), static_cast<int16_t>(gx), static_cast<int16_t>(gx),
+                                   static_cast<int16_t>(gx), static_cast<int16_t>(gx));
+  const __m128i wy = _mm_set_epi16(static_cast<int16_t>(fy), static_cast<int16_t>(fy), static_cast<int16_t>(fy),
+                                   static_cast<int16_t>(fy), static_cast<int16_t>(gy), static_cast<int16_t>(gy),
+                                   static_cast<int16_t>(gy), static_cast<int16_t>(gy));
+  const auto across = [&](uint32_t left, uint32_t right) {
+    const __m128i m = _mm_mullo_epi16(
+        _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(right), static_cast<int>(left)), zero), wx);
+    return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+  };
+  const __m128i m = _mm_mullo_epi16(_mm_unpacklo_epi64(across(c00, c10), across(c01, c11)), wy);
+  const __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+#else
   const uint32_t topRb = (((c00 & 0xFF00FF) * gx + (c10 & 0xFF00FF) * fx) >> 8) & 0xFF00FF;
   const uint32_t topAg = (((c00 >> 8) & 0xFF00FF) * gx + ((c10 >> 8) & 0xFF00FF) * fx) >> 8 & 0xFF00FF;
   const uint32_t botRb = (((c01 & 0xFF00FF) * gx + (c11 & 0xFF00FF) * fx) >> 8) & 0xFF00FF;
@@ -108,6 +136,16 @@ inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11,
   const uint32_t rb = ((topRb * gy + botRb * fy) >> 8) & 0xFF00FF;
   const uint32_t ag = ((topAg * gy + botAg * fy) >> 8) & 0xFF00FF;
   return rb | (ag << 8);
+#endif
+}
+
+// The display colour of an ARGB colour on a 5-6-5 (narrow) or X8R8G8B8 target, as ToDisplayColor
+// gives it, for the bilinear samples.
+inline uint32_t DisplayColorOf(uint32_t argb, bool narrow) {
+  const uint32_t a = argb >> 24, w = a + 1;
+  const uint32_t r = (((argb >> 16) & 0xFF) * w) >> 8, g = (((argb >> 8) & 0xFF) * w) >> 8, b = ((argb & 0xFF) * w) >> 8;
+  if (narrow) return a << 24 | (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+  return a << 24 | r << 16 | g << 8 | b;
 }
 
 // How a row of display colours is written.
@@ -133,30 +171,45 @@ struct Span {
   int32_t y, x0, x1;
 };
 
+// Whole parts without a library call (the hot loops run once a row).
+inline int64_t FloorOf(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return i - (v < static_cast<double>(i) ? 1 : 0);
+}
+inline int64_t CeilOf(double v) { return -FloorOf(-v); }
+
+// A non-horizontal edge from its upper end: x = x0 + (y - y0) * slope for y in [y0, y1).
+struct Edge {
+  double y0, y1, x0, slope;
+};
+
 // Calls `row` for every row span of the polygon inside the clip: rows whose centre y lies in
 // [top, bottom), pixels whose centre x lies in [left, right) of the row. Each edge's crossing is
 // worked out from its upper end, so two polygons sharing an edge cut it alike.
 template <typename RowFn>
 void WalkSpans(const QuadDraw& d, RowFn row) {
   const d3d::D3DTLVERTEX* p = d.vertices;
+  Edge edges[kMaxVertices];
+  int32_t count = 0;
   double top = p[0].y, bottom = p[0].y;
-  for (int32_t i = 1; i < d.count; ++i) {
-    top = std::min<double>(top, p[i].y);
-    bottom = std::max<double>(bottom, p[i].y);
+  for (int32_t i = 0; i < d.count; ++i) {
+    const d3d::D3DTLVERTEX* a = &p[i];
+    const d3d::D3DTLVERTEX* b = &p[(i + 1) % d.count];
+    top = std::min<double>(top, a->y);
+    bottom = std::max<double>(bottom, a->y);
+    if (a->y == b->y) continue;
+    if (a->y > b->y) std::swap(a, b);
+    edges[count++] = Edge{a->y, b->y, a->x, (static_cast<double>(b->x) - a->x) / (static_cast<double>(b->y) - a->y)};
   }
-  const int32_t y0 = std::max(static_cast<int32_t>(std::ceil(top)), d.clip.y);
-  const int32_t y1 = std::min(static_cast<int32_t>(std::ceil(bottom)), d.clip.y + d.clip.height);
+  const auto y0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(top), d.clip.y));
+  const auto y1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(bottom), int64_t{d.clip.y} + d.clip.height));
   for (int32_t y = y0; y < y1; ++y) {
     double left = 0, right = 0;
     int hits = 0;
-    for (int32_t i = 0; i < d.count; ++i) {
-      const d3d::D3DTLVERTEX* a = &p[i];
-      const d3d::D3DTLVERTEX* b = &p[(i + 1) % d.count];
-      if (a->y == b->y) continue;
-      if (a->y > b->y) std::swap(a, b);
-      if (y < a->y || y >= b->y) continue;
-      const double x = a->x + (y - static_cast<double>(a->y)) * (static_cast<double>(b->x) - a->x) /
-                                  (static_cast<double>(b->y) - a->y);
+    for (int32_t i = 0; i < count; ++i) {
+      const Edge& e = edges[i];
+      if (y < e.y0 || y >= e.y1) continue;
+      const double x = e.x0 + (y - e.y0) * e.slope;
       if (hits == 0) {
         left = right = x;
       } else {
@@ -166,8 +219,8 @@ void WalkSpans(const QuadDraw& d, RowFn row) {
       ++hits;
     }
     if (hits < 2) continue;
-    const int32_t x0 = std::max(static_cast<int32_t>(std::ceil(left)), d.clip.x);
-    const int32_t x1 = std::min(static_cast<int32_t>(std::ceil(right)), d.clip.x + d.clip.width);
+    const auto x0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(left), d.clip.x));
+    const auto x1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(right), int64_t{d.clip.x} + d.clip.width));
     if (x0 < x1) row(Span{y, x0, x1});
   }
 }
@@ -196,6 +249,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
   const bool plain = a.ux == 1.0 && a.uy == 0.0 && a.vx == 0.0 && a.vy == 1.0 &&
                      (!d.linear || (NearInteger(a.u0 - 0.5) && NearInteger(a.v0 - 0.5)));
   const bool linear = d.linear && !plain;
+  const bool narrow = s.bitCount == 16;
   constexpr double kOne = 65536.0;
   const auto du = static_cast<int64_t>(std::llround(a.ux * kOne));
   const auto dv = static_cast<int64_t>(std::llround(a.vx * kOne));
@@ -205,8 +259,8 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     double u = a.ux * r.x0 + a.uy * r.y + a.u0;
     double v = a.vx * r.x0 + a.vy * r.y + a.v0;
     if (plain) {
-      const auto tx = static_cast<int64_t>(std::floor(u + 1e-6));
-      const auto ty = static_cast<int64_t>(std::floor(v + 1e-6));
+      const int64_t tx = FloorOf(u + 1e-6);
+      const int64_t ty = FloorOf(v + 1e-6);
       if (tx >= 0 && tx + n <= tw && ty >= 0 && ty < th) {
         w.Write(kernels, dst, tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx), n, s);
         return;
@@ -215,20 +269,40 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
     uint32_t* out = buffer.data();
     if (linear) {
-      auto fu = static_cast<int64_t>(std::floor((u - 0.5) * kOne));
-      auto fv = static_cast<int64_t>(std::floor((v - 0.5) * kOne));
+      int64_t fu = FloorOf((u - 0.5) * kOne);
+      int64_t fv = FloorOf((v - 0.5) * kOne);
       for (int32_t i = 0; i < n; ++i, fu += du, fv += dv) {
         const int64_t ix = fu >> 16, iy = fv >> 16;
         const auto fx = static_cast<uint32_t>((fu >> 8) & 0xFF), fy = static_cast<uint32_t>((fv >> 8) & 0xFF);
-        const int32_t x0 = Clamp(ix, tw), x1 = Clamp(ix + 1, tw);
-        const uint32_t* r0 = tex->argb + static_cast<size_t>(Clamp(iy, th)) * static_cast<size_t>(tw);
-        const uint32_t* r1 = tex->argb + static_cast<size_t>(Clamp(iy + 1, th)) * static_cast<size_t>(tw);
-        out[i] = ToDisplayColor(Bilinear(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy), t.display);
+        uint32_t c00, c10, c01, c11;
+        if (ix >= 0 && ix + 1 < tw && iy >= 0 && iy + 1 < th) {
+          const uint32_t* r0 = tex->argb + static_cast<size_t>(iy) * static_cast<size_t>(tw) + static_cast<size_t>(ix);
+          c00 = r0[0];
+          c10 = r0[1];
+          c01 = r0[tw];
+          c11 = r0[tw + 1];
+        } else {
+          const int32_t x0 = Clamp(ix, tw), x1 = Clamp(ix + 1, tw);
+          const uint32_t* r0 = tex->argb + static_cast<size_t>(Clamp(iy, th)) * static_cast<size_t>(tw);
+          const uint32_t* r1 = tex->argb + static_cast<size_t>(Clamp(iy + 1, th)) * static_cast<size_t>(tw);
+          c00 = r0[x0];
+          c10 = r0[x1];
+          c01 = r1[x0];
+          c11 = r1[x1];
+        }
+        // Four transparent taps mix to nothing; four equal ones to themselves.
+        if (((c00 | c10 | c01 | c11) >> 24) == 0) {
+          out[i] = 0;
+        } else if (c00 == c10 && c00 == c01 && c00 == c11) {
+          out[i] = DisplayColorOf(c00, narrow);
+        } else {
+          out[i] = DisplayColorOf(Bilinear(c00, c10, c01, c11, fx, fy), narrow);
+        }
       }
     } else {
       // A hair of slack puts a centre that lands on a texel edge in the texel right of it.
-      auto fu = static_cast<int64_t>(std::floor((u + 1e-6) * kOne));
-      auto fv = static_cast<int64_t>(std::floor((v + 1e-6) * kOne));
+      int64_t fu = FloorOf((u + 1e-6) * kOne);
+      int64_t fv = FloorOf((v + 1e-6) * kOne);
       for (int32_t i = 0; i < n; ++i, fu += du, fv += dv) {
         out[i] = tex->colors[static_cast<size_t>(Clamp(fv >> 16, th)) * static_cast<size_t>(tw) +
                              static_cast<size_t>(Clamp(fu >> 16, tw))];

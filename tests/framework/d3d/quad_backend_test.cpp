@@ -242,20 +242,25 @@ TEST_F(QuadBackendTest, TilesOfARotatedImageMeetWithoutSeamsOrOverlaps) {
 // Bilinear sampling mixes neighbouring texels at the pixel centres and clamps at the texture's
 // edges; a draw whose texel centres sit on pixel centres reads the texels themselves.
 TEST_F(QuadBackendTest, BilinearSamplesBetweenTexelsAndKeepsAlignedTexels) {
-  dd::Surface* target = Target(32, 16, 4);
-  dd::Surface* texture = Texture(d3d::Argb8888Format(), 2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; });
-  QuadBackend backend;
-  d3d::DrawState state = State(d3d::D3DBLEND_SRCALPHA, d3d::D3DBLEND_INVSRCALPHA, texture, 16, 4);
-  state.linear = true;
-  D3DTLVERTEX quad[4];
-  Quad(quad, 0, 0, 8, 1, 0xFFFFFFFF);  // stretched four times
-  backend.Draw(target, state, d3d::D3DPT_TRIANGLESTRIP, quad, 4);
-  const uint32_t expected[8] = {0, 0, 0x1F, 0x5F, 0x9F, 0xDF, 0xFF, 0xFF};
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(At(target, x, 0) & 0xFF, expected[x]) << x;
-  Quad(quad, 3, 2, 2, 1, 0xFFFFFFFF);  // unscaled on whole pixels
-  backend.Draw(target, state, d3d::D3DPT_TRIANGLESTRIP, quad, 4);
-  EXPECT_EQ(At(target, 3, 2), 0u);
-  EXPECT_EQ(At(target, 4, 2), 0xFFFFFFu);
+  for (int bits : {16, 32}) {
+    SCOPED_TRACE(bits);
+    dd::Surface* target = Target(bits, 16, 4);
+    dd::Surface* texture = Texture(d3d::Argb8888Format(), 2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; });
+    QuadBackend backend;
+    d3d::DrawState state = State(d3d::D3DBLEND_SRCALPHA, d3d::D3DBLEND_INVSRCALPHA, texture, 16, 4);
+    state.linear = true;
+    D3DTLVERTEX quad[4];
+    Quad(quad, 0, 0, 8, 1, 0xFFFFFFFF);  // stretched four times
+    backend.Draw(target, state, d3d::D3DPT_TRIANGLESTRIP, quad, 4);
+    // Blue of 1/8, 3/8, 5/8 and 7/8 white (at 16 bits its top 5 bits, widened again).
+    const uint32_t wide[8] = {0, 0, 0x1F, 0x5F, 0x9F, 0xDF, 0xFF, 0xFF};
+    const uint32_t narrow[8] = {0, 0, 0x18, 0x5A, 0x9C, 0xDE, 0xFF, 0xFF};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(At(target, x, 0) & 0xFF, (bits == 16 ? narrow : wide)[x]) << x;
+    Quad(quad, 3, 2, 2, 1, 0xFFFFFFFF);  // unscaled on whole pixels
+    backend.Draw(target, state, d3d::D3DPT_TRIANGLESTRIP, quad, 4);
+    EXPECT_EQ(At(target, 3, 2), 0u);
+    EXPECT_EQ(At(target, 4, 2), 0xFFFFFFu);
+  }
 }
 
 // Lines, blends and texture formats the kernels do not take, colours that vary across a polygon
