@@ -1,10 +1,11 @@
 // The 3D device's quads drawn by the framework's kernels (the renderer's back end) and by the
 // software rasterizer, one after the other in one process, on the same 800 by 600 target of 16
-// and 32 bits: a 128 by 128 sprite with soft edges drawn whole (plain, tinted, additive), and
+// and 32 bits: a 128 by 128 disc with a soft rim drawn whole (plain, tinted, additive), and
 // rotated and scaled with bilinear sampling; 20 sprites a frame. Build with
 // -DCMAKE_BUILD_TYPE=Release.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,17 +34,13 @@ struct Scene {
                   bits == 16 ? dd::MakeRgbFormat(16, 0xF800, 0x07E0, 0x001F)
                              : dd::MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF));
     texture = Make(kSide, kSide, dd::DDSCAPS_TEXTURE, d3d::Argb8888Format());
-    // A ring: opaque band, soft edges, transparent middle and corners.
+    // A disc with a soft rim of 16 texels and a transparent outside; colours at random.
     std::mt19937 random(3);
-    const double mid = (kSide - 1) / 2.0;
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        const double d = std::hypot(x - mid, y - mid) / mid;
-        double a = 0;
-        if (d < 1.0) a = d < 0.25 ? 0 : d < 0.35 ? (d - 0.25) / 0.1 : d < 0.8 ? 1 : (1.0 - d) / 0.2;
-        const uint32_t v = static_cast<uint32_t>(a * 255) << 24 | (random() & 0xFFFFFF);
-        std::memcpy(texture->Bits() + y * texture->Pitch() + x * 4, &v, 4);
-      }
+    for (int i = 0; i < kSide * kSide; ++i) {
+      const double r = std::hypot(i % kSide - kSide / 2 + 0.5, i / kSide - kSide / 2 + 0.5);
+      const double alpha = std::clamp((kSide / 2 - r) / 16.0, 0.0, 1.0);
+      const uint32_t v = static_cast<uint32_t>(alpha * 255) << 24 | (random() & 0xFFFFFF);
+      std::memcpy(texture->Bits() + (i / kSide) * texture->Pitch() + (i % kSide) * 4, &v, 4);
     }
   }
   ~Scene() {
