@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "framework/graphics/memory_image.h"
 
 namespace Frost {
 
@@ -164,7 +163,7 @@ const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
         const uint32_t argb = ArgbOf(row + x * bytes, format);
         opaque = opaque && (argb >> 24) == 0xFF;
         c.colors[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-            ToDisplayColor(argb, target_.display);
+            QuadDisplayColor(argb, targetKey_ == 16);
       }
     }
     c.texture.opaque = opaque;

@@ -12,7 +12,6 @@
 #endif
 
 #include "framework/display/surface_blit_rows.h"
-#include "framework/graphics/memory_image.h"
 
 namespace Frost {
 
@@ -139,15 +138,6 @@ inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11,
 #endif
 }
 
-// The display colour of an ARGB colour on a 5-6-5 (narrow) or X8R8G8B8 target, as ToDisplayColor
-// gives it, for the bilinear samples.
-inline uint32_t DisplayColorOf(uint32_t argb, bool narrow) {
-  const uint32_t a = argb >> 24, w = a + 1;
-  const uint32_t r = (((argb >> 16) & 0xFF) * w) >> 8, g = (((argb >> 8) & 0xFF) * w) >> 8, b = ((argb & 0xFF) * w) >> 8;
-  if (narrow) return a << 24 | (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-  return a << 24 | r << 16 | g << 8 | b;
-}
-
 // How a row of display colours is written.
 struct RowWriter {
   QuadBlend blend;
@@ -225,6 +215,25 @@ void WalkSpans(const QuadDraw& d, RowFn row) {
   }
 }
 
+// The pixels of an axis-aligned rectangle inside the clip (the same span on every row): false
+// for any other polygon.
+bool RectangleSpans(const QuadDraw& d, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) {
+  if (d.count != 4) return false;
+  const d3d::D3DTLVERTEX* p = d.vertices;
+  for (int32_t i = 0; i < 4; ++i) {
+    const d3d::D3DTLVERTEX& a = p[i];
+    const d3d::D3DTLVERTEX& b = p[(i + 1) % 4];
+    if (a.x != b.x && a.y != b.y) return false;
+  }
+  const double left = std::min({p[0].x, p[1].x, p[2].x}), right = std::max({p[0].x, p[1].x, p[2].x});
+  const double top = std::min({p[0].y, p[1].y, p[2].y}), bottom = std::max({p[0].y, p[1].y, p[2].y});
+  *x0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(left), d.clip.x));
+  *x1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(right), int64_t{d.clip.x} + d.clip.width));
+  *y0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(top), d.clip.y));
+  *y1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(bottom), int64_t{d.clip.y} + d.clip.height));
+  return true;
+}
+
 template <typename Pixel>
 void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const RowWriter& w,
               const SurfaceRowKernels<Pixel>& kernels) {
@@ -234,7 +243,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
   if (tex == nullptr) {
     uint32_t diffuse = d.diffuse;
     if (d.blend == QuadBlend::kCopy) diffuse |= 0xFF000000u;
-    const uint32_t color = ToDisplayColor(diffuse, t.display);
+    const uint32_t color = QuadDisplayColor(diffuse, s.bitCount == 16);
     WalkSpans(d, [&](const Span& r) {
       const auto n = static_cast<size_t>(r.x1 - r.x0);
       if (buffer.size() < n) buffer.resize(n);
@@ -249,6 +258,18 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
   const bool plain = a.ux == 1.0 && a.uy == 0.0 && a.vx == 0.0 && a.vy == 1.0 &&
                      (!d.linear || (NearInteger(a.u0 - 0.5) && NearInteger(a.v0 - 0.5)));
   const bool linear = d.linear && !plain;
+  int32_t x0, x1, y0, y1;
+  if (plain && RectangleSpans(d, &x0, &x1, &y0, &y1)) {
+    // Rows of the texture one under the other: read in place when all of them lie inside it.
+    if (x0 >= x1 || y0 >= y1) return;
+    const int64_t tx = FloorOf(a.ux * x0 + a.u0 + 1e-6);
+    const int64_t ty = FloorOf(a.vy * y0 + a.v0 + 1e-6);
+    if (tx >= 0 && tx + (x1 - x0) <= tw && ty >= 0 && ty + (y1 - y0) <= th) {
+      const uint32_t* src = tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx);
+      for (int32_t y = y0; y < y1; ++y, src += tw) w.Write(kernels, s.Row<Pixel>(y) + x0, src, x1 - x0, s);
+      return;
+    }
+  }
   const bool narrow = s.bitCount == 16;
   constexpr double kOne = 65536.0;
   const auto du = static_cast<int64_t>(std::llround(a.ux * kOne));
@@ -294,9 +315,9 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
         if (((c00 | c10 | c01 | c11) >> 24) == 0) {
           out[i] = 0;
         } else if (c00 == c10 && c00 == c01 && c00 == c11) {
-          out[i] = DisplayColorOf(c00, narrow);
+          out[i] = QuadDisplayColor(c00, narrow);
         } else {
-          out[i] = DisplayColorOf(Bilinear(c00, c10, c01, c11, fx, fy), narrow);
+          out[i] = QuadDisplayColor(Bilinear(c00, c10, c01, c11, fx, fy), narrow);
         }
       }
     } else {
@@ -343,6 +364,8 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
     writer.white = rgb == 0xFFFFFF && alpha == 255;
     writer.color.alpha = alpha;
     for (int i = 0; i < 3; ++i) writer.color.f[i] = ((rgb >> (16 - 8 * i)) & 0xFF) * alpha / 255;
+    // Opaque texels over anything are a copy (a background, a plane's tiles).
+    if (draw.texture->opaque && writer.white && draw.blend == QuadBlend::kOver) writer.blend = QuadBlend::kCopy;
   }
   if (target.access.bitCount == 16) {
     DrawRows(target, d, affine, writer, ActiveSurfaceKernels16());

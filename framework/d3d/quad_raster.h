@@ -45,6 +45,15 @@ struct QuadDraw {
 // The format of a target or texture surface with plain channel masks.
 NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue);
 
+// The display colour P of an ARGB colour on a 5-6-5 (narrow) or X8R8G8B8 target, as the surface
+// blitters make it (ToDisplayColor): premultiplied, each channel cut to its width, alpha on top.
+inline uint32_t QuadDisplayColor(uint32_t argb, bool narrow) {
+  const uint32_t a = argb >> 24, w = a + 1;
+  const uint32_t r = (((argb >> 16) & 0xFF) * w) >> 8, g = (((argb >> 8) & 0xFF) * w) >> 8, b = ((argb & 0xFF) * w) >> 8;
+  if (narrow) return a << 24 | (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
 // What a draw needs besides the draw: the target, its format and a scratch row.
 struct QuadTarget {
   SurfaceAccess access;

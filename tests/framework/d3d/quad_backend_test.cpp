@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/d3d/quad_backend.h"
+#include "framework/graphics/memory_image.h"
 #include "platform/d3d/device.h"
 #include "platform/ddraw/pixel_format.h"
 #include "support/direct_draw_fixture.h"
@@ -183,6 +184,19 @@ TEST_F(QuadBackendTest, AxisAlignedQuadsMatchTheRasterizer) {
           EXPECT_LE(largest, 2) << name << " at " << where;
         }
       }
+    }
+  }
+}
+
+// The quads' display colours are the surface blitters' own.
+TEST(QuadDisplayColorTest, EqualsTheBlittersDisplayColour) {
+  const NativeDisplay narrow = DisplayOfMasks(16, 0xF800, 0x07E0, 0x001F);
+  const NativeDisplay wide = DisplayOfMasks(32, 0xFF0000, 0xFF00, 0xFF);
+  for (uint32_t alpha : {0u, 1u, 0x7Fu, 0x80u, 0xFEu, 0xFFu}) {
+    for (uint32_t rgb : {0x000000u, 0xFFFFFFu, 0x123456u, 0x80FF01u, 0x07F8E3u}) {
+      const uint32_t argb = alpha << 24 | rgb;
+      EXPECT_EQ(QuadDisplayColor(argb, true), ToDisplayColor(argb, narrow)) << std::hex << argb;
+      EXPECT_EQ(QuadDisplayColor(argb, false), ToDisplayColor(argb, wide)) << std::hex << argb;
     }
   }
 }
