@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/d3d/quad_backend.h"
 #include "framework/d3d/texture_tile_set.h"
 #include "framework/display/dd_interface.h"
 #include "framework/util/directx_error_name.h"
@@ -28,6 +29,8 @@ dd::HRESULT CollectTextureFormat(dd::DDPIXELFORMAT* format, void* context) {
 
 D3DInterface::D3DInterface(D3DHost* host, d3d::DeviceConfig config)
     : host_(host), config_(std::move(config)), mainThread_(std::this_thread::get_id()) {
+  // The device draws its quads with the framework's kernels unless a test gives it a back end.
+  if (config_.backend == nullptr) config_.backend = &MakeQuadBackend;
   TextureLimits = TextureLimitValues{};
 }
 

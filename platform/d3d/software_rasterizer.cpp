@@ -275,4 +275,10 @@ void Rasterizer::EndScene() {
 
 size_t Rasterizer::CachedTextureCount() const { return impl_->textures.size(); }
 
+bool Rasterizer::Holds(dd::Surface* texture) const { return impl_->textures.count(texture) != 0; }
+
+void Rasterizer::Flush() {
+  if (impl_->renderer != nullptr) SDL_RenderFlush(impl_->renderer);
+}
+
 }  // namespace d3d

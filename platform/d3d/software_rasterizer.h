@@ -28,6 +28,10 @@ class Rasterizer final : public DeviceBackend {
   // Finishes drawing and frees the copies of textures that nothing else holds.
   void EndScene() override;
   size_t CachedTextureCount() const override;
+  // Whether the rasterizer holds a copy of this texture (and a reference to it).
+  bool Holds(dd::Surface* texture) const;
+  // Finishes whatever the renderer has queued, so that others may write the target after it.
+  void Flush();
 
  private:
   struct Impl;

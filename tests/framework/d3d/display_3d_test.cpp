@@ -48,10 +48,14 @@ TEST(Display3DTest, SpritesDrawThroughTheSoftwareDeviceAndArePresented) {
     EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 2);
     EXPECT_EQ(PixelOf(target, 19, 30), 0u);
     EXPECT_EQ(PixelOf(target, 36, 30), 0u);
-    // Rotated by 45 degrees and doubled about (105, 65): reaches 9 pixels out along the axes.
+    // Rotated by 45 degrees and doubled about (105, 65), whose centre lies at (104.5, 64.5) among
+    // pixel centres: its corners reach 14.1 pixels out along the axes, from 90.4 to 118.6.
     EXPECT_EQ(PixelOf(target, 105, 65), 0xFF0000u);
     EXPECT_EQ(PixelOf(target, 113, 65), 0xFF0000u);
-    EXPECT_EQ(PixelOf(target, 118, 65), 0u);
+    EXPECT_EQ(PixelOf(target, 91, 65), 0xFF0000u);
+    EXPECT_NE(PixelOf(target, 118, 65), 0u);
+    EXPECT_EQ(PixelOf(target, 90, 65), 0u);
+    EXPECT_EQ(PixelOf(target, 119, 65), 0u);
     EXPECT_EQ(PixelOf(display.GetPrimary(), 20, 30), 0xFF0000u);
   }
   EXPECT_EQ(renderer->ImagesWithTextures(), 0u);

@@ -1,0 +1,378 @@
+// Convex polygons walked row by row: each row's span is cut at the edges (top-left rule), its
+// texels gathered into a row of display colours (or read in place when the row is a plain run of
+// the texture), and the row written by the surface blitters' kernels.
+#include "framework/d3d/quad_raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "framework/display/surface_blit_rows.h"
+
+namespace Frost {
+
+NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue) {
+  NativeDisplay d;
+  d.bitCount = static_cast<int32_t>(bitCount);
+  d.redMask = static_cast<int32_t>(red);
+  d.greenMask = static_cast<int32_t>(green);
+  d.blueMask = static_cast<int32_t>(blue);
+  d.redBits = std::popcount(red);
+  d.greenBits = std::popcount(green);
+  d.blueBits = std::popcount(blue);
+  d.redShift = red == 0 ? 0 : std::countr_zero(red);
+  d.greenShift = green == 0 ? 0 : std::countr_zero(green);
+  d.blueShift = blue == 0 ? 0 : std::countr_zero(blue);
+  return d;
+}
+
+namespace {
+
+constexpr int32_t kMaxVertices = 64;
+// Screen positions beyond this are not drawn here (spans and fixed-point steps stay in range).
+constexpr double kMaxCoordinate = 1 << 20;
+
+// Texel coordinates (u times width, v times height) at pixel (x, y): u = ux x + uy y + u0.
+struct Affine {
+  double ux, uy, u0, vx, vy, v0;
+};
+
+double At(const d3d::D3DTLVERTEX& p, int axis) { return axis == 0 ? p.x : p.y; }
+
+// The affine map through the three vertices that span the largest triangle, checked at every
+// other vertex. False when the polygon has no area or its texture coordinates are not affine.
+bool SolveAffine(const QuadDraw& d, double tw, double th, Affine* a, bool* empty) {
+  const d3d::D3DTLVERTEX* p = d.vertices;
+  double best = 0;
+  int32_t k = 0;
+  for (int32_t i = 1; i + 1 < d.count; ++i) {
+    const double det = (p[i].x - p[0].x) * (p[i + 1].y - p[0].y) - (p[i + 1].x - p[0].x) * (p[i].y - p[0].y);
+    if (std::fabs(det) > std::fabs(best)) {
+      best = det;
+      k = i;
+    }
+  }
+  if (std::fabs(best) < 1e-6) {
+    *empty = true;
+    return true;
+  }
+  const double dx1 = p[k].x - p[0].x, dy1 = p[k].y - p[0].y;
+  const double dx2 = p[k + 1].x - p[0].x, dy2 = p[k + 1].y - p[0].y;
+  const double du1 = (p[k].u - p[0].u) * tw, du2 = (p[k + 1].u - p[0].u) * tw;
+  const double dv1 = (p[k].v - p[0].v) * th, dv2 = (p[k + 1].v - p[0].v) * th;
+  a->ux = (du1 * dy2 - du2 * dy1) / best;
+  a->uy = (dx1 * du2 - dx2 * du1) / best;
+  a->vx = (dv1 * dy2 - dv2 * dy1) / best;
+  a->vy = (dx1 * dv2 - dx2 * dv1) / best;
+  // Texture coordinates in float are a little off for tiles whose size is not a power of two: a
+  // step within a hair of 0 or 1 texel a pixel is taken as exact, so such quads stay plain runs.
+  for (double* c : {&a->ux, &a->uy, &a->vx, &a->vy}) {
+    if (std::fabs(*c - std::round(*c)) < 1e-5 && std::fabs(*c) < 1.5) *c = std::round(*c);
+  }
+  a->u0 = p[0].u * tw - a->ux * p[0].x - a->uy * p[0].y;
+  a->v0 = p[0].v * th - a->vx * p[0].x - a->vy * p[0].y;
+  for (int32_t i = 0; i < d.count; ++i) {
+    const double u = a->ux * p[i].x + a->uy * p[i].y + a->u0;
+    const double v = a->vx * p[i].x + a->vy * p[i].y + a->v0;
+    if (std::fabs(u - p[i].u * tw) > 1e-3 * std::max(1.0, tw) || std::fabs(v - p[i].v * th) > 1e-3 * std::max(1.0, th)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Convex: every turn the same way (straight runs allowed).
+bool Convex(const d3d::D3DTLVERTEX* p, int32_t n) {
+  int sign = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const d3d::D3DTLVERTEX& a = p[i];
+    const d3d::D3DTLVERTEX& b = p[(i + 1) % n];
+    const d3d::D3DTLVERTEX& c = p[(i + 2) % n];
+    const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - b.y) -
+                         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - b.x);
+    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    if (s != 0 && sign != 0 && s != sign) return false;
+    if (s != 0) sign = s;
+  }
+  return true;
+}
+
+// Snaps a value within a millionth of an integer onto it.
+bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
+
+int32_t Clamp(int64_t v, int32_t limit) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, limit - 1)); }
+
+// The bilinear mix of four ARGB texels, fractions in 1/256: each channel mixed across in x (the
+// sum's top 8 bits of 16), then the two rows in y alike.
+inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+  const uint32_t gx = 256 - fx, gy = 256 - fy;
+#if defined(__SSE2__)
+  // The same products in 16-bit lanes (each at most 255 * 256, and so each sum).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wx = _mm_set_epi16(static_cast<int16_t>(fx), static_cast<int16_t>(fx), static_cast<int16_t>(fx),
+                                   static_cast<int16_t>(fx), static_cast<int16_t>(gx), static_cast<int16_t>(gx),
+                                   static_cast<int16_t>(gx), static_cast<int16_t>(gx));
+  const __m128i wy = _mm_set_epi16(static_cast<int16_t>(fy), static_cast<int16_t>(fy), static_cast<int16_t>(fy),
+                                   static_cast<int16_t>(fy), static_cast<int16_t>(gy), static_cast<int16_t>(gy),
+                                   static_cast<int16_t>(gy), static_cast<int16_t>(gy));
+  const auto across = [&](uint32_t left, uint32_t right) {
+    const __m128i m = _mm_mullo_epi16(
+        _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(right), static_cast<int>(left)), zero), wx);
+    return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+  };
+  const __m128i m = _mm_mullo_epi16(_mm_unpacklo_epi64(across(c00, c10), across(c01, c11)), wy);
+  const __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+#else
+  const uint32_t topRb = (((c00 & 0xFF00FF) * gx + (c10 & 0xFF00FF) * fx) >> 8) & 0xFF00FF;
+  const uint32_t topAg = (((c00 >> 8) & 0xFF00FF) * gx + ((c10 >> 8) & 0xFF00FF) * fx) >> 8 & 0xFF00FF;
+  const uint32_t botRb = (((c01 & 0xFF00FF) * gx + (c11 & 0xFF00FF) * fx) >> 8) & 0xFF00FF;
+  const uint32_t botAg = (((c01 >> 8) & 0xFF00FF) * gx + ((c11 >> 8) & 0xFF00FF) * fx) >> 8 & 0xFF00FF;
+  const uint32_t rb = ((topRb * gy + botRb * fy) >> 8) & 0xFF00FF;
+  const uint32_t ag = ((topAg * gy + botAg * fy) >> 8) & 0xFF00FF;
+  return rb | (ag << 8);
+#endif
+}
+
+// How a row of display colours is written.
+struct RowWriter {
+  QuadBlend blend;
+  bool white;
+  SurfaceColor color;
+
+  template <typename Pixel>
+  void Write(const SurfaceRowKernels<Pixel>& k, Pixel* dst, const uint32_t* p, int32_t n, const SurfaceAccess& s) const {
+    if (white && blend == QuadBlend::kCopy) {
+      k.copy(dst, p, n);
+    } else if (white) {
+      (blend == QuadBlend::kAdd ? k.addRow : k.overRow)(dst, p, n, s);
+    } else {
+      // A tinted copy reads opaque texels only, which the colourised rule scales by the colour.
+      (blend == QuadBlend::kAdd ? k.colorizedAddRow : k.colorizedRow)(dst, p, n, color, s);
+    }
+  }
+};
+
+struct Span {
+  int32_t y, x0, x1;
+};
+
+// Whole parts without a library call (the hot loops run once a row).
+inline int64_t FloorOf(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return i - (v < static_cast<double>(i) ? 1 : 0);
+}
+inline int64_t CeilOf(double v) { return -FloorOf(-v); }
+
+// A non-horizontal edge from its upper end: x = x0 + (y - y0) * slope for y in [y0, y1).
+struct Edge {
+  double y0, y1, x0, slope;
+};
+
+// Calls `row` for every row span of the polygon inside the clip: rows whose centre y lies in
+// [top, bottom), pixels whose centre x lies in [left, right) of the row. Each edge's crossing is
+// worked out from its upper end, so two polygons sharing an edge cut it alike.
+template <typename RowFn>
+void WalkSpans(const QuadDraw& d, RowFn row) {
+  const d3d::D3DTLVERTEX* p = d.vertices;
+  Edge edges[kMaxVertices];
+  int32_t count = 0;
+  double top = p[0].y, bottom = p[0].y;
+  for (int32_t i = 0; i < d.count; ++i) {
+    const d3d::D3DTLVERTEX* a = &p[i];
+    const d3d::D3DTLVERTEX* b = &p[(i + 1) % d.count];
+    top = std::min<double>(top, a->y);
+    bottom = std::max<double>(bottom, a->y);
+    if (a->y == b->y) continue;
+    if (a->y > b->y) std::swap(a, b);
+    edges[count++] = Edge{a->y, b->y, a->x, (static_cast<double>(b->x) - a->x) / (static_cast<double>(b->y) - a->y)};
+  }
+  const auto y0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(top), d.clip.y));
+  const auto y1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(bottom), int64_t{d.clip.y} + d.clip.height));
+  for (int32_t y = y0; y < y1; ++y) {
+    double left = 0, right = 0;
+    int hits = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const Edge& e = edges[i];
+      if (y < e.y0 || y >= e.y1) continue;
+      const double x = e.x0 + (y - e.y0) * e.slope;
+      if (hits == 0) {
+        left = right = x;
+      } else {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+      ++hits;
+    }
+    if (hits < 2) continue;
+    const auto x0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(left), d.clip.x));
+    const auto x1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(right), int64_t{d.clip.x} + d.clip.width));
+    if (x0 < x1) row(Span{y, x0, x1});
+  }
+}
+
+// The pixels of an axis-aligned rectangle inside the clip (the same span on every row): false
+// for any other polygon.
+bool RectangleSpans(const QuadDraw& d, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) {
+  if (d.count != 4) return false;
+  const d3d::D3DTLVERTEX* p = d.vertices;
+  for (int32_t i = 0; i < 4; ++i) {
+    const d3d::D3DTLVERTEX& a = p[i];
+    const d3d::D3DTLVERTEX& b = p[(i + 1) % 4];
+    if (a.x != b.x && a.y != b.y) return false;
+  }
+  const double left = std::min({p[0].x, p[1].x, p[2].x}), right = std::max({p[0].x, p[1].x, p[2].x});
+  const double top = std::min({p[0].y, p[1].y, p[2].y}), bottom = std::max({p[0].y, p[1].y, p[2].y});
+  *x0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(left), d.clip.x));
+  *x1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(right), int64_t{d.clip.x} + d.clip.width));
+  *y0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(top), d.clip.y));
+  *y1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(bottom), int64_t{d.clip.y} + d.clip.height));
+  return true;
+}
+
+template <typename Pixel>
+void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const RowWriter& w,
+              const SurfaceRowKernels<Pixel>& kernels) {
+  const SurfaceAccess& s = t.access;
+  std::vector<uint32_t>& buffer = *t.scratch;
+  const QuadTexture* tex = d.texture;
+  if (tex == nullptr) {
+    uint32_t diffuse = d.diffuse;
+    if (d.blend == QuadBlend::kCopy) diffuse |= 0xFF000000u;
+    const uint32_t color = QuadDisplayColor(diffuse, s.bitCount == 16);
+    WalkSpans(d, [&](const Span& r) {
+      const auto n = static_cast<size_t>(r.x1 - r.x0);
+      if (buffer.size() < n) buffer.resize(n);
+      std::fill(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(n), color);
+      w.Write(kernels, s.Row<Pixel>(r.y) + r.x0, buffer.data(), r.x1 - r.x0, s);
+    });
+    return;
+  }
+  const int32_t tw = tex->width, th = tex->height;
+  // Unrotated and unscaled, with texel centres on pixel centres: rows are runs of the texture
+  // (bilinear sampling gives the texels themselves there).
+  const bool plain = a.ux == 1.0 && a.uy == 0.0 && a.vx == 0.0 && a.vy == 1.0 &&
+                     (!d.linear || (NearInteger(a.u0 - 0.5) && NearInteger(a.v0 - 0.5)));
+  const bool linear = d.linear && !plain;
+  int32_t x0, x1, y0, y1;
+  if (plain && RectangleSpans(d, &x0, &x1, &y0, &y1)) {
+    // Rows of the texture one under the other: read in place when all of them lie inside it.
+    if (x0 >= x1 || y0 >= y1) return;
+    const int64_t tx = FloorOf(a.ux * x0 + a.u0 + 1e-6);
+    const int64_t ty = FloorOf(a.vy * y0 + a.v0 + 1e-6);
+    if (tx >= 0 && tx + (x1 - x0) <= tw && ty >= 0 && ty + (y1 - y0) <= th) {
+      const uint32_t* src = tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx);
+      for (int32_t y = y0; y < y1; ++y, src += tw) w.Write(kernels, s.Row<Pixel>(y) + x0, src, x1 - x0, s);
+      return;
+    }
+  }
+  const bool narrow = s.bitCount == 16;
+  constexpr double kOne = 65536.0;
+  const auto du = static_cast<int64_t>(std::llround(a.ux * kOne));
+  const auto dv = static_cast<int64_t>(std::llround(a.vx * kOne));
+  WalkSpans(d, [&](const Span& r) {
+    const int32_t n = r.x1 - r.x0;
+    Pixel* dst = s.Row<Pixel>(r.y) + r.x0;
+    double u = a.ux * r.x0 + a.uy * r.y + a.u0;
+    double v = a.vx * r.x0 + a.vy * r.y + a.v0;
+    if (plain) {
+      const int64_t tx = FloorOf(u + 1e-6);
+      const int64_t ty = FloorOf(v + 1e-6);
+      if (tx >= 0 && tx + n <= tw && ty >= 0 && ty < th) {
+        w.Write(kernels, dst, tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx), n, s);
+        return;
+      }
+    }
+    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
+    uint32_t* out = buffer.data();
+    if (linear) {
+      int64_t fu = FloorOf((u - 0.5) * kOne);
+      int64_t fv = FloorOf((v - 0.5) * kOne);
+      for (int32_t i = 0; i < n; ++i, fu += du, fv += dv) {
+        const int64_t ix = fu >> 16, iy = fv >> 16;
+        const auto fx = static_cast<uint32_t>((fu >> 8) & 0xFF), fy = static_cast<uint32_t>((fv >> 8) & 0xFF);
+        uint32_t c00, c10, c01, c11;
+        if (ix >= 0 && ix + 1 < tw && iy >= 0 && iy + 1 < th) {
+          const uint32_t* r0 = tex->argb + static_cast<size_t>(iy) * static_cast<size_t>(tw) + static_cast<size_t>(ix);
+          c00 = r0[0];
+          c10 = r0[1];
+          c01 = r0[tw];
+          c11 = r0[tw + 1];
+        } else {
+          const int32_t x0 = Clamp(ix, tw), x1 = Clamp(ix + 1, tw);
+          const uint32_t* r0 = tex->argb + static_cast<size_t>(Clamp(iy, th)) * static_cast<size_t>(tw);
+          const uint32_t* r1 = tex->argb + static_cast<size_t>(Clamp(iy + 1, th)) * static_cast<size_t>(tw);
+          c00 = r0[x0];
+          c10 = r0[x1];
+          c01 = r1[x0];
+          c11 = r1[x1];
+        }
+        // Four transparent taps mix to nothing; four equal ones to themselves.
+        if (((c00 | c10 | c01 | c11) >> 24) == 0) {
+          out[i] = 0;
+        } else if (c00 == c10 && c00 == c01 && c00 == c11) {
+          out[i] = QuadDisplayColor(c00, narrow);
+        } else {
+          out[i] = QuadDisplayColor(Bilinear(c00, c10, c01, c11, fx, fy), narrow);
+        }
+      }
+    } else {
+      // A hair of slack puts a centre that lands on a texel edge in the texel right of it.
+      int64_t fu = FloorOf((u + 1e-6) * kOne);
+      int64_t fv = FloorOf((v + 1e-6) * kOne);
+      for (int32_t i = 0; i < n; ++i, fu += du, fv += dv) {
+        out[i] = tex->colors[static_cast<size_t>(Clamp(fv >> 16, th)) * static_cast<size_t>(tw) +
+                             static_cast<size_t>(Clamp(fu >> 16, tw))];
+      }
+    }
+    w.Write(kernels, dst, out, n, s);
+  });
+}
+
+}  // namespace
+
+bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
+  if (draw.count < 3 || draw.count > kMaxVertices || draw.vertices == nullptr) return false;
+  if (draw.texture != nullptr && (draw.texture->colors == nullptr || (draw.linear && draw.texture->argb == nullptr) ||
+                                  draw.texture->width <= 0 || draw.texture->height <= 0)) {
+    return false;
+  }
+  for (int32_t i = 0; i < draw.count; ++i) {
+    for (int axis = 0; axis < 2; ++axis) {
+      if (!(std::fabs(At(draw.vertices[i], axis)) < kMaxCoordinate)) return false;
+    }
+  }
+  if (!Convex(draw.vertices, draw.count)) return false;
+  const double tw = draw.texture != nullptr ? draw.texture->width : 1.0;
+  const double th = draw.texture != nullptr ? draw.texture->height : 1.0;
+  Affine affine{};
+  bool empty = false;
+  if (!SolveAffine(draw, tw, th, &affine, &empty)) return false;
+  const Rect clip = draw.clip.Intersection(Rect(0, 0, target.access.width, target.access.height));
+  if (empty || clip.IsEmpty()) return true;
+  QuadDraw d = draw;
+  d.clip = clip;
+
+  RowWriter writer{draw.blend, true, {}};
+  if (draw.texture != nullptr) {
+    const uint32_t alpha = draw.modulateAlpha && draw.blend != QuadBlend::kCopy ? draw.diffuse >> 24 : 255;
+    const uint32_t rgb = draw.diffuse & 0xFFFFFF;
+    writer.white = rgb == 0xFFFFFF && alpha == 255;
+    writer.color.alpha = alpha;
+    for (int i = 0; i < 3; ++i) writer.color.f[i] = ((rgb >> (16 - 8 * i)) & 0xFF) * alpha / 255;
+    // Opaque texels over anything are a copy (a background, a plane's tiles).
+    if (draw.texture->opaque && writer.white && draw.blend == QuadBlend::kOver) writer.blend = QuadBlend::kCopy;
+  }
+  if (target.access.bitCount == 16) {
+    DrawRows(target, d, affine, writer, ActiveSurfaceKernels16());
+  } else {
+    DrawRows(target, d, affine, writer, ActiveSurfaceKernels32());
+  }
+  return true;
+}
+
+}  // namespace Frost

@@ -1,0 +1,70 @@
+// Textured, tinted and blended convex polygons (the renderer's quads and clipped fans) drawn onto a
+// 16- or 32-bit surface with the surface blitters' row kernels. Pixel centres lie on integers and
+// the fill is top-left: a pixel is drawn when its centre lies inside, or on a left or top edge, so
+// polygons that share an edge meet without a gap or an overlap. Texels are sampled at pixel
+// centres, nearest or bilinear, clamped at the texture's edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/display/surface_access.h"
+#include "framework/graphics/native_display.h"
+#include "framework/graphics/rect.h"
+#include "platform/d3d/d3d_defs.h"
+
+namespace Frost {
+
+// A texture's texels as the quads read them: display colours P (premultiplied, alpha in bits
+// 24..31) for nearest sampling, raw ARGB for bilinear (null until needed).
+struct QuadTexture {
+  const uint32_t* colors = nullptr;
+  const uint32_t* argb = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool opaque = false;  // no texel below alpha 255
+};
+
+enum class QuadBlend : uint8_t {
+  kOver,  // source alpha, inverse source alpha
+  kAdd,   // source alpha, one
+  kCopy,  // one, zero (or no blending): the opaque texture or colour written
+};
+
+struct QuadDraw {
+  const d3d::D3DTLVERTEX* vertices = nullptr;  // a convex polygon, in order around it
+  int32_t count = 0;
+  const QuadTexture* texture = nullptr;  // null: the diffuse colour alone
+  uint32_t diffuse = 0xFFFFFFFF;         // one colour for every vertex
+  bool modulateAlpha = true;             // texture alpha times diffuse alpha, else texture alpha
+  QuadBlend blend = QuadBlend::kOver;
+  bool linear = false;
+  Rect clip;  // viewport within the target
+};
+
+// The format of a target or texture surface with plain channel masks.
+NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue);
+
+// The display colour P of an ARGB colour on a 5-6-5 (narrow) or X8R8G8B8 target, as the surface
+// blitters make it (ToDisplayColor): premultiplied, each channel cut to its width, alpha on top.
+inline uint32_t QuadDisplayColor(uint32_t argb, bool narrow) {
+  const uint32_t a = argb >> 24, w = a + 1;
+  const uint32_t r = (((argb >> 16) & 0xFF) * w) >> 8, g = (((argb >> 8) & 0xFF) * w) >> 8, b = ((argb & 0xFF) * w) >> 8;
+  if (narrow) return a << 24 | (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// What a draw needs besides the draw: the target, its format and a scratch row.
+struct QuadTarget {
+  SurfaceAccess access;
+  NativeDisplay display;
+  std::vector<uint32_t>* scratch = nullptr;
+};
+
+// Draws a convex polygon whose texture coordinates are an affine map of its screen positions (any
+// parallelogram, rotated or scaled, and the clipper's pieces of one). False, with nothing drawn,
+// for any other polygon (concave, or mapped otherwise), which the caller hands on; a polygon
+// without area counts as drawn.
+bool DrawQuad(const QuadTarget& target, const QuadDraw& draw);
+
+}  // namespace Frost
