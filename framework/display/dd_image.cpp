@@ -282,30 +282,20 @@ void DDImage::UpdateTransparencyFlags() {
   MemoryImage::UpdateTransparencyFlags();
 }
 
-void DDImage::DeleteCaches() {
-  MemoryImage::DeleteCaches();
-  colors16_.reset();
-}
-
-void DDImage::DeleteDisplayCaches() {
-  MemoryImage::DeleteDisplayCaches();
-  colors16_.reset();
-}
-
 const uint16_t* DDImage::GetSurfaceColors16(const NativeDisplay* display) {
-  if (colors16_ != nullptr && colors16Change_ == changeCount_) return colors16_.get();
-  colors16_.reset();
+  if (displayColors16_ != nullptr && displayColors16Change_ == changeCount_) return displayColors16_.get();
+  displayColors16_.reset();
   const uint32_t* colors = GetDisplayColors(display);
   if (colors == nullptr) return nullptr;
   const uint8_t* indices = IsPalettized() ? GetIndices() : nullptr;
   const size_t count = PixelCount();
-  colors16_.reset(new (std::nothrow) uint16_t[count]);
-  if (colors16_ == nullptr) return nullptr;
+  displayColors16_.reset(new (std::nothrow) uint16_t[count]);
+  if (displayColors16_ == nullptr) return nullptr;
   for (size_t i = 0; i < count; ++i) {
-    colors16_[i] = static_cast<uint16_t>(colors[indices != nullptr ? indices[i] : i]);
+    displayColors16_[i] = static_cast<uint16_t>(colors[indices != nullptr ? indices[i] : i]);
   }
-  colors16Change_ = changeCount_;
-  return colors16_.get();
+  displayColors16Change_ = changeCount_;
+  return displayColors16_.get();
 }
 
 void DDImage::Create(int32_t width, int32_t height) {

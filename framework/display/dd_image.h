@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "framework/graphics/memory_image.h"
 #include "platform/ddraw/dd_defs.h"
@@ -45,9 +44,6 @@ class DDImage : public MemoryImage {
   void OnBitsChanged() override;
   // Nothing while a surface exists (the surface holds no translucency).
   void UpdateTransparencyFlags() override;
-  // Both also drop the 16-bit colours.
-  void DeleteCaches() override;
-  void DeleteDisplayCaches() override;
   // The display colours of every pixel as the 16-bit pixels of the display's format (the low
   // halves), for copies onto 16-bit surfaces: made once, and again when the bits change (the
   // change count) or the display's format does. Null without display colours or memory.
@@ -119,8 +115,6 @@ class DDImage : public MemoryImage {
   dd::IDirectDrawSurface* surface_ = nullptr;
   int32_t lockCount_ = 0;
   dd::DDSURFACEDESC lockDesc_{};
-  std::unique_ptr<uint16_t[]> colors16_;
-  int32_t colors16Change_ = 0;  // the change count the 16-bit colours were made at
 
 };
 

@@ -117,6 +117,7 @@ uint32_t MemoryImage::PixelAt(size_t i) const {
 
 void MemoryImage::DeleteCaches() {
   displayColors_.reset();
+  displayColors16_.reset();
   nonBlackRuns_.reset();
   opacityRuns_.reset();
 }
@@ -140,6 +141,7 @@ void MemoryImage::OnBitsChanged() {
 
 void MemoryImage::DeleteDisplayCaches() {
   displayColors_.reset();
+  displayColors16_.reset();
   nonBlackRuns_.reset();
 }
 

@@ -134,6 +134,11 @@ class MemoryImage : public Image {
   bool hasTranslucent_ = false;  // some pixel has alpha 1..254
   bool volatile_ = false;        // pixels change often: surface blitters draw from them directly
   std::unique_ptr<uint32_t[]> displayColors_;
+  // The display colours as 16-bit pixels, made by the display's images for copies onto 16-bit
+  // surfaces. Held here, not there, because the registry drops caches of images that another
+  // thread is still making or destroying: only members of this class exist for all of that time.
+  std::unique_ptr<uint16_t[]> displayColors16_;
+  int32_t displayColors16Change_ = 0;  // the change count they were made at
   std::unique_ptr<uint8_t[]> opacityRuns_;
   std::unique_ptr<uint8_t[]> nonBlackRuns_;
   bool scanPending_ = false;
