@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What showing the picture costs: runs each given build of the game in a real window under Xvfb
 # (a screen of $BENCH_SCREEN, 1920x1080 when unset), in an 800x600 window and full screen, and on
-# each screen (the title once its loading bar is full, the main menu, the playing screen of Quest
-# level 43, the scene of the playing-frame benchmark, in 2D and in 3D) waits
+# each screen (the title once its loading bar is full, the main menu, the help screen that opens
+# before Quest level 43 with its tutorial playing, the playing screen of that level, the scene of
+# the playing-frame benchmark, in 2D and in 3D) waits
 # $BENCH_SECONDS (10) seconds and measures
 #   - CPU: the game's user and system time over that time (/proc/PID/stat), in % of one core, and
 #     the X server's beside it (it copies what the game sends);
@@ -211,6 +212,8 @@ run() {
   sleep 0.5
   click "$map_x" "$map_y"
   wait_for "help screen" 60 is_help
+  # The help screen plays its tutorial beside the text: its frames change all the time.
+  measure help
   press_key Return
   wait_for "playing screen" 60 is_playing
   measure playing-2D
