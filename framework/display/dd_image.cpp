@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "framework/display/dd_interface.h"
@@ -280,22 +279,6 @@ void DDImage::OnBitsChanged() {
 void DDImage::UpdateTransparencyFlags() {
   if (surface_ != nullptr) return;
   MemoryImage::UpdateTransparencyFlags();
-}
-
-const uint16_t* DDImage::GetSurfaceColors16(const NativeDisplay* display) {
-  if (displayColors16_ != nullptr && displayColors16Change_ == changeCount_) return displayColors16_.get();
-  displayColors16_.reset();
-  const uint32_t* colors = GetDisplayColors(display);
-  if (colors == nullptr) return nullptr;
-  const uint8_t* indices = IsPalettized() ? GetIndices() : nullptr;
-  const size_t count = PixelCount();
-  displayColors16_.reset(new (std::nothrow) uint16_t[count]);
-  if (displayColors16_ == nullptr) return nullptr;
-  for (size_t i = 0; i < count; ++i) {
-    displayColors16_[i] = static_cast<uint16_t>(colors[indices != nullptr ? indices[i] : i]);
-  }
-  displayColors16Change_ = changeCount_;
-  return displayColors16_.get();
 }
 
 void DDImage::Create(int32_t width, int32_t height) {

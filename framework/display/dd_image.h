@@ -44,10 +44,6 @@ class DDImage : public MemoryImage {
   void OnBitsChanged() override;
   // Nothing while a surface exists (the surface holds no translucency).
   void UpdateTransparencyFlags() override;
-  // The display colours of every pixel as the 16-bit pixels of the display's format (the low
-  // halves), for copies onto 16-bit surfaces: made once, and again when the bits change (the
-  // change count) or the display's format does. Null without display colours or memory.
-  const uint16_t* GetSurfaceColors16(const NativeDisplay* display);
   // Unlike the memory image's, keeps the transparency flags.
   void Create(int32_t width, int32_t height) override;
   // Reads the pixels back from the surface when only the surface holds them (every pixel opaque).

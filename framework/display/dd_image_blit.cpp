@@ -223,12 +223,10 @@ template <typename Pixel>
 void SoftwareCopy(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* display,
                   const BlitArea& a) {
   if constexpr (sizeof(Pixel) == 2) {
-    // An opaque surface image onto a 16-bit surface: rows of its colours already in that format
-    // (the reference kernels copy from the display colours, as the copy kernel does).
-    auto* image = dynamic_cast<DDImage*>(src);
-    const uint16_t* colors16 = image != nullptr && !src->HasTransparent() && !UsingReferenceSurfaceKernels()
-                                   ? image->GetSurfaceColors16(display)
-                                   : nullptr;
+    // An opaque image onto a 16-bit surface: rows of its colours already in that format (the
+    // reference kernels copy from the display colours, as the copy kernel does).
+    const uint16_t* colors16 =
+        !src->HasTransparent() && !UsingReferenceSurfaceKernels() ? src->GetDisplayColors16(display) : nullptr;
     if (colors16 != nullptr) {
       const size_t width = static_cast<size_t>(src->GetWidth());
       for (int32_t j = 0; j < a.h; ++j) {

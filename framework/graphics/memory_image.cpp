@@ -139,6 +139,22 @@ void MemoryImage::OnBitsChanged() {
   DeleteCaches();
 }
 
+const uint16_t* MemoryImage::GetDisplayColors16(const NativeDisplay* display) {
+  if (displayColors16_ != nullptr && displayColors16Change_ == changeCount_) return displayColors16_.get();
+  displayColors16_.reset();
+  const uint32_t* colors = GetDisplayColors(display);
+  if (colors == nullptr) return nullptr;
+  const uint8_t* indices = IsPalettized() ? GetIndices() : nullptr;
+  const size_t count = PixelCount();
+  displayColors16_.reset(new (std::nothrow) uint16_t[count]);
+  if (displayColors16_ == nullptr) return nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    displayColors16_[i] = static_cast<uint16_t>(colors[indices != nullptr ? indices[i] : i]);
+  }
+  displayColors16Change_ = changeCount_;
+  return displayColors16_.get();
+}
+
 void MemoryImage::DeleteDisplayCaches() {
   displayColors_.reset();
   displayColors16_.reset();

@@ -46,6 +46,10 @@ class MemoryImage : public Image {
   // Pixels (or the 256 palette colours) premultiplied by alpha in the display's format, alpha kept
   // in bits 24..31; cached. Null when the image has no pixels.
   virtual uint32_t* GetDisplayColors(const NativeDisplay* display);
+  // The display colours of every pixel as the 16-bit pixels of the display's format (the low
+  // halves), for copies onto 16-bit surfaces: made once, and again when the bits change (the
+  // change count) or the display's format does. Null without display colours or memory.
+  const uint16_t* GetDisplayColors16(const NativeDisplay* display);
   // Per pixel, the number of pixels to the end of its run of one opacity class (transparent,
   // translucent, opaque) in its row, capped at 255; cached. Null when the image has no pixels.
   virtual uint8_t* GetOpacityRuns();
@@ -134,9 +138,9 @@ class MemoryImage : public Image {
   bool hasTranslucent_ = false;  // some pixel has alpha 1..254
   bool volatile_ = false;        // pixels change often: surface blitters draw from them directly
   std::unique_ptr<uint32_t[]> displayColors_;
-  // The display colours as 16-bit pixels, made by the display's images for copies onto 16-bit
-  // surfaces. Held here, not there, because the registry drops caches of images that another
-  // thread is still making or destroying: only members of this class exist for all of that time.
+  // The display colours as 16-bit pixels, for copies onto 16-bit surfaces. A member of this class
+  // like every cache: the registry drops caches of images that another thread is still making or
+  // destroying, when only this class's members exist.
   std::unique_ptr<uint16_t[]> displayColors16_;
   int32_t displayColors16Change_ = 0;  // the change count they were made at
   std::unique_ptr<uint8_t[]> opacityRuns_;
