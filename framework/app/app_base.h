@@ -194,6 +194,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   Image* CreateBackImage(int width, int height) override;
   bool LockScreenSurface(Image* screen) override;
   void UnlockScreenSurface(Image* screen) override;
+  bool ScreenKeepsPicture(Image* screen) override;
 
   // ---- The image registry --------------------------------------------------------------
   void RegisterImage(MemoryImage* image) override;

@@ -41,6 +41,12 @@ class AppDisplay : public DisplayLock {
   // What every frame is drawn into; null before a successful initialisation.
   virtual Image* ScreenImage() = 0;
   virtual void SetDrawToBackBuffer(bool on) = 0;
+  // Whether the screen image keeps the frame drawn into it across a present (not the back buffer
+  // of a flipping pair, not a 3D scene), so that an unchanged frame need not be drawn again.
+  virtual bool ScreenKeepsPicture() { return false; }
+  // Whether the window lost the picture it showed (exposed, resized, restored) and has not been
+  // given a frame since.
+  virtual bool PictureLost() { return false; }
 
   virtual bool Is3D() = 0;
   virtual void Set3D(bool on) = 0;

@@ -241,6 +241,11 @@ bool AppBase::DrawIfNeeded() {
     return false;
   }
 
+  // What the frame's recording cannot describe is drawn in full: a window that lost its picture,
+  // the frame-rate overlay drawn over the frame after the widgets.
+  if (widgetManager != nullptr && (frameRateOverlay || (display != nullptr && display->PictureLost()))) {
+    widgetManager->ForceFullDraw();
+  }
   drawing = true;
   const bool drew = widgetManager != nullptr && widgetManager->DrawDirty();
   drawing = false;

@@ -257,6 +257,10 @@ Image* AppBase::CreateBackImage(int imageWidth, int imageHeight) {
   return image;
 }
 
+bool AppBase::ScreenKeepsPicture(Image* screen) {
+  return display != nullptr && screen != nullptr && screen == display->ScreenImage() && display->ScreenKeepsPicture();
+}
+
 bool AppBase::LockScreenSurface(Image* screen) { return display != nullptr && display->LockImageSurface(screen); }
 
 void AppBase::UnlockScreenSurface(Image* screen) {

@@ -70,6 +70,13 @@ void DDAppDisplay::PresentPending() {
 
 Image* DDAppDisplay::ScreenImage() { return device_->GetScreenImage(); }
 
+bool DDAppDisplay::ScreenKeepsPicture() {
+  // Drawn into the back buffer, the screen holds an older frame after a flip; in 3D every frame is
+  // a scene of its own.
+  const DDImage* screen = device_->GetScreenImage();
+  return screen != nullptr && !device_->is3D && !screen->noSoftwareAccess && !screen->IsD3DTarget();
+}
+
 bool DDAppDisplay::TakeNewTestResults() { return std::exchange(newResults_, false); }
 
 void DDAppDisplay::RecordCursorPos(int32_t x, int32_t y) {

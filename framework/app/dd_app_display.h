@@ -36,6 +36,8 @@ class DDAppDisplay : public AppDisplay, public DisplayHost, public D3DHost {
   void PresentPending() override;
   Image* ScreenImage() override;
   void SetDrawToBackBuffer(bool on) override { device_->SetDrawToBackBuffer(on); }
+  bool ScreenKeepsPicture() override;
+  bool PictureLost() override { return presenter_.PictureLost(); }
   bool Is3D() override { return device_->is3D; }
   void Set3D(bool on) override { device_->is3D = on; }
   bool HardwareTestRan() override { return device_->tester != nullptr; }

@@ -64,6 +64,7 @@ class ImageFont : public Font {
   int32_t StringWidth(const std::string& text) override;
   int32_t CharWidth(char c) override;
   int32_t CharWidthKerned(char c, char previous) override;
+  bool DrawsThroughContext() const override { return true; }
   void DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
                   const Rect& clip) override;
   Font* Duplicate() override;

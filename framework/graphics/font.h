@@ -34,6 +34,9 @@ class Font {
   // translation.
   virtual void DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text,
                           const Color& color, const Rect& clip);
+  // Whether DrawString draws only through the context it is given (so that a recording context
+  // records its glyphs); a font that writes into the destination by itself says no.
+  virtual bool DrawsThroughContext() const { return false; }
   // A heap copy of the concrete font; the caller owns it.
   virtual Font* Duplicate() = 0;
 

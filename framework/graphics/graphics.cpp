@@ -36,6 +36,17 @@ Graphics::Graphics(Image* destination)
     : destination_(destination != nullptr ? destination : SharedEmptyImage()),
       clip_(0, 0, destination_->GetWidth(), destination_->GetHeight()) {}
 
+Graphics::Graphics(Image* destination, const DrawOp& text)
+    : destination_(destination),
+      translateX_(text.x),
+      translateY_(text.y),
+      clip_(text.clip),
+      color_(text.color),
+      font_(text.font),
+      drawMode_(text.drawMode),
+      colorizeImages_(text.fast),
+      colorCodes_(text.colorCodes) {}
+
 int32_t Graphics::TranslatedX(int32_t x) const { return ToInt32Saturated(static_cast<float>(x) + translateX_); }
 
 int32_t Graphics::TranslatedY(int32_t y) const { return ToInt32Saturated(static_cast<float>(y) + translateY_); }
@@ -53,13 +64,115 @@ void Graphics::FillRect(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (color_.alpha == 0) {
     return;
   }
-  Rect rect = Rect(TranslatedX(x), TranslatedY(y), width, height).Intersection(clip_);
-  destination_->FillRect(rect, color_, drawMode_);
+  DrawOp op = NewOp(DrawOp::kFill, nullptr);
+  op.rect = Rect(TranslatedX(x), TranslatedY(y), width, height).Intersection(clip_);
+  op.color = color_;
+  Emit(op);
 }
 
 void Graphics::DrawString(const std::string& text, int32_t x, int32_t y) {
-  if (font_ != nullptr) {
+  if (font_ == nullptr) {
+    return;
+  }
+  if (recording_ == nullptr || font_->DrawsThroughContext()) {
+    // Its glyphs come back through this context (and are recorded like any image).
     font_->DrawString(this, x, y, text, color_, clip_);
+    if (recording_ == nullptr) destination_->NoteChanged();
+    return;
+  }
+  DrawOp op = NewOp(DrawOp::kText, nullptr);
+  op.font = font_;
+  op.rect = Rect(x, y, 0, 0);
+  op.color = color_;
+  op.clip = clip_;
+  op.x = translateX_;
+  op.y = translateY_;
+  op.fast = colorizeImages_;
+  op.colorCodes = colorCodes_;
+  recording_->AddText(op, text);
+  recording_->MarkUnrepeatable();
+}
+
+void Graphics::RecordInto(DrawList* list, int target) {
+  recording_ = list;
+  target_ = static_cast<uint8_t>(target);
+  if (list != nullptr) list->SetTarget(target, destination_);
+}
+
+DrawOp Graphics::NewOp(DrawOp::Kind kind, Image* image) const {
+  DrawOp op;
+  op.kind = kind;
+  op.target = target_;
+  op.drawMode = drawMode_;
+  op.image = image;
+  op.color = ImageColor();
+  return op;
+}
+
+void Graphics::Emit(const DrawOp& op) {
+  if (recording_ != nullptr) {
+    recording_->Add(op);
+  } else {
+    Perform(destination_, op, nullptr);
+  }
+}
+
+void Graphics::Perform(Image* destination, const DrawOp& op, const DrawList* list) {
+  switch (op.kind) {
+    case DrawOp::kFill:
+      destination->FillRect(op.rect, op.color, op.drawMode);
+      break;
+    case DrawOp::kBlt:
+      destination->Blt(op.image, op.rect.x, op.rect.y, op.source, op.color, op.drawMode);
+      break;
+    case DrawOp::kBltAtFloat:
+      destination->BltAtFloat(op.image, op.x, op.y, op.source, op.clip, op.color, op.drawMode);
+      break;
+    case DrawOp::kBltRotated:
+      destination->BltRotated(op.image, op.x, op.y, op.source, op.clip, op.color, op.drawMode, op.angle,
+                              op.centerX, op.centerY);
+      break;
+    case DrawOp::kStretch:
+      destination->StretchBlt(op.image, op.rect, op.source, op.clip, op.color, op.drawMode, op.fast);
+      break;
+    case DrawOp::kText: {
+      if (list == nullptr || op.font == nullptr) break;
+      Graphics g(destination, op);
+      op.font->DrawString(&g, op.rect.x, op.rect.y, list->TextOf(op), op.color, op.clip);
+      break;
+    }
+  }
+  destination->NoteChanged();
+}
+
+void Graphics::PlayInside(const DrawList& list, const Rect& area) {
+  Image* destination = list.Target(0);
+  if (destination == nullptr) return;
+  Rect bounds;
+  for (const DrawOp& op : list.Ops()) {
+    if (op.target != 0 || !DrawList::Bounds(op, &bounds)) continue;
+    const Rect inside = bounds.Intersection(area);
+    if (inside.IsEmpty()) continue;
+    if (inside == bounds) {
+      Perform(destination, op, &list);
+    } else if (op.kind == DrawOp::kFill) {
+      DrawOp cut = op;
+      cut.rect = inside;
+      Perform(destination, cut, &list);
+    } else if (op.kind == DrawOp::kBlt) {
+      DrawOp cut = op;
+      cut.rect = Rect(inside.x, inside.y, 0, 0);
+      cut.source = Rect(op.source.x + inside.x - op.rect.x, op.source.y + inside.y - op.rect.y, inside.width,
+                        inside.height);
+      Perform(destination, cut, &list);
+    }
+  }
+}
+
+void Graphics::Play(const DrawList& list) {
+  for (const DrawOp& op : list.Ops()) {
+    Image* destination = list.Target(op.target);
+    if (destination != nullptr) Perform(destination, op, &list);
   }
 }
 
@@ -82,8 +195,10 @@ void Graphics::DrawImage(Image* image, int32_t x, int32_t y, const Rect& sourceR
   if (drawn.width < 1 || drawn.height < 1) {
     return;
   }
-  Rect source(sourceRect.x + drawn.x - dx, sourceRect.y + drawn.y - dy, drawn.width, drawn.height);
-  destination_->Blt(image, drawn.x, drawn.y, source, ImageColor(), drawMode_);
+  DrawOp op = NewOp(DrawOp::kBlt, image);
+  op.rect = Rect(drawn.x, drawn.y, 0, 0);
+  op.source = Rect(sourceRect.x + drawn.x - dx, sourceRect.y + drawn.y - dy, drawn.width, drawn.height);
+  Emit(op);
 }
 
 void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect& sourceRect) {
@@ -94,8 +209,12 @@ void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect
   if (source.IsEmpty()) {
     return;
   }
-  Rect dest(TranslatedX(destRect.x), TranslatedY(destRect.y), destRect.width, destRect.height);
-  destination_->StretchBlt(image, dest, source, clip_, ImageColor(), drawMode_, fastStretch_);
+  DrawOp op = NewOp(DrawOp::kStretch, image);
+  op.rect = Rect(TranslatedX(destRect.x), TranslatedY(destRect.y), destRect.width, destRect.height);
+  op.source = source;
+  op.clip = clip_;
+  op.fast = fastStretch_;
+  Emit(op);
 }
 
 void Graphics::DrawImageAtFloat(Image* image, float x, float y, const Rect& sourceRect) {
@@ -106,8 +225,12 @@ void Graphics::DrawImageAtFloat(Image* image, float x, float y, const Rect& sour
   if (source.IsEmpty()) {
     return;
   }
-  destination_->BltAtFloat(image, x + translateX_, y + translateY_, source, clip_, ImageColor(),
-                           drawMode_);
+  DrawOp op = NewOp(DrawOp::kBltAtFloat, image);
+  op.x = x + translateX_;
+  op.y = y + translateY_;
+  op.source = source;
+  op.clip = clip_;
+  Emit(op);
 }
 
 void Graphics::DrawImageRotated(Image* image, float x, float y, double angle,
@@ -130,8 +253,15 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, in
   if (source.IsEmpty()) {
     return;
   }
-  destination_->BltRotated(image, x + translateX_, y + translateY_, source, clip_, ImageColor(),
-                           drawMode_, angle, centerX, centerY);
+  DrawOp op = NewOp(DrawOp::kBltRotated, image);
+  op.x = x + translateX_;
+  op.y = y + translateY_;
+  op.source = source;
+  op.clip = clip_;
+  op.angle = angle;
+  op.centerX = centerX;
+  op.centerY = centerY;
+  Emit(op);
 }
 
 Graphics::Cel Graphics::CelOfIndex(const Image* image, int32_t cel) const {

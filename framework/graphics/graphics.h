@@ -2,12 +2,15 @@
 // colour, font and draw mode. It turns every request into a translated, clipped call of the
 // destination's drawing operations, and lays out text (justified, with inline colour codes, and
 // word-wrapped). A small value: callers copy it to draw with a changed translation or clip.
+// A recording context (and every copy of it) appends what it would draw to a DrawList instead;
+// Play draws such a list later, with the same pixels as drawing at once.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "framework/graphics/color.h"
+#include "framework/graphics/draw_list.h"
 #include "framework/graphics/draw_mode.h"
 #include "framework/graphics/font.h"
 #include "framework/graphics/image.h"
@@ -39,6 +42,17 @@ class Graphics {
   Graphics* Clone() const { return new Graphics(*this); }
 
   Image* GetDestination() const { return destination_; }
+  // From now on this context records into `list`, as the list's target `target` (which it sets to
+  // the destination); null draws again.
+  void RecordInto(DrawList* list, int target);
+  bool IsRecording() const { return recording_ != nullptr; }
+  // Draws the recorded operations into the list's targets, in order; each target's change count
+  // moves.
+  static void Play(const DrawList& list);
+  // Only what falls inside `area` of the first target: fills and plain blits cut to it, every
+  // other operation drawn whole when it lies inside and left out when it lies outside (as
+  // DrawList::ChangedArea makes sure).
+  static void PlayInside(const DrawList& list, const Rect& area);
   void SetFont(Font* font) { font_ = font; }
   Font* GetFont() const { return font_; }
   void SetColor(const Color& color) { color_ = color; }
@@ -120,6 +134,13 @@ class Graphics {
                   int32_t maxWidth, int32_t maxHeight);
   int32_t TranslatedX(int32_t x) const;
   int32_t TranslatedY(int32_t y) const;
+  // The context a text operation was recorded in, drawing into `destination`.
+  Graphics(Image* destination, const DrawOp& text);
+  // Draws the operation into the destination now, or records it.
+  void Emit(const DrawOp& op);
+  // The operation with this context's target, mode and colour filled in.
+  DrawOp NewOp(DrawOp::Kind kind, Image* image) const;
+  static void Perform(Image* destination, const DrawOp& op, const DrawList* list);
 
   Image* destination_;
   float translateX_ = 0.0f;
@@ -131,6 +152,8 @@ class Graphics {
   bool colorizeImages_ = false;
   bool fastStretch_ = false;
   bool colorCodes_ = true;
+  DrawList* recording_ = nullptr;
+  uint8_t target_ = 0;
 };
 
 }  // namespace Frost

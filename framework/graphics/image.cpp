@@ -2,6 +2,13 @@
 
 namespace Frost {
 
+namespace {
+// Serials of the images made so far; an image made at the address of a deleted one still differs.
+std::atomic<uint64_t> imagesMade{0};
+}  // namespace
+
+Image::Image() : serial_(imagesMade.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
 Image::~Image() = default;
 
 bool Image::FillPolygon(const Point*, int32_t, const Rect&, const Color&, int32_t, int32_t,

@@ -2,6 +2,7 @@
 // that memory images and surface images implement.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,7 +24,7 @@ namespace Frost {
 
 class Image {
  public:
-  Image() = default;
+  Image();
   virtual ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
@@ -73,6 +74,13 @@ class Image {
   // The other image's cel layout and a deep copy of its attached record; the size stays.
   void CopyAttributes(const Image& other);
 
+  // A number that no other image of the process has had, and the count of changes to the pixels:
+  // together they tell whether a drawing recorded from this image would still look the same. Every
+  // pixel change counts, on any thread (the loading thread fills images that are on show).
+  uint64_t GetSerial() const { return serial_; }
+  uint32_t GetChanges() const { return changes_.load(std::memory_order_acquire); }
+  void NoteChanged() { changes_.fetch_add(1, std::memory_order_acq_rel); }
+
   ImageAttachedRecord* GetAttachedRecord() const { return attachedRecord_.get(); }
   void SetAttachedRecord(std::unique_ptr<ImageAttachedRecord> record) {
     attachedRecord_ = std::move(record);
@@ -84,6 +92,10 @@ class Image {
   int32_t celRows_ = 1;
   int32_t celColumns_ = 1;
   std::unique_ptr<ImageAttachedRecord> attachedRecord_;
+
+ private:
+  const uint64_t serial_;
+  std::atomic<uint32_t> changes_{0};
 };
 
 }  // namespace Frost

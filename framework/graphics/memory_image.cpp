@@ -135,7 +135,7 @@ void MemoryImage::DeleteCachesAndTextures() {
 
 void MemoryImage::OnBitsChanged() {
   scanPending_ = true;
-  ++changeCount_;
+  NoteChanged();
   DeleteCaches();
 }
 
@@ -263,6 +263,8 @@ uint32_t* MemoryImage::GetBits() {
     std::fill(pixels.get(), pixels.get() + count, 0u);
   }
   bits_ = std::move(pixels);
+  // A new array is handed out to be written (the image is being filled): its drawing is new.
+  NoteChanged();
   return bits_.get();
 }
 
@@ -270,6 +272,8 @@ void MemoryImage::SetTransparencyFlags(bool hasTransparent, bool hasTranslucent)
   flagsForced_ = true;
   hasTransparent_ = hasTransparent;
   hasTranslucent_ = hasTranslucent;
+  // The flags choose how the image is drawn.
+  NoteChanged();
 }
 
 void MemoryImage::SetVolatile(bool isVolatile) { volatile_ = isVolatile; }
@@ -380,6 +384,7 @@ bool MemoryImage::ConvertToPalette() {
   indices_ = std::move(indices);
   bits_.reset();
   displayColors_.reset();
+  NoteChanged();
   return true;
 }
 

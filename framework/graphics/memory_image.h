@@ -101,7 +101,7 @@ class MemoryImage : public Image {
   bool ScanPending() const { return scanPending_; }
   bool IsVolatile() const { return volatile_; }
 
-  int32_t GetChangeCount() const { return changeCount_; }
+  int32_t GetChangeCount() const { return static_cast<int32_t>(GetChanges()); }
 
   TextureTileSet* GetTextureSet() const { return textureSet_; }
   void SetTextureSet(TextureTileSet* set) { textureSet_ = set; }
@@ -128,7 +128,6 @@ class MemoryImage : public Image {
                    int32_t centerY, bool shifted);
 
   std::unique_ptr<uint32_t[]> bits_;
-  int32_t changeCount_ = 0;
   TextureTileSet* textureSet_ = nullptr;  // owned by the Direct3D side
   int32_t textureHints_ = 0;
   std::unique_ptr<uint32_t[]> palette_;  // 256 entries

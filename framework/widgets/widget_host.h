@@ -1,6 +1,6 @@
 // What the widget layer asks of the application object, which implements this interface: the
 // cursor shape, the cached background image on the display device, and the lock of the display
-// surface behind the screen image during a draw pass.
+// surface behind the screen image during a draw pass, and whether the screen keeps its picture.
 #pragma once
 
 namespace Frost {
@@ -20,6 +20,9 @@ class WidgetHost {
   // whether it locked, and only then is UnlockScreenSurface called.
   virtual bool LockScreenSurface(Image* screen) = 0;
   virtual void UnlockScreenSurface(Image* screen) = 0;
+  // Whether the screen image still holds the frame last drawn into it when the next is drawn (no
+  // flipping pair, no 3D scene), so that an unchanged frame need not be drawn again.
+  virtual bool ScreenKeepsPicture(Image* /*screen*/) { return false; }
 };
 
 }  // namespace Frost

@@ -240,6 +240,7 @@ void WidgetManager::InvalidateWithBelow(Widget* widget) {
 
 void WidgetManager::InvalidateAll() {
   for (Widget* widget : widgets_) widget->dirty_ = true;
+  ForceFullDraw();
 }
 
 template <typename Fn>

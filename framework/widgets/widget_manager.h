@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 
+#include "framework/graphics/draw_list.h"
 #include "framework/widgets/widget.h"
 
 namespace Frost {
@@ -34,7 +35,10 @@ class WidgetManager {
   // A change of either deletes the back image.
   void SetScreenSize(int width, int height);
   // Destination of the draw pass; the caller invalidates everything after a new one.
-  void SetScreenImage(Image* screen) { screenImage_ = screen; }
+  void SetScreenImage(Image* screen) {
+    screenImage_ = screen;
+    ForceFullDraw();
+  }
 
   void AddWidget(Widget* widget);
   void RemoveWidget(Widget* widget);
@@ -59,8 +63,16 @@ class WidgetManager {
   // removed or raised meanwhile. Returns whether anything was invalidated during the pass.
   bool UpdateAll();
   bool UpdateAllFraction(float fraction);
-  // Draws what is dirty; returns whether any widget was drawn.
+  // Draws what is dirty; returns whether anything was drawn. The widgets draw into a recording,
+  // which is played onto the screen unless it equals the last frame's and the screen keeps what
+  // it showed (the host says so): then nothing is drawn and the result is false.
   bool DrawDirty();
+  // The next frame is drawn even when its recording equals the last one: something the recording
+  // does not describe has changed the screen or may have (a new screen image, a restored window).
+  void ForceFullDraw() { fullDrawDue_ = true; }
+  // Frames played onto the screen, and frames found equal to the last one and not drawn.
+  int64_t FramesComposed() const { return framesComposed_; }
+  int64_t FramesUnchanged() const { return framesUnchanged_; }
 
   Widget* FindWidgetAt(int x, int y);
 
@@ -132,6 +144,12 @@ class WidgetManager {
   WidgetHost* app_;
   Image* screenImage_ = nullptr;
   std::unique_ptr<Image> backImage_;
+  // This frame's recording and the last one drawn; they swap, so a steady run allocates nothing.
+  DrawList frame_;
+  DrawList lastFrame_;
+  bool fullDrawDue_ = true;
+  int64_t framesComposed_ = 0;
+  int64_t framesUnchanged_ = 0;
   // Whether the previous draw pass found any overlay widget.
   bool hadOverlays_ = false;
   int32_t screenWidth_ = 0;

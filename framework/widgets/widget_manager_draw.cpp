@@ -1,11 +1,24 @@
 // The draw pass: dirty widgets straight into the screen image, or, when overlay widgets exist,
 // into a cached back image that is copied to the screen before the overlays are drawn over it.
+// The widgets draw into a recording first; a recording equal to the last frame's is not drawn
+// (the screen shows it already), any other is played onto the screen and the back image.
 #include "framework/widgets/widget_host.h"
 #include "framework/widgets/widget_manager.h"
 
+#include <utility>
+
 namespace Frost {
 
-void WidgetManager::DeleteBackImage() { backImage_.reset(); }
+namespace {
+// Targets of the frame's recording.
+constexpr int kScreenTarget = 0;
+constexpr int kBackTarget = 1;
+}  // namespace
+
+void WidgetManager::DeleteBackImage() {
+  backImage_.reset();
+  ForceFullDraw();
+}
 
 void WidgetManager::DrawWidget(const Graphics& target, Widget* widget) {
   Graphics g(target);
@@ -24,17 +37,21 @@ bool WidgetManager::DrawDirty() {
   }
   if (screenImage_ == nullptr) return false;
 
+  frame_.Clear();
   Graphics screen(screenImage_);
-  bool locked = app_ != nullptr && app_->LockScreenSurface(screenImage_);
+  screen.RecordInto(&frame_, kScreenTarget);
   bool overlaysChanged = hasOverlays != hadOverlays_;
   int drawn = 0;
 
   if (dirtyCount > 0 || overlaysChanged) {
     if (hasOverlays && backImage_ == nullptr && app_ != nullptr) {
       backImage_.reset(app_->CreateBackImage(screenWidth_, screenHeight_));
+      ForceFullDraw();
     }
     // Without a back image the background goes straight to the screen.
-    Graphics back(hasOverlays && backImage_ != nullptr ? backImage_.get() : screenImage_);
+    const bool toBack = hasOverlays && backImage_ != nullptr;
+    Graphics back(toBack ? backImage_.get() : screenImage_);
+    back.RecordInto(&frame_, toBack ? kBackTarget : kScreenTarget);
     for (Widget* widget : widgets_) {
       if (widget->overlay_) break;
       if (widget->visible_ && (widget->dirty_ || overlaysChanged)) {
@@ -56,10 +73,33 @@ bool WidgetManager::DrawDirty() {
       }
     }
   }
-
-  if (locked) app_->UnlockScreenSurface(screenImage_);
   hadOverlays_ = hasOverlays;
-  return drawn > 0;
+  if (drawn == 0) return false;
+
+  // The screen keeps the last frame, which drew the same: nothing to compose. A frame that differs
+  // is drawn where it differs.
+  // Only a frame that gives the same picture drawn over itself (it starts by covering the screen
+  // opaquely) may be left undrawn: any other changes the screen each time it is drawn.
+  const bool keepsPicture =
+      app_ != nullptr && app_->ScreenKeepsPicture(screenImage_) && frame_.StartsOpaque() && lastFrame_.StartsOpaque();
+  if (!fullDrawDue_ && keepsPicture && frame_.SameAs(lastFrame_)) {
+    ++framesUnchanged_;
+    return false;
+  }
+  // Only the part that differs from the last frame, when it can be told.
+  Rect changed;
+  const bool partly = !fullDrawDue_ && keepsPicture && frame_.ChangedArea(lastFrame_, &changed);
+  const bool locked = app_ != nullptr && app_->LockScreenSurface(screenImage_);
+  if (partly) {
+    Graphics::PlayInside(frame_, changed);
+  } else {
+    Graphics::Play(frame_);
+  }
+  if (locked) app_->UnlockScreenSurface(screenImage_);
+  std::swap(frame_, lastFrame_);
+  fullDrawDue_ = false;
+  ++framesComposed_;
+  return true;
 }
 
 }  // namespace Frost

@@ -49,6 +49,8 @@ class Presenter {
   // Uploads and presents the whole primary whether or not it changed.
   bool Present();
   int PresentCount() const { return presents_; }
+  // The window lost its picture (exposed, resized) and has not been given a frame since.
+  bool PictureLost() const { return exposed_.load(); }
   // Whether the last present was asked to wait for the vertical blank and could (only a renderer
   // can; the window surface never waits).
   bool LastPresentSynced() const { return lastPresentSynced_; }

@@ -58,6 +58,8 @@ class FakeDisplay : public Frost::AppDisplay {
   }
   Frost::Image* ScreenImage() override { return initialized ? &screen_ : nullptr; }
   void SetDrawToBackBuffer(bool on) override { drawToBack = on; }
+  bool ScreenKeepsPicture() override { return keepsPicture; }
+  bool PictureLost() override { return pictureLost; }
   bool Is3D() override { return is3D; }
   void Set3D(bool on) override { is3D = on; }
   bool HardwareTestRan() override { return testRan; }
@@ -88,6 +90,8 @@ class FakeDisplay : public Frost::AppDisplay {
   int redraws = 0;
   double presentTakesMs = 0;
   bool drawToBack = false;
+  bool keepsPicture = false;
+  bool pictureLost = false;
   bool is3D = false;
   bool testRan = false, testFailed = false, testWarned = false, newTestResults = false;
   Frost::Image* cursorImage = nullptr;

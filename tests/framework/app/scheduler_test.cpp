@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app_test_support.h"
+#include "framework/graphics/graphics.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -83,6 +84,54 @@ TEST_F(SchedulerTest, PresentsWithNothingDirtyOnlyAfterASecondOrWhenForced) {
   EXPECT_TRUE(app->DrawIfNeeded());
   EXPECT_FALSE(app->forcePresent);
   EXPECT_EQ(display.redraws, before + 2);
+}
+
+// Fills the screen with one colour; dirtied by every update, as the game's board.
+class FillWidget : public Frost::Widget {
+ public:
+  FillWidget() { SetBounds(0, 0, 800, 600); }
+  void Update() override { Invalidate(); }
+  void Draw(Frost::Graphics* g) override {
+    g->SetColor(Color(color));
+    g->FillRect(0, 0, 800, 600);
+  }
+  uint32_t color = 0xFF203040u;
+};
+
+TEST_F(SchedulerTest, AnUnchangedFrameIsNeitherDrawnNorPresented) {
+  FakeDisplay& display = *app->fakeDisplay;
+  display.keepsPicture = true;
+  FillWidget board;
+  app->widgetManager->AddWidget(&board);
+  auto frame = [this] {
+    app->UpdateOnce();
+    return app->DrawIfNeeded();
+  };
+  EXPECT_TRUE(frame());
+  const int presents = display.redraws;
+  const int64_t composed = app->widgetManager->FramesComposed();
+  EXPECT_FALSE(frame());
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(display.redraws, presents);
+  EXPECT_EQ(app->widgetManager->FramesComposed(), composed);
+  EXPECT_TRUE(app->lastAttemptIdle);
+
+  // A change is drawn and presented; so is the same frame when the window lost its picture or
+  // the frame-rate overlay is drawn over it.
+  board.color = 0xFF405060u;
+  EXPECT_TRUE(frame());
+  display.pictureLost = true;
+  EXPECT_TRUE(frame());
+  display.pictureLost = false;
+  app->frameRateOverlay = true;
+  EXPECT_TRUE(frame());
+  app->frameRateOverlay = false;
+  // Without a screen that keeps its picture (3D, a flipping pair), every frame.
+  EXPECT_FALSE(frame());
+  display.keepsPicture = false;
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(display.redraws, presents + 4);
+  app->widgetManager->RemoveWidget(&board);
 }
 
 TEST_F(SchedulerTest, PresentSpacingWhileLoading) {

@@ -95,10 +95,15 @@ class FakeHost : public Frost::WidgetHost {
     (void)screen;
     ++unlocks;
   }
+  bool ScreenKeepsPicture(Frost::Image* screen) override {
+    (void)screen;
+    return keepsPicture;
+  }
 
   std::vector<int> cursorNumbers;
   std::vector<std::pair<int, int>> backImageSizes;
   bool lockable = true;
+  bool keepsPicture = false;
   int locks = 0;
   int unlocks = 0;
 };

@@ -156,8 +156,9 @@ TEST_F(DrawTest, NothingDirtyDrawsNothing) {
   Take(log);
   EXPECT_FALSE(manager.DrawDirty());
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(host.locks, 2);
-  EXPECT_EQ(host.unlocks, 2);
+  // Only a pass that draws locks the surface.
+  EXPECT_EQ(host.locks, 1);
+  EXPECT_EQ(host.unlocks, 1);
   EXPECT_TRUE(host.backImageSizes.empty());
   // No screen image: nothing to draw into.
   w.Invalidate();

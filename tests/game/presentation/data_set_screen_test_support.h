@@ -15,7 +15,9 @@
 #include "game/data/game_state.h"
 #include "game/interface/dialogs.h"
 #include "game/interface/menus.h"
+#include "game/logic/flying_texts.h"
 #include "game/logic/game_flow.h"
+#include "support/golden_image.h"
 #include "support/playing_screen.h"
 #include "support/temp_dir.h"
 
@@ -30,6 +32,25 @@ class DataSetScreenTest : public ::testing::Test {
     ASSERT_TRUE(scene_->Load(&error)) << error;
     screen_.Create(800, 600);
   }
+  // Quest level `level` stepped `frames` frames past its intro, over a black screen, with no
+  // flying text (the level's caption would cross the pages) and nothing under the pointer: as
+  // the golden images of the pages and dialogs were drawn.
+  void StartQuestLevelOnBlack(int level, int frames) {
+    std::string error;
+    ASSERT_TRUE(scene_->StartQuestLevel(level, frames, &error)) << error;
+    ClearScreen();
+    ClearFlyingTexts();
+    PointerAway();
+  }
+  void ClearScreen() {
+    uint32_t* bits = screen_.GetBits();
+    for (int i = 0; i < 800 * 600; ++i) bits[i] = 0xFF000000u;
+    screen_.OnBitsChanged();
+  }
+  static void PointerAway() {
+    Game.PointerX = -100;
+    Game.PointerY = -100;
+  }
   void TearDown() override {
     ResetDialogs();
     ResetMenuPages();
@@ -43,4 +64,20 @@ class DataSetScreenTest : public ::testing::Test {
   std::unique_ptr<TempWorkDir> dir_;
   std::unique_ptr<PlayingScreen> scene_;
   Frost::MemoryImage screen_{nullptr};
+};
+
+// The real playing screen of a Quest level, the golden images' level, over a black screen.
+class QuestLevelScreenTest : public DataSetScreenTest {
+ protected:
+  static constexpr int kLevel = 3;
+  static constexpr int kFramesInPlay = 25;
+
+  void SetUp() override {
+    DataSetScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    StartQuestLevelOnBlack(kLevel, kFramesInPlay);
+  }
+  std::string Compare(const char* name) {
+    return CompareWithGolden(screen_.GetBits(), 800, 600, std::string(KIVRA_GOLDEN_DIR "/") + name);
+  }
 };

@@ -26,26 +26,7 @@
 
 namespace {
 
-constexpr int kLevel = 3;
-constexpr int kFramesInPlay = 25;
-
-class UiGoldenTest : public DataSetScreenTest {
- protected:
-  void SetUp() override {
-    DataSetScreenTest::SetUp();
-    if (HasFatalFailure()) return;
-    std::string error;
-    ASSERT_TRUE(scene_->StartQuestLevel(kLevel, kFramesInPlay, &error)) << error;
-    uint32_t* bits = screen_.GetBits();
-    for (int i = 0; i < 800 * 600; ++i) bits[i] = 0xFF000000u;
-    ClearFlyingTexts();    // the level's caption would cross the pages
-    Game.PointerX = -100;  // nothing hovered
-    Game.PointerY = -100;
-  }
-  std::string Compare(const char* name) {
-    return CompareWithGolden(screen_.GetBits(), 800, 600, std::string(KIVRA_GOLDEN_DIR "/") + name);
-  }
-};
+class UiGoldenTest : public QuestLevelScreenTest {};
 
 TEST_F(UiGoldenTest, SkinCelSizesAreTheDataSetsOwn) {
   const int images[] = {200, 201, 202, 203, 204, 205, 206, 207, 208, 210, 211, 212, 213, 214, 215,

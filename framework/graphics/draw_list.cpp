@@ -1,0 +1,176 @@
+#include "framework/graphics/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/graphics/draw_mode.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/memory_image.h"
+
+namespace Frost {
+
+void DrawList::Clear() {
+  ops_.clear();
+  text_.clear();
+  for (Image*& target : targets_) target = nullptr;
+  unrepeatable_ = false;
+}
+
+void DrawList::SetTarget(int index, Image* image) {
+  if (index >= 0 && index < kMaxTargets) targets_[index] = image;
+}
+
+void DrawList::Add(const DrawOp& op) {
+  ops_.push_back(op);
+  DrawOp& added = ops_.back();
+  added.imageSerial = 0;
+  added.imageChanges = 0;
+  if (added.image == nullptr) return;
+  for (Image* target : targets_) {
+    if (target == added.image) return;
+  }
+  added.imageSerial = added.image->GetSerial();
+  added.imageChanges = added.image->GetChanges();
+}
+
+void DrawList::AddText(DrawOp op, const std::string& text) {
+  op.textOffset = static_cast<uint32_t>(text_.size());
+  op.textLength = static_cast<uint32_t>(text.size());
+  text_ += text;
+  Add(op);
+}
+
+bool DrawList::StartsOpaque() const {
+  const Image* target = targets_[0];
+  if (ops_.empty() || target == nullptr) return false;
+  const DrawOp& first = ops_.front();
+  if (first.target != 0 || first.drawMode != kDrawNormal || first.color.alpha < 255) return false;
+  Rect covered;
+  if (first.kind == DrawOp::kFill) {
+    covered = first.rect;
+  } else if (first.kind == DrawOp::kBlt) {
+    auto* source = dynamic_cast<MemoryImage*>(first.image);
+    // Flags set by hand (forced) may not say what the pixels hold: only a scan counts.
+    if (source == nullptr || source->ScanPending() || source->FlagsForced() || source->HasTransparent() ||
+        source->HasTranslucent()) {
+      return false;
+    }
+    covered = Rect(first.rect.x, first.rect.y, first.source.width, first.source.height);
+  } else {
+    return false;
+  }
+  return Rect(0, 0, target->GetWidth(), target->GetHeight()).Intersection(covered) ==
+         Rect(0, 0, target->GetWidth(), target->GetHeight());
+}
+
+bool DrawList::SameAs(const DrawList& other) const {
+  return !unrepeatable_ && !other.unrepeatable_ && ops_ == other.ops_ && text_ == other.text_;
+}
+
+namespace {
+
+// The smallest rectangle holding both; an empty one holds nothing.
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  const int64_t left = std::min(a.x, b.x);
+  const int64_t top = std::min(a.y, b.y);
+  const int64_t right = std::max(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
+  const int64_t bottom = std::max(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
+  return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+              static_cast<int32_t>(bottom - top));
+}
+
+bool Overlaps(const Rect& a, const Rect& b) { return !a.Intersection(b).IsEmpty(); }
+
+bool Inside(const Rect& inner, const Rect& outer) { return inner.Intersection(outer) == inner; }
+
+// A square of side 2 * radius about (x, y), cut to the clip; float coordinates far outside the
+// int32 range are cut to it first.
+Rect AboutPoint(double x, double y, double radius, const Rect& clip) {
+  const double limit = 1e9;
+  const double left = std::clamp(std::floor(x - radius), -limit, limit);
+  const double top = std::clamp(std::floor(y - radius), -limit, limit);
+  const double right = std::clamp(std::ceil(x + radius), -limit, limit);
+  const double bottom = std::clamp(std::ceil(y + radius), -limit, limit);
+  return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+              static_cast<int32_t>(bottom - top))
+      .Intersection(clip);
+}
+
+}  // namespace
+
+bool DrawList::Bounds(const DrawOp& op, Rect* bounds) {
+  // A margin of 2 pixels covers the filtered edges of the float, rotated and stretched forms.
+  constexpr double kMargin = 2.0;
+  switch (op.kind) {
+    case DrawOp::kFill:
+      *bounds = op.rect;
+      return true;
+    case DrawOp::kBlt:
+      *bounds = Rect(op.rect.x, op.rect.y, op.source.width, op.source.height);
+      return true;
+    case DrawOp::kStretch: {
+      const Rect& r = op.rect;
+      *bounds = Rect(r.x - 2, r.y - 2, r.width + 4, r.height + 4).Intersection(op.clip);
+      return true;
+    }
+    case DrawOp::kBltAtFloat: {
+      const double half = std::hypot(op.source.width, op.source.height) / 2.0;
+      *bounds = AboutPoint(op.x + op.source.width / 2.0, op.y + op.source.height / 2.0, half + kMargin, op.clip);
+      return true;
+    }
+    case DrawOp::kBltRotated: {
+      // Every corner lies within the source's diagonal of the centre, and the centre within its
+      // own offset of the position, whichever way the angle turns.
+      const double diagonal = std::hypot(op.source.width, op.source.height);
+      const double offset = std::hypot(op.centerX, op.centerY);
+      *bounds = AboutPoint(op.x + op.centerX, op.y + op.centerY, diagonal + offset + kMargin, op.clip);
+      return true;
+    }
+    case DrawOp::kText:
+      return false;
+  }
+  return false;
+}
+
+bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {
+  if (unrepeatable_ || last.unrepeatable_ || text_ != last.text_) return false;
+  for (const DrawList* list : {this, &last}) {
+    for (const DrawOp& op : list->ops_) {
+      // A source that is a target reads pixels of this frame.
+      if (op.target != 0 || op.kind == DrawOp::kText || (op.image != nullptr && op.imageSerial == 0)) return false;
+    }
+  }
+  const size_t count = ops_.size();
+  const size_t lastCount = last.ops_.size();
+  size_t start = 0;
+  while (start < count && start < lastCount && ops_[start] == last.ops_[start]) ++start;
+  size_t end = 0;
+  while (end < count - start && end < lastCount - start && ops_[count - 1 - end] == last.ops_[lastCount - 1 - end]) {
+    ++end;
+  }
+  Rect changed;
+  Rect bounds;
+  for (size_t i = start; i < count - end; ++i) {
+    if (Bounds(ops_[i], &bounds)) changed = Union(changed, bounds);
+  }
+  for (size_t i = start; i < lastCount - end; ++i) {
+    if (Bounds(last.ops_[i], &bounds)) changed = Union(changed, bounds);
+  }
+  // An operation that cannot be cut is drawn whole or not at all: one crossing the edge widens it.
+  for (bool grown = true; grown && !changed.IsEmpty();) {
+    grown = false;
+    for (const DrawOp& op : ops_) {
+      if (CutsExactly(op) || !Bounds(op, &bounds) || bounds.IsEmpty()) continue;
+      if (Overlaps(bounds, changed) && !Inside(bounds, changed)) {
+        changed = Union(changed, bounds);
+        grown = true;
+      }
+    }
+  }
+  *area = changed;
+  return true;
+}
+
+}  // namespace Frost

@@ -1,0 +1,103 @@
+// One frame's drawing as a list of operations, recorded by a drawing context instead of drawn: what
+// is drawn (from which image, at which of its changes), where, with which colour, draw mode, clip
+// and, for a font that draws by itself, which text. Two lists compare by value, so a frame whose
+// list equals the last one's need not be composed again. The list keeps its memory when cleared:
+// a steady run of frames allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/color.h"
+#include "framework/graphics/rect.h"
+
+namespace Frost {
+
+class Font;
+class Image;
+
+struct DrawOp {
+  enum Kind : uint8_t { kFill, kBlt, kBltAtFloat, kBltRotated, kStretch, kText };
+
+  Kind kind = kFill;
+  // Index of the destination among the frame's targets.
+  uint8_t target = 0;
+  // Stretch: nearest-pixel sampling. Text: the context's colourise-images flag.
+  bool fast = false;
+  // Text: the context's colour-codes flag.
+  bool colorCodes = false;
+  int32_t drawMode = 0;
+  Image* image = nullptr;
+  // The source's serial and change count when it was recorded; 0 for a source that is itself a
+  // target of the frame (its pixels come from the operations before).
+  uint64_t imageSerial = 0;
+  uint32_t imageChanges = 0;
+  Font* font = nullptr;
+  // Fill, stretch: the destination rectangle; blt: its position in x and y.
+  Rect rect;
+  Rect source;
+  Rect clip;
+  Color color;
+  // Float and rotated positions; text: the context's translation.
+  float x = 0.0f;
+  float y = 0.0f;
+  double angle = 0.0;
+  int32_t centerX = 0;
+  int32_t centerY = 0;
+  // Text: its characters in the list's text store.
+  uint32_t textOffset = 0;
+  uint32_t textLength = 0;
+
+  bool operator==(const DrawOp& other) const = default;
+};
+
+class DrawList {
+ public:
+  static constexpr int kMaxTargets = 4;
+
+  // Empties the list and its targets, keeping its memory.
+  void Clear();
+  // The images that operations draw into, by index; a source among them is recorded without its
+  // change count (see DrawOp::imageSerial).
+  void SetTarget(int index, Image* image);
+  Image* Target(int index) const { return index >= 0 && index < kMaxTargets ? targets_[index] : nullptr; }
+
+  // Appends an operation; an image source gets its serial and change count here.
+  void Add(const DrawOp& op);
+  // Appends a text operation, its characters copied into the text store.
+  void AddText(DrawOp op, const std::string& text);
+  // Something was drawn that the list cannot describe (a font drawing by itself): the list never
+  // equals another, so the frame is always composed.
+  void MarkUnrepeatable() { unrepeatable_ = true; }
+  bool IsUnrepeatable() const { return unrepeatable_; }
+
+  const std::vector<DrawOp>& Ops() const { return ops_; }
+  std::string TextOf(const DrawOp& op) const { return text_.substr(op.textOffset, op.textLength); }
+  bool Empty() const { return ops_.empty(); }
+
+  // Same operations and texts, and neither list unrepeatable.
+  bool SameAs(const DrawList& other) const;
+  // Whether drawing the list twice gives what drawing it once gives: its first operation covers
+  // the whole first target with opaque pixels, so nothing drawn after it depends on what the
+  // target held before. Only such a frame may be left undrawn, or drawn only where it changed.
+  bool StartsOpaque() const;
+  // Where this list, drawn over the picture that `last` drew, may leave other pixels than `last`
+  // left: the bounds of the operations between the two lists' common start and common end, grown
+  // until no operation that cannot be cut exactly (anything but fills and plain blits) crosses its
+  // edge. Every pixel outside meets the same operations in the same order. False when it cannot
+  // be told: a text drawn by its font, or a target other than the first.
+  bool ChangedArea(const DrawList& last, Rect* area) const;
+  // The pixels an operation may touch on its target; false when unbounded (a text).
+  static bool Bounds(const DrawOp& op, Rect* bounds);
+  // Whether the operation gives the same pixels when cut to any rectangle as drawn whole.
+  static bool CutsExactly(const DrawOp& op) { return op.kind == DrawOp::kFill || op.kind == DrawOp::kBlt; }
+
+ private:
+  std::vector<DrawOp> ops_;
+  std::string text_;
+  Image* targets_[kMaxTargets] = {};
+  bool unrepeatable_ = false;
+};
+
+}  // namespace Frost

@@ -1,0 +1,91 @@
+// Frames of one screen drawn as the board draws them, on every update through a widget manager,
+// into an 800x600 image that keeps its picture (2D, windowed), so that an unchanged frame is not
+// drawn again.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/memory_image.h"
+#include "framework/widgets/widget.h"
+#include "framework/widgets/widget_host.h"
+#include "framework/widgets/widget_manager.h"
+
+// The application's side of the widget layer, with a screen that keeps its picture (2D, windowed).
+class KeepingHost : public Frost::WidgetHost {
+ public:
+  void SetCursorNumber(int) override {}
+  Frost::Image* CreateBackImage(int, int) override { return nullptr; }
+  bool LockScreenSurface(Frost::Image*) override { return false; }
+  void UnlockScreenSurface(Frost::Image*) override {}
+  bool ScreenKeepsPicture(Frost::Image*) override { return true; }
+};
+
+// Draws one screen on every update, as the board does.
+class ScreenWidget : public Frost::Widget {
+ public:
+  ScreenWidget() { SetBounds(0, 0, 800, 600); }
+  void Update() override { Invalidate(); }
+  void Draw(Frost::Graphics* g) override { draw(g); }
+  std::function<void(Frost::Graphics*)> draw;
+};
+
+// Runs frames of a screen through a widget manager into an 800x600 image, and draws each frame
+// whole into a second image as well (as every frame was drawn before frames were compared).
+class FrameRun {
+ public:
+  FrameRun(Frost::MemoryImage* screen, std::function<void(Frost::Graphics*)> draw) : screen_(screen), draw_(draw) {
+    widget_.draw = std::move(draw);
+    // Drawn once aside first: an image's first draw may scan its pixels and take another path.
+    Frost::MemoryImage aside(nullptr);
+    aside.SetBits(screen->GetBits(), 800, 600);
+    Frost::Graphics g(&aside);
+    draw_(&g);
+    reference_.SetBits(screen->GetBits(), 800, 600);
+    manager_.SetScreenSize(800, 600);
+    manager_.SetScreenImage(screen);
+    manager_.AddWidget(&widget_);
+  }
+  ~FrameRun() { manager_.RemoveWidget(&widget_); }
+  // One update and draw pass: whether it drew.
+  bool Frame() {
+    manager_.UpdateAll();
+    const bool drew = manager_.DrawDirty();
+    Frost::Graphics g(&reference_);
+    draw_(&g);
+    return drew;
+  }
+  // Whether the screen shows what drawing every frame whole shows.
+  bool SameAsDrawnWhole() {
+    return std::equal(screen_->GetBits(), screen_->GetBits() + 800 * 600, reference_.GetBits());
+  }
+  // Two frames with nothing changed: the second is not drawn and leaves the screen untouched.
+  void ExpectUnchangedFrameNotDrawn(const char* what) {
+    Frame();
+    const uint32_t changes = screen_->GetChanges();
+    EXPECT_FALSE(Frame()) << what;
+    EXPECT_EQ(screen_->GetChanges(), changes) << what;
+  }
+  // One frame after a change: drawn, and the screen's pixels moved.
+  void ExpectChangeDrawn(const char* what) {
+    const std::vector<uint32_t> before(screen_->GetBits(), screen_->GetBits() + 800 * 600);
+    EXPECT_TRUE(Frame()) << what;
+    EXPECT_FALSE(std::equal(before.begin(), before.end(), screen_->GetBits())) << what;
+  }
+
+ private:
+  Frost::MemoryImage* screen_;
+  std::function<void(Frost::Graphics*)> draw_;
+  Frost::MemoryImage reference_{nullptr};
+  KeepingHost host_;
+  Frost::WidgetManager manager_{&host_};
+  ScreenWidget widget_;
+};
+
+

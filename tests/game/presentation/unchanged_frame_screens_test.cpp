@@ -1,0 +1,117 @@
+// The screens of the real data set drawn frame after frame through the widget manager, as the
+// board draws them: a frame that would not change is not drawn, and every kind of change (a hover,
+// a slider, a dialog opening, a map point's name) reaches the screen; the level map's with the
+// pixels of its kept golden image. The title: title_golden_test.cpp.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "data_set_screen_test_support.h"
+#include "frame_run.h"
+#include "framework/graphics/graphics.h"
+#include "game/interface/dialogs.h"
+#include "game/interface/menus.h"
+#include "game/logic/level_map.h"
+#include "game/presentation/screens.h"
+#include "game/presentation/ui_draw.h"
+#include "support/fake_app_hooks.h"
+#include "support/golden_image.h"
+
+namespace {
+
+class UnchangedFrameScreensTest : public QuestLevelScreenTest {
+ protected:
+  void PlayingScreen(Frost::Graphics* g) { scene_->Draw(g); }
+};
+
+TEST_F(UnchangedFrameScreensTest, EachScreensChangesReachTheScreenAndItsUnchangedFramesAreNotDrawn) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // the screen as it stands before the change
+    bool mainMenu;                 // drawn as the main menu, else as the playing screen
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"pause page: an item hovered",
+       [] {
+         CurrentMenuPage = &PauseMenuPage;
+         MenuStartAnimation(0);
+       },
+       false,
+       [] {
+         const MenuHitBox& box = PauseMenuPage.items[2].hitBox[0];
+         Game.PointerX = (box.left + box.right) / 2;
+         Game.PointerY = (box.top + box.bottom) / 2;
+       }},
+      {"options: sliders moved, OK hovered",
+       [] {
+         OptionsDialog.open = 1;
+         DialogResetPress(&OptionsDialog);
+         DialogSetValue(&OptionsDialog, 2010, 20);
+         DialogSetValue(&OptionsDialog, 2011, 30);
+         DialogSetValue(&OptionsDialog, 2020, 0);
+         RecomputeDialogFocus();
+       },
+       false,
+       [] {
+         DialogSetValue(&OptionsDialog, 2010, 50);
+         DialogSetValue(&OptionsDialog, 2011, 80);
+         DialogSetValue(&OptionsDialog, 2020, 1);
+         for (int i = 0; i < kDialogControlCount; ++i) {
+           if (OptionsDialog.controls[i].kind == kControlBigButton && OptionsDialog.controls[i].command == 2000) {
+             OptionsDialog.hoverControl = i;
+           }
+         }
+       }},
+      {"playing: the help box opened", [] { ResetDialogs(); }, false, [] { HelpDialog.open = 1; }},
+      {"main menu: the high scores opened",
+       [] {
+         CurrentMenuPage = &MainMenuPage;
+         MenuStartAnimation(0);
+       },
+       true,
+       [] {
+         HighScoresDialog.open = 1;
+         DialogResetPress(&HighScoresDialog);
+       }},
+  };
+  for (const Case& c : cases) {
+    ResetDialogs();
+    ResetMenuPages();
+    PointerAway();
+    ClearScreen();
+    c.before();
+    FrameRun run(&screen_, [this, &c](Frost::Graphics* g) {
+      if (c.mainMenu) {
+        DrawMainMenuScreen(g);
+      } else {
+        PlayingScreen(g);
+      }
+    });
+    EXPECT_TRUE(run.Frame()) << c.what;
+    run.ExpectUnchangedFrameNotDrawn(c.what);
+    c.change();
+    run.ExpectChangeDrawn(c.what);
+    run.ExpectUnchangedFrameNotDrawn(c.what);
+  }
+}
+
+TEST_F(UnchangedFrameScreensTest, LevelMapShowsTheNameOfThePointUnderThePointer) {
+  std::string error;
+  ASSERT_TRUE(scene_->ShowQuestLevelMap(kLevel, &error)) << error;
+  PointerAway();
+  SetAppPointer(-100, -100);
+  FrameRun run(&screen_, [](Frost::Graphics* g) { DrawLevelMapPage(g); });
+  EXPECT_TRUE(run.Frame());
+  run.ExpectUnchangedFrameNotDrawn("level map");
+  const LevelMapPoint& point = LevelMapPoints[1];
+  SetAppPointer(point.x, point.y);
+  Game.PointerX = point.x;
+  Game.PointerY = point.y;
+  EXPECT_TRUE(run.Frame());
+  EXPECT_EQ(Compare("level_map.png"), "");
+  run.ExpectUnchangedFrameNotDrawn("level map, a point hovered");
+}
+
+}  // namespace
