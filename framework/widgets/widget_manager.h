@@ -147,6 +147,7 @@ class WidgetManager {
   // This frame's recording and the last one drawn; they swap, so a steady run allocates nothing.
   DrawList frame_;
   DrawList lastFrame_;
+  bool lastFrameOpaque_ = false;
   bool fullDrawDue_ = true;
   int64_t framesComposed_ = 0;
   int64_t framesUnchanged_ = 0;

@@ -80,8 +80,9 @@ bool WidgetManager::DrawDirty() {
   // is drawn where it differs.
   // Only a frame that gives the same picture drawn over itself (it starts by covering the screen
   // opaquely) may be left undrawn: any other changes the screen each time it is drawn.
-  const bool keepsPicture =
-      app_ != nullptr && app_->ScreenKeepsPicture(screenImage_) && frame_.StartsOpaque() && lastFrame_.StartsOpaque();
+  // (The last frame's images may be gone: its opacity was taken when it was drawn.)
+  const bool opaque = frame_.StartsOpaque();
+  const bool keepsPicture = app_ != nullptr && app_->ScreenKeepsPicture(screenImage_) && opaque && lastFrameOpaque_;
   if (!fullDrawDue_ && keepsPicture && frame_.SameAs(lastFrame_)) {
     ++framesUnchanged_;
     return false;
@@ -97,6 +98,7 @@ bool WidgetManager::DrawDirty() {
   }
   if (locked) app_->UnlockScreenSurface(screenImage_);
   std::swap(frame_, lastFrame_);
+  lastFrameOpaque_ = opaque;
   fullDrawDue_ = false;
   ++framesComposed_;
   return true;
