@@ -281,6 +281,14 @@ void DDImage::UpdateTransparencyFlags() {
   MemoryImage::UpdateTransparencyFlags();
 }
 
+bool DDImage::BltCopiesOpaque(Image* source) {
+  UpdateTransparencyFlags();
+  if (IsD3DTarget() || (display_ != nullptr && display_->is3D)) return false;
+  if (UsesMemoryPath()) return MemoryImage::BltCopiesOpaque(source);
+  const auto* memorySource = dynamic_cast<MemoryImage*>(source);
+  return surface_ != nullptr && !noSoftwareAccess && memorySource != nullptr && !memorySource->IsVolatile();
+}
+
 void DDImage::Create(int32_t width, int32_t height) {
   bits_.reset();
   width_ = width;

@@ -44,6 +44,9 @@ class DDImage : public MemoryImage {
   void OnBitsChanged() override;
   // Nothing while a surface exists (the surface holds no translucency).
   void UpdateTransparencyFlags() override;
+  // On the surface an opaque source is copied, unless it is volatile (blended pixel by pixel);
+  // the memory path follows the memory image's rule; a 3D target draws through the device.
+  bool BltCopiesOpaque(Image* source) override;
   // Unlike the memory image's, keeps the transparency flags.
   void Create(int32_t width, int32_t height) override;
   // Reads the pixels back from the surface when only the surface holds them (every pixel opaque).

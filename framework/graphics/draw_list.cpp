@@ -41,7 +41,7 @@ void DrawList::AddText(DrawOp op, const std::string& text) {
 }
 
 bool DrawList::StartsOpaque() const {
-  const Image* target = targets_[0];
+  Image* target = targets_[0];
   if (ops_.empty() || target == nullptr) return false;
   const DrawOp& first = ops_.front();
   if (first.target != 0 || first.drawMode != kDrawNormal || first.color.alpha < 255) return false;
@@ -52,9 +52,12 @@ bool DrawList::StartsOpaque() const {
     auto* source = dynamic_cast<MemoryImage*>(first.image);
     // Flags set by hand (forced) may not say what the pixels hold: only a scan counts.
     if (source == nullptr || source->ScanPending() || source->FlagsForced() || source->HasTransparent() ||
-        source->HasTranslucent()) {
+        source->HasTranslucent() || first.color != Color::White) {
       return false;
     }
+    // The target must take the pixels as they are: composed "over", an opaque pixel still lets
+    // what lay beneath show through by a step, and drawing the frame again would change it.
+    if (!target->BltCopiesOpaque(source)) return false;
     covered = Rect(first.rect.x, first.rect.y, first.source.width, first.source.height);
   } else {
     return false;

@@ -79,8 +79,10 @@ class DrawList {
   // Same operations and texts, and neither list unrepeatable.
   bool SameAs(const DrawList& other) const;
   // Whether drawing the list twice gives what drawing it once gives: its first operation covers
-  // the whole first target with opaque pixels, so nothing drawn after it depends on what the
-  // target held before. Only such a frame may be left undrawn, or drawn only where it changed.
+  // the whole first target with opaque pixels that the target takes as they are (an opaque fill,
+  // or a blit that the target copies), so nothing drawn after it depends on what the target held
+  // before. Only such a frame may be left undrawn, or drawn only where it changed. It asks the
+  // target as it stands, before the list is played.
   bool StartsOpaque() const;
   // Where this list, drawn over the picture that `last` drew, may leave other pixels than `last`
   // left: the bounds of the operations between the two lists' common start and common end, grown

@@ -49,6 +49,8 @@ void Image::BltMirrored(Image*, int32_t, int32_t, const Rect&, const Color&, int
 void Image::StretchBltMirrored(Image*, const Rect&, const Rect&, const Rect&, const Color&, int32_t,
                                bool) {}
 
+bool Image::BltCopiesOpaque(Image*) { return false; }
+
 Rect Image::GetCelRect(int32_t n) const {
   int32_t celWidth = GetCelWidth();
   int32_t celHeight = GetCelHeight();

@@ -57,6 +57,10 @@ class Image {
                            const Color& color, int32_t drawMode);
   virtual void StretchBltMirrored(Image* source, const Rect& destRect, const Rect& sourceRect,
                                   const Rect& clip, const Color& color, int32_t drawMode, bool fast);
+  // Whether a plain, uncoloured blit of `source`, which holds no transparent or translucent pixel,
+  // writes its pixels as they are, so that nothing this image held beneath shows through. False
+  // where that is not known.
+  virtual bool BltCopiesOpaque(Image* source);
 
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }

@@ -140,7 +140,7 @@ void MemoryImage::OnBitsChanged() {
 }
 
 const uint16_t* MemoryImage::GetDisplayColors16(const NativeDisplay* display) {
-  if (displayColors16_ != nullptr && displayColors16Change_ == changeCount_) return displayColors16_.get();
+  if (displayColors16_ != nullptr && displayColors16Change_ == GetChangeCount()) return displayColors16_.get();
   displayColors16_.reset();
   const uint32_t* colors = GetDisplayColors(display);
   if (colors == nullptr) return nullptr;
@@ -151,7 +151,7 @@ const uint16_t* MemoryImage::GetDisplayColors16(const NativeDisplay* display) {
   for (size_t i = 0; i < count; ++i) {
     displayColors16_[i] = static_cast<uint16_t>(colors[indices != nullptr ? indices[i] : i]);
   }
-  displayColors16Change_ = changeCount_;
+  displayColors16Change_ = GetChangeCount();
   return displayColors16_.get();
 }
 

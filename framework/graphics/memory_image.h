@@ -61,6 +61,8 @@ class MemoryImage : public Image {
   // Schedules a transparency scan, counts the change and frees the three caches.
   virtual void OnBitsChanged();
   virtual void UpdateTransparencyFlags();
+  // Only onto a destination flagged opaque: "over" weighs even an opaque source by 255 / 256.
+  bool BltCopiesOpaque(Image* source) override;
   // Frees the caches that depend on the display format (display colours, non-black runs).
   virtual void DeleteDisplayCaches();
   virtual void Clear();

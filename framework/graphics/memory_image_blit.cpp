@@ -151,4 +151,6 @@ void MemoryImage::Blt(Image* sourceImage, int32_t x, int32_t y, const Rect& sour
   OnBitsChanged();
 }
 
+bool MemoryImage::BltCopiesOpaque(Image*) { return !hasTransparent_ && !hasTranslucent_; }
+
 }  // namespace Frost

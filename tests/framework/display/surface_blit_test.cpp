@@ -47,6 +47,29 @@ TEST_F(DisplayTest, BlitStrategyTable) {
   }
 }
 
+// A screen that says an opaque blit replaces what it covers gives the same pixel whatever lay
+// beneath (a frame drawn over itself repeats); a volatile source is blended by its alpha even when
+// opaque, so it is not said to.
+TEST_F(DisplayTest, AnOpaqueBlitReplacesWhatItCoversUnlessTheSourceIsVolatile) {
+  for (int bits : {16, 32}) {
+    Start(bits);
+    for (bool isVolatile : {false, true}) {
+      auto source = Source({0xFF818DA8}, 1, 1);
+      source->SetVolatile(isVolatile);
+      uint32_t drawn[2] = {};
+      for (int k = 0; k < 2; ++k) {
+        auto dest = SurfaceImage(1, 1, k == 0 ? 0u : 0x00FFFFFFu & (bits == 16 ? 0xFFFFu : ~0u));
+        EXPECT_EQ(dest->BltCopiesOpaque(source.get()), !isVolatile) << bits << " " << isVolatile;
+        dest->Blt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, kDrawNormal);
+        drawn[k] = At(dest->PeekSurface(), 0, 0);
+      }
+      if (!isVolatile) {
+        EXPECT_EQ(drawn[0], drawn[1]) << bits;
+      }
+    }
+  }
+}
+
 TEST_F(DisplayTest, RunsCopiesKeysAndMirrors) {
   Start(16);
   // 300 opaque pixels then a transparent one: two copy runs (255 and 45), one skip.

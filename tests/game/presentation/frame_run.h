@@ -37,28 +37,40 @@ class ScreenWidget : public Frost::Widget {
 };
 
 // Runs frames of a screen through a widget manager into an 800x600 image, and draws each frame
-// whole into a second image as well (as every frame was drawn before frames were compared).
+// whole into a second image as well (as every frame was drawn before frames were compared): after
+// every frame the two must be equal.
 class FrameRun {
  public:
-  FrameRun(Frost::MemoryImage* screen, std::function<void(Frost::Graphics*)> draw) : screen_(screen), draw_(draw) {
+  // `replacing`: the screen is known to hold opaque pixels (as the display's screen is), so that a
+  // blit of an opaque image replaces what it held; otherwise it keeps the flags it has, and a
+  // memory image made by Create composes every blit "over" what it held.
+  FrameRun(Frost::MemoryImage* screen, std::function<void(Frost::Graphics*)> draw, bool replacing = true)
+      : screen_(screen), draw_(draw) {
     widget_.draw = std::move(draw);
+    if (replacing) screen->UpdateTransparencyFlags();
     // Drawn once aside first: an image's first draw may scan its pixels and take another path.
     Frost::MemoryImage aside(nullptr);
     aside.SetBits(screen->GetBits(), 800, 600);
     Frost::Graphics g(&aside);
     draw_(&g);
-    reference_.SetBits(screen->GetBits(), 800, 600);
+    // The reference starts as the screen: its pixels and its flags.
+    reference_.Create(800, 600);
+    std::copy(screen->GetBits(), screen->GetBits() + 800 * 600, reference_.GetBits());
+    if (!screen->HasTransparent() && !screen->HasTranslucent()) reference_.UpdateTransparencyFlags();
     manager_.SetScreenSize(800, 600);
     manager_.SetScreenImage(screen);
     manager_.AddWidget(&widget_);
   }
   ~FrameRun() { manager_.RemoveWidget(&widget_); }
-  // One update and draw pass: whether it drew.
+  // One update and draw pass: whether it drew. Drawn or not, the screen must show what drawing
+  // every frame whole shows.
   bool Frame() {
     manager_.UpdateAll();
     const bool drew = manager_.DrawDirty();
     Frost::Graphics g(&reference_);
     draw_(&g);
+    EXPECT_TRUE(SameAsDrawnWhole()) << "frame " << frames_;
+    ++frames_;
     return drew;
   }
   // Whether the screen shows what drawing every frame whole shows.
@@ -86,6 +98,7 @@ class FrameRun {
   KeepingHost host_;
   Frost::WidgetManager manager_{&host_};
   ScreenWidget widget_;
+  int frames_ = 0;
 };
 
 

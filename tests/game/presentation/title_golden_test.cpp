@@ -74,23 +74,26 @@ TEST_F(TitleGoldenTest, TitleWithTheLoadingBarDoneMatchesTheKeptImage) {
   EXPECT_EQ(Compare(), "");
 }
 
+// Each frame drawn as the board draws it shows what drawing every frame whole shows (FrameRun
+// holds the two equal after every frame).
 TEST_F(TitleGoldenTest, ThePulseOverTheFinishedBarReachesTheScreen) {
   FrameRun run(&screen_, [this](Frost::Graphics* g) { DrawTitleScreen(g, app_.get()); });
   EXPECT_TRUE(run.Frame());
-  EXPECT_EQ(Compare(), "");
   // The clock stands still: the pulse does not move.
   run.ExpectUnchangedFrameNotDrawn("title");
   win::SetManualClockMs(kKeptPhaseMs + 30);
   run.ExpectChangeDrawn("title, the pulse moved");
+  run.ExpectUnchangedFrameNotDrawn("title, the pulse moved");
 }
 
-// Open: a frame left undrawn shows what drawing it once showed, but drawing the same frame again
-// over itself changes a few hundred pixels of the bar (the blenders' path depends on what the
-// destination held), so the screen differs from one that drew every frame.
-TEST_F(TitleGoldenTest, DISABLED_FramesLeftUndrawnShowWhatDrawingEveryFrameShows) {
-  FrameRun run(&screen_, [this](Frost::Graphics* g) { DrawTitleScreen(g, app_.get()); });
-  for (int i = 0; i < 3; ++i) run.Frame();
-  EXPECT_TRUE(run.SameAsDrawnWhole());
+// A screen that composes even an opaque image "over" what it held (by 255 / 256) changes when the
+// same frame is drawn over itself: its frames are always drawn, and still show what drawing every
+// frame whole shows, the first as the kept image.
+TEST_F(TitleGoldenTest, AScreenThatComposesOverIsDrawnEveryFrame) {
+  FrameRun run(&screen_, [this](Frost::Graphics* g) { DrawTitleScreen(g, app_.get()); }, false);
+  EXPECT_TRUE(run.Frame());
+  EXPECT_EQ(Compare(), "");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(run.Frame()) << i;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The screens of the real data set drawn frame after frame through the widget manager, as the
 // board draws them: a frame that would not change is not drawn, and every kind of change (a hover,
-// a slider, a dialog opening, a map point's name) reaches the screen; the level map's with the
-// pixels of its kept golden image. The title: title_golden_test.cpp.
+// a slider, a dialog opening, a map point's name) reaches the screen, each frame with the pixels
+// that drawing every frame whole gives. The title: title_golden_test.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +16,6 @@
 #include "game/presentation/screens.h"
 #include "game/presentation/ui_draw.h"
 #include "support/fake_app_hooks.h"
-#include "support/golden_image.h"
 
 namespace {
 
@@ -109,8 +108,7 @@ TEST_F(UnchangedFrameScreensTest, LevelMapShowsTheNameOfThePointUnderThePointer)
   SetAppPointer(point.x, point.y);
   Game.PointerX = point.x;
   Game.PointerY = point.y;
-  EXPECT_TRUE(run.Frame());
-  EXPECT_EQ(Compare("level_map.png"), "");
+  run.ExpectChangeDrawn("level map, a point hovered");
   run.ExpectUnchangedFrameNotDrawn("level map, a point hovered");
 }
 
