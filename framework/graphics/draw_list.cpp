@@ -155,11 +155,21 @@ bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {
   }
   Rect changed;
   Rect bounds;
-  for (size_t i = start; i < count - end; ++i) {
-    if (Bounds(ops_[i], &bounds)) changed = Union(changed, bounds);
-  }
-  for (size_t i = start; i < lastCount - end; ++i) {
-    if (Bounds(last.ops_[i], &bounds)) changed = Union(changed, bounds);
+  if (count == lastCount) {
+    // Operation for operation: a pixel outside every differing one meets the same operations in
+    // the same order in both lists, so the equal ones between two that differ do not count.
+    for (size_t i = start; i < count - end; ++i) {
+      if (ops_[i] == last.ops_[i]) continue;
+      if (Bounds(ops_[i], &bounds)) changed = Union(changed, bounds);
+      if (Bounds(last.ops_[i], &bounds)) changed = Union(changed, bounds);
+    }
+  } else {
+    for (size_t i = start; i < count - end; ++i) {
+      if (Bounds(ops_[i], &bounds)) changed = Union(changed, bounds);
+    }
+    for (size_t i = start; i < lastCount - end; ++i) {
+      if (Bounds(last.ops_[i], &bounds)) changed = Union(changed, bounds);
+    }
   }
   // An operation that cannot be cut is drawn whole or not at all: one crossing the edge widens it.
   for (bool grown = true; grown && !changed.IsEmpty();) {

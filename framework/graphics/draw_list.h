@@ -85,7 +85,8 @@ class DrawList {
   // target as it stands, before the list is played.
   bool StartsOpaque() const;
   // Where this list, drawn over the picture that `last` drew, may leave other pixels than `last`
-  // left: the bounds of the operations between the two lists' common start and common end, grown
+  // left: the bounds of the operations between the two lists' common start and common end (of the
+  // ones that differ, when both lists are as long), grown
   // until no operation that cannot be cut exactly (anything but fills and plain blits) crosses its
   // edge. Every pixel outside meets the same operations in the same order. False when it cannot
   // be told: a text drawn by its font, or a target other than the first.

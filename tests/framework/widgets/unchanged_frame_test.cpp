@@ -231,6 +231,20 @@ TEST_F(UnchangedFrameTest, AChangedFrameIsDrawnOnlyWhereItDiffers) {
   std::vector<uint32_t> expected = Expected(before);
   expected[2] = 0xFFABCDEFu;
   EXPECT_EQ(FirstDifference(Pixels(*screen), expected), "");
+
+  // Two changes with an unchanged operation between them (the bar, between the sprite and the
+  // turned piece): the part of it outside both changes is not drawn again.
+  constexpr int kMarker = 31 * kWidth + 3;
+  scene.spriteX += 3;
+  scene.angle = 0.3;
+  screen->GetBits()[kMarker] = 0xFFABCDEFu;
+  const std::vector<uint32_t> beforeBoth = Pixels(*screen);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(screen->GetBits()[kMarker], 0xFFABCDEFu);
+  expected = Expected(beforeBoth);
+  expected[2] = 0xFFABCDEFu;
+  expected[kMarker] = 0xFFABCDEFu;
+  EXPECT_EQ(FirstDifference(Pixels(*screen), expected), "");
 }
 
 TEST_F(UnchangedFrameTest, AFrameThatDoesNotStartOpaqueIsDrawnEveryTime) {
