@@ -1,6 +1,6 @@
 // Row kernels of the memory-image blitters. Each kernel composes one row of n source pixels onto n
 // destination pixels; the blitters walk the rows. The reference kernels are the plain arithmetic;
-// the fast kernels (SSE2, or AVX2 where the processor has it) give the same bytes.
+// the fast kernels (SSE2, or AVX2 or AVX-512 where the processor has it) give the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,7 @@ const BlitRowKernels& FastBlitKernels();
 // The kernels the blitters use: the fast ones, unless a test chose the reference.
 const BlitRowKernels& ActiveBlitKernels();
 void UseReferenceBlitKernels(bool reference);
-// The name of the fast kernels' instruction set ("avx2" or "sse2").
+// The name of the fast kernels' instruction set ("avx512", "avx2" or "sse2").
 const char* FastBlitKernelsName();
 
 // Every fast variant this processor can run, for the tests that hold them against the reference.

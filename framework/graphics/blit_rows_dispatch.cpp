@@ -12,21 +12,36 @@ const BlitRowKernels& Kernels();
 namespace avx2 {
 const BlitRowKernels& Kernels();
 }
+namespace avx512 {
+const BlitRowKernels& Kernels();
+}
 
 namespace {
 
 std::atomic<bool> useReference{false};
 
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+
+bool HasAvx512() {
+  static const bool has =
+      HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
 }
 
 }  // namespace
 
-const BlitRowKernels& FastBlitKernels() { return HasAvx2() ? avx2::Kernels() : sse2::Kernels(); }
+const BlitRowKernels& FastBlitKernels() {
+  if (HasAvx512()) return avx512::Kernels();
+  return HasAvx2() ? avx2::Kernels() : sse2::Kernels();
+}
 
-const char* FastBlitKernelsName() { return HasAvx2() ? "avx2" : "sse2"; }
+const char* FastBlitKernelsName() {
+  if (HasAvx512()) return "avx512";
+  return HasAvx2() ? "avx2" : "sse2";
+}
 
 const BlitRowKernels& ActiveBlitKernels() {
   return useReference.load(std::memory_order_relaxed) ? ReferenceBlitKernels() : FastBlitKernels();
@@ -36,6 +51,9 @@ std::vector<NamedBlitKernels> RunnableFastBlitKernels() {
   std::vector<NamedBlitKernels> variants{{"sse2", &sse2::Kernels()}};
   if (HasAvx2()) {
     variants.push_back({"avx2", &avx2::Kernels()});
+  }
+  if (HasAvx512()) {
+    variants.push_back({"avx512", &avx512::Kernels()});
   }
   return variants;
 }

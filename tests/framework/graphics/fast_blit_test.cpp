@@ -120,23 +120,31 @@ TEST(FastBlitTest, BilinearRowMatchesTheReference) {
 
 TEST(FastBlitTest, OverHoldsForEveryAlphaPairAndChannelValue) {
   // All 256 x 256 pairs of source and destination alpha, each with every value of every source
-  // and destination channel (each pair's factor and alpha are worked without a division).
+  // and destination channel (each pair's factor and alpha are worked without a division). Laid
+  // out with one source alpha per run of 256 pixels (whole vectors of opaque and of transparent
+  // sources), and with one destination alpha per run (whole vectors onto an opaque destination).
   std::vector<uint32_t> src(256 * 256);
   std::vector<uint32_t> dst(256 * 256);
-  for (uint32_t v = 0; v < 256; ++v) {
-    for (uint32_t a = 0; a < 256; ++a) {
-      for (uint32_t d = 0; d < 256; ++d) {
-        const uint32_t w = (v + a + d) % 256;
-        src[a * 256 + d] = a << 24 | v << 16 | (255 - v) << 8 | w;
-        dst[a * 256 + d] = d << 24 | w << 16 | v << 8 | (255 - v);
+  for (bool sourceAlphaPerRun : {true, false}) {
+    for (uint32_t v = 0; v < 256; ++v) {
+      for (uint32_t a = 0; a < 256; ++a) {
+        for (uint32_t d = 0; d < 256; ++d) {
+          const uint32_t w = (v + a + d) % 256;
+          const size_t at = sourceAlphaPerRun ? a * 256 + d : d * 256 + a;
+          src[at] = a << 24 | v << 16 | (255 - v) << 8 | w;
+          dst[at] = d << 24 | w << 16 | v << 8 | (255 - v);
+        }
       }
-    }
-    std::vector<uint32_t> expected = dst;
-    Frost::ReferenceBlitKernels().over(expected.data(), src.data(), static_cast<int32_t>(src.size()));
-    for (const Frost::NamedBlitKernels& variant : Frost::RunnableFastBlitKernels()) {
-      std::vector<uint32_t> actual = dst;
-      variant.kernels->over(actual.data(), src.data(), static_cast<int32_t>(src.size()));
-      ASSERT_EQ(actual, expected) << variant.name << " channel value " << v;
+      std::vector<uint32_t> expected = dst;
+      Frost::ReferenceBlitKernels().over(expected.data(), src.data(),
+                                         static_cast<int32_t>(src.size()));
+      for (const Frost::NamedBlitKernels& variant : Frost::RunnableFastBlitKernels()) {
+        std::vector<uint32_t> actual = dst;
+        variant.kernels->over(actual.data(), src.data(), static_cast<int32_t>(src.size()));
+        ASSERT_EQ(actual, expected) << variant.name << " channel value " << v
+                                    << (sourceAlphaPerRun ? " (source" : " (destination")
+                                    << " alpha per run)";
+      }
     }
   }
 }
