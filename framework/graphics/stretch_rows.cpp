@@ -3,14 +3,16 @@
 // drawn row takes (kept in a ring), into planes of one channel for eight entries in 16-bit lanes;
 // the vertical pass sums a plane's exact 16 x 16-bit products into 32-bit lanes, and the
 // composition works eight pixels in 16-bit lanes (the alpha quotient in single precision, exact for
-// numbers this small). Taps whose weights could carry a sum past those lanes are left to the
-// reference.
+// numbers this small). A shrink sums the source rows of each drawn row first (16-bit lanes), then
+// takes the horizontal taps on those sums. Taps whose weights could carry a sum past those lanes
+// are left to the reference.
 #include "framework/graphics/stretch_rows.h"
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Frost {
 
@@ -108,6 +110,20 @@ inline void ComposeEight(uint32_t* dst, const __m128i low[4], const __m128i high
                    _mm_or_si128(_mm_and_si128(keptHigh, dHigh), _mm_andnot_si128(keptHigh, outHigh)));
 }
 
+// The group of eight entries from e composed onto out[e..], only its first width - e where the
+// row ends inside it.
+inline void ComposeGroup(uint32_t* out, int32_t e, int32_t width, const __m128i low[4], const __m128i high[4]) {
+  if (e + kGroup <= width) {
+    ComposeEight(out + e, low, high);
+    return;
+  }
+  uint32_t part[kGroup] = {};
+  const int32_t n = width - e;
+  std::copy(out + e, out + e + n, part);
+  ComposeEight(part, low, high);
+  std::copy(part, part + n, out + e);
+}
+
 // Two taps of an entry: source columns and their weights, one in each 16-bit half.
 struct TapPair {
   int32_t a, b;
@@ -136,6 +152,82 @@ void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Pl
   }
 }
 
+
+// The vertical pass first, for a shrink: each drawn row's source rows summed per column and
+// channel into 16-bit lanes (its weights sum to at most 256, so a sum is at most 65280), then the
+// horizontal taps on those sums into 32-bit lanes. The multiply-add takes signed lanes, so the
+// sums enter it less 32768 and each entry starts from 32768 times its weights.
+void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pairs, int32_t perEntry,
+                   const std::vector<uint32_t>& weightSums, int32_t width, int32_t columnLow, int32_t columnHigh,
+                   std::vector<StretchRowTap>::const_iterator tap) {
+  const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
+  const int32_t groups = (width + kGroup - 1) / kGroup;
+  const size_t areaWidth = static_cast<size_t>(job.plan->areaWidth);
+  std::vector<uint16_t> columns(areaWidth * 4, 0);  // blue, green, red, alpha of each column
+  std::vector<uint32_t> expanded(job.bits == nullptr ? areaWidth : 0);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  for (int32_t i = job.firstRow; i < job.endRow; ++i) {
+    for (; tap != rowTaps.end() && tap->entry < i + 1; ++tap) {
+    }
+    bool any = false;
+    for (; tap != rowTaps.end() && tap->entry == i + 1; ++tap) {
+      const size_t at = static_cast<size_t>(tap->sourceRow) * job.sourceStride;
+      const uint32_t* row = job.bits + at;
+      if (job.bits == nullptr) {
+        for (int32_t c = columnLow; c <= columnHigh; ++c) {
+          expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
+        }
+        row = expanded.data();
+      }
+      const __m128i w = _mm_set1_epi16(static_cast<int16_t>(tap->weight));
+      int32_t c = columnLow;
+      for (; c + 4 <= columnHigh + 1; c += 4) {
+        auto* sums = reinterpret_cast<__m128i*>(&columns[static_cast<size_t>(c) * 4]);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+        __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w);
+        __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w);
+        if (any) {
+          low = _mm_add_epi16(low, _mm_loadu_si128(sums));
+          high = _mm_add_epi16(high, _mm_loadu_si128(sums + 1));
+        }
+        _mm_storeu_si128(sums, low);
+        _mm_storeu_si128(sums + 1, high);
+      }
+      for (; c <= columnHigh; ++c) {
+        for (int ch = 0; ch < 4; ++ch) {
+          uint16_t& sum = columns[static_cast<size_t>(c) * 4 + static_cast<size_t>(ch)];
+          const auto part = static_cast<uint16_t>(((row[c] >> (ch * 8)) & 0xFF) * tap->weight);
+          sum = static_cast<uint16_t>(any ? sum + part : part);
+        }
+      }
+      any = true;
+    }
+    if (!any) {
+      continue;  // no source row: every sum is 0, which leaves the pixels as they are
+    }
+    uint32_t* out = job.dst + static_cast<size_t>(i - job.firstRow) * job.dstStride;
+    const TapPair* pair = pairs.data();
+    for (int32_t g = 0; g < groups; ++g) {
+      __m128i sums[kGroup];
+      for (int32_t k = 0; k < kGroup; ++k) {
+        __m128i sum = _mm_set1_epi32(static_cast<int32_t>(weightSums[static_cast<size_t>(g * kGroup + k)] << 15));
+        for (int32_t p = 0; p < perEntry; ++p, ++pair) {
+          const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&columns[static_cast<size_t>(pair->a) * 4]));
+          const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&columns[static_cast<size_t>(pair->b) * 4]));
+          sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_xor_si128(_mm_unpacklo_epi16(a, b), bias),
+                                                  _mm_set1_epi32(pair->weights)));
+        }
+        sums[k] = sum;
+      }
+      __m128i low[4], high[4];
+      Transpose(sums, low);
+      Transpose(sums + 4, high);
+      ComposeGroup(out, g * kGroup, width, low, high);
+    }
+  }
+}
+
 }  // namespace
 
 bool SmoothStretchFast(const SmoothStretchJob& job) {
@@ -150,7 +242,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   // so its channel sums fit 16 bits.
   std::vector<int32_t> counts(static_cast<size_t>(padded) + 1, 0);
   std::vector<uint32_t> weightSums(static_cast<size_t>(padded), 0);
-  for (const StretchTap& tap : *job.taps) {
+  for (const StretchTap& tap : job.plan->taps) {
     if (tap.entry >= from && tap.entry < to) {
       const size_t e = static_cast<size_t>(tap.entry - from);
       ++counts[e + 1];
@@ -167,7 +259,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   const int32_t perEntry = most;
   std::vector<TapPair> pairs(static_cast<size_t>(padded) * static_cast<size_t>(most), TapPair{0, 0, 0});
   std::fill(counts.begin(), counts.end(), 0);
-  for (const StretchTap& tap : *job.taps) {
+  for (const StretchTap& tap : job.plan->taps) {
     if (tap.entry >= from && tap.entry < to) {
       const size_t e = static_cast<size_t>(tap.entry - from);
       const int32_t k = counts[e]++;
@@ -183,10 +275,11 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   }
   // The vertical taps of the drawn rows: each row's weights sum to at most 256, so its alpha sum
   // stays at most 255. The ring holds as many source rows as one drawn row takes.
-  const std::vector<StretchRowTap>& rowTaps = *job.rowTaps;
+  const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
   auto firstTap = std::lower_bound(rowTaps.begin(), rowTaps.end(), job.firstRow + 1,
                                    [](const StretchRowTap& t, int32_t entry) { return t.entry < entry; });
   int32_t ringRows = 1;
+  int32_t lowest = INT32_MAX, highest = INT32_MIN;
   for (auto t = firstTap; t != rowTaps.end() && t->entry < job.endRow + 1;) {
     int32_t low = t->sourceRow, high = t->sourceRow;
     uint32_t sum = 0;
@@ -200,11 +293,27 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
       return false;
     }
     ringRows = std::max(ringRows, high - low + 1);
+    lowest = std::min(lowest, low);
+    highest = std::max(highest, high);
+  }
+  if (lowest <= highest && highest - lowest + 1 > job.endRow - job.firstRow) {
+    // Fewer drawn rows than the source rows they take: the vertical pass first.
+    int32_t columnLow = INT32_MAX, columnHigh = -1;
+    for (const StretchTap& t : job.plan->taps) {
+      if (t.entry >= from && t.entry < to) {
+        columnLow = std::min(columnLow, t.column);
+        columnHigh = std::max(columnHigh, t.column);
+      }
+    }
+    if (columnHigh >= 0) {
+      VerticalFirst(job, pairs, perEntry, weightSums, width, columnLow, columnHigh, firstTap);
+    }
+    return true;
   }
   const size_t rowPlanes = static_cast<size_t>(groups) * 4;  // blue, green, red, alpha of each group
   std::vector<Plane> ring(static_cast<size_t>(ringRows) * rowPlanes);
   std::vector<int32_t> held(static_cast<size_t>(ringRows), -1);
-  std::vector<uint32_t> expanded(job.bits == nullptr ? static_cast<size_t>(job.areaWidth) : 0);
+  std::vector<uint32_t> expanded(job.bits == nullptr ? static_cast<size_t>(job.plan->areaWidth) : 0);
   const __m128i zero = _mm_setzero_si128();
   auto horizontal = [&](int32_t sourceRow) -> const Plane* {
     const size_t slot = static_cast<size_t>(sourceRow % ringRows);
@@ -216,7 +325,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
     const size_t at = static_cast<size_t>(sourceRow) * job.sourceStride;
     const uint32_t* row = job.bits + at;
     if (job.bits == nullptr) {
-      for (int32_t c = 0; c < job.areaWidth; ++c) {
+      for (int32_t c = 0; c < job.plan->areaWidth; ++c) {
         expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
       }
       row = expanded.data();
@@ -263,16 +372,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
           high[c] = _mm_add_epi32(high[c], _mm_unpackhi_epi16(lo, hi));
         }
       }
-      const int32_t e = g * kGroup;
-      if (e + kGroup <= width) {
-        ComposeEight(out + e, low, high);
-      } else {
-        uint32_t part[kGroup] = {};
-        const int32_t n = width - e;
-        std::copy(out + e, out + e + n, part);
-        ComposeEight(part, low, high);
-        std::copy(part, part + n, out + e);
-      }
+      ComposeGroup(out, g * kGroup, width, low, high);
     }
   }
   return true;
