@@ -534,6 +534,8 @@ void SmoothStretchRows(const SurfaceAccess& s, MemoryImage* src, const NativeDis
   // each of their runs sums every source row.
   constexpr int32_t kBandPixels = 16384;
   bool fastPasses = &ActiveBlitKernels() != &ReferenceBlitKernels();
+  // The fast passes write display colours themselves where the display's channels are narrow.
+  job.display = NarrowChannels(display) ? &display : nullptr;
   int32_t bandRows = std::clamp(kBandPixels / shown.width, 1, shown.height);
   std::vector<uint32_t> band;
   std::vector<uint32_t> colors(static_cast<size_t>(shown.width));
@@ -541,24 +543,29 @@ void SmoothStretchRows(const SurfaceAccess& s, MemoryImage* src, const NativeDis
   for (int32_t row = firstRow; row < endRow;) {
     job.firstRow = row;
     job.endRow = std::min(endRow, row + bandRows);
-    band.assign(static_cast<size_t>(job.endRow - row) * job.dstStride, 0);
+    const size_t size = static_cast<size_t>(job.endRow - row) * job.dstStride;
+    job.display != nullptr ? band.resize(size) : band.assign(size, 0);
     job.dst = band.data();
     if (!fastPasses || !SmoothStretchFast(job)) {
       fastPasses = false;
+      job.display = nullptr;
       job.endRow = endRow;
       band.assign(static_cast<size_t>(job.endRow - row) * job.dstStride, 0);
       job.dst = band.data();
       SmoothStretchReference(job);
     }
     for (int32_t i = row; i < job.endRow; ++i) {
-      const uint32_t* argb = band.data() + static_cast<size_t>(i - row) * job.dstStride;
-      ToDisplayColors(argb, colors.data(), shown.width, display);
+      const uint32_t* line = band.data() + static_cast<size_t>(i - row) * job.dstStride;
+      if (job.display == nullptr) {
+        ToDisplayColors(line, colors.data(), shown.width, display);
+        line = colors.data();
+      }
       Pixel* out = s.Row<Pixel>(dest.y + d.y + i) + dest.x + shown.x;
       const int32_t n = shown.width;
       if (drawMode == kDrawNormal) {
-        white ? kernels.overRow(out, colors.data(), n, s) : kernels.colorizedRow(out, colors.data(), n, k, s);
+        white ? kernels.overRow(out, line, n, s) : kernels.colorizedRow(out, line, n, k, s);
       } else {
-        white ? kernels.addRow(out, colors.data(), n, s) : kernels.colorizedAddRow(out, colors.data(), n, k, s);
+        white ? kernels.addRow(out, line, n, s) : kernels.colorizedAddRow(out, line, n, k, s);
       }
     }
     row = job.endRow;

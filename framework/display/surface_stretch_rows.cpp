@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/stretch_rows.h"
 
 namespace Frost {
 
@@ -15,10 +16,8 @@ void ToDisplayColors(const uint32_t* argb, uint32_t* out, int32_t n, const Nativ
   const int32_t bits[3] = {display.redBits, display.greenBits, display.blueBits};
   const int32_t shifts[3] = {display.redShift, display.greenShift, display.blueShift};
   const int32_t masks[3] = {display.redMask, display.greenMask, display.blueMask};
-  bool narrow = true;
-  for (int c = 0; c < 3; ++c) narrow = narrow && bits[c] >= 0 && bits[c] <= 8 && shifts[c] >= 0 && shifts[c] < 32;
   int32_t i = 0;
-  if (narrow) {
+  if (NarrowChannels(display)) {
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128i one = _mm_set1_epi32(1);
     __m128i down[3], up[3], mask[3];

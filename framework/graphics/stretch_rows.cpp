@@ -110,17 +110,71 @@ inline void ComposeEight(uint32_t* dst, const __m128i low[4], const __m128i high
                    _mm_or_si128(_mm_and_si128(keptHigh, dHigh), _mm_andnot_si128(keptHigh, outHigh)));
 }
 
+// Where the composed pixels go: onto the destination's, or (display set) as the display colours
+// of pixels composed onto clear ones.
+struct Output {
+  const NativeDisplay* display;
+  __m128i down[3], up[3], mask[3];  // blue, green, red: shift counts and masks of the display
+};
+
+Output OutputFor(const NativeDisplay* display) {
+  Output o{};
+  o.display = display;
+  if (display != nullptr) {
+    const int32_t bits[3] = {display->blueBits, display->greenBits, display->redBits};
+    const int32_t shifts[3] = {display->blueShift, display->greenShift, display->redShift};
+    const int32_t masks[3] = {display->blueMask, display->greenMask, display->redMask};
+    for (int c = 0; c < 3; ++c) {
+      o.down[c] = _mm_cvtsi32_si128(16 - bits[c]);
+      o.up[c] = _mm_cvtsi32_si128(shifts[c]);
+      o.mask[c] = _mm_set1_epi32(masks[c]);
+    }
+  }
+  return o;
+}
+
+// Eight display colours from channel sums, as ComposeStretched onto a clear pixel (alpha a, each
+// channel min(v, 255) * 255 >> 8) and ToDisplayColor then make them: each channel c * (a + 1) >>
+// (16 - bits), placed; all in 16-bit lanes until placed. A pixel of alpha 0 comes out 0, as
+// channels below 256 shift to nothing.
+inline void DisplayEight(uint32_t* dst, const __m128i low[4], const __m128i high[4], const Output& o) {
+  const __m128i most = _mm_set1_epi16(255);
+  const __m128i a = _mm_packs_epi32(_mm_srli_epi32(low[3], 16), _mm_srli_epi32(high[3], 16));
+  const __m128i w = _mm_add_epi16(a, _mm_set1_epi16(1));
+  const __m128i zero = _mm_setzero_si128();
+  __m128i outLow = _mm_slli_epi32(_mm_unpacklo_epi16(a, zero), 24);
+  __m128i outHigh = _mm_slli_epi32(_mm_unpackhi_epi16(a, zero), 24);
+  for (int c = 0; c < 3; ++c) {
+    const __m128i value = _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(low[c], 16), _mm_srli_epi32(high[c], 16)), most);
+    const __m128i channel = _mm_srli_epi16(_mm_mullo_epi16(value, most), 8);
+    const __m128i premultiplied = _mm_srl_epi16(_mm_mullo_epi16(channel, w), o.down[c]);
+    outLow = _mm_or_si128(outLow, _mm_and_si128(_mm_sll_epi32(_mm_unpacklo_epi16(premultiplied, zero), o.up[c]), o.mask[c]));
+    outHigh = _mm_or_si128(outHigh, _mm_and_si128(_mm_sll_epi32(_mm_unpackhi_epi16(premultiplied, zero), o.up[c]), o.mask[c]));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), outLow);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), outHigh);
+}
+
+inline void ComposeOrDisplay(uint32_t* dst, const __m128i low[4], const __m128i high[4], const Output& o) {
+  if (o.display != nullptr) {
+    DisplayEight(dst, low, high, o);
+  } else {
+    ComposeEight(dst, low, high);
+  }
+}
+
 // The group of eight entries from e composed onto out[e..], only its first width - e where the
 // row ends inside it.
-inline void ComposeGroup(uint32_t* out, int32_t e, int32_t width, const __m128i low[4], const __m128i high[4]) {
+inline void ComposeGroup(uint32_t* out, int32_t e, int32_t width, const __m128i low[4], const __m128i high[4],
+                         const Output& o) {
   if (e + kGroup <= width) {
-    ComposeEight(out + e, low, high);
+    ComposeOrDisplay(out + e, low, high, o);
     return;
   }
   uint32_t part[kGroup] = {};
   const int32_t n = width - e;
   std::copy(out + e, out + e + n, part);
-  ComposeEight(part, low, high);
+  ComposeOrDisplay(part, low, high, o);
   std::copy(part, part + n, out + e);
 }
 
@@ -159,7 +213,7 @@ void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Pl
 // sums enter it less 32768 and each entry starts from 32768 times its weights.
 void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pairs, int32_t perEntry,
                    const std::vector<uint32_t>& weightSums, int32_t width, int32_t columnLow, int32_t columnHigh,
-                   std::vector<StretchRowTap>::const_iterator tap) {
+                   std::vector<StretchRowTap>::const_iterator tap, const Output& output) {
   const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
   const int32_t groups = (width + kGroup - 1) / kGroup;
   const size_t areaWidth = static_cast<size_t>(job.plan->areaWidth);
@@ -203,10 +257,12 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
       }
       any = true;
     }
-    if (!any) {
-      continue;  // no source row: every sum is 0, which leaves the pixels as they are
-    }
     uint32_t* out = job.dst + static_cast<size_t>(i - job.firstRow) * job.dstStride;
+    if (!any) {
+      // No source row: every sum is 0, which leaves the pixels as they are (clear ones are 0).
+      if (output.display != nullptr) std::fill(out, out + width, 0u);
+      continue;
+    }
     const TapPair* pair = pairs.data();
     for (int32_t g = 0; g < groups; ++g) {
       __m128i sums[kGroup];
@@ -223,7 +279,7 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
       __m128i low[4], high[4];
       Transpose(sums, low);
       Transpose(sums + 4, high);
-      ComposeGroup(out, g * kGroup, width, low, high);
+      ComposeGroup(out, g * kGroup, width, low, high, output);
     }
   }
 }
@@ -238,6 +294,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   }
   const int32_t groups = (width + kGroup - 1) / kGroup;
   const int32_t padded = groups * kGroup;
+  const Output output = OutputFor(job.display);
   // The horizontal taps of each drawn entry, in pairs. Each entry's weights sum to at most 257,
   // so its channel sums fit 16 bits.
   std::vector<int32_t> counts(static_cast<size_t>(padded) + 1, 0);
@@ -298,16 +355,14 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   }
   if (lowest <= highest && highest - lowest + 1 > job.endRow - job.firstRow) {
     // Fewer drawn rows than the source rows they take: the vertical pass first.
-    int32_t columnLow = INT32_MAX, columnHigh = -1;
+    int32_t columnLow = job.plan->areaWidth, columnHigh = -1;
     for (const StretchTap& t : job.plan->taps) {
       if (t.entry >= from && t.entry < to) {
         columnLow = std::min(columnLow, t.column);
         columnHigh = std::max(columnHigh, t.column);
       }
     }
-    if (columnHigh >= 0) {
-      VerticalFirst(job, pairs, perEntry, weightSums, width, columnLow, columnHigh, firstTap);
-    }
+    VerticalFirst(job, pairs, perEntry, weightSums, width, columnLow, columnHigh, firstTap, output);
     return true;
   }
   const size_t rowPlanes = static_cast<size_t>(groups) * 4;  // blue, green, red, alpha of each group
@@ -372,7 +427,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
           high[c] = _mm_add_epi32(high[c], _mm_unpackhi_epi16(lo, hi));
         }
       }
-      ComposeGroup(out, g * kGroup, width, low, high);
+      ComposeGroup(out, g * kGroup, width, low, high, output);
     }
   }
   return true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/native_display.h"
 #include "framework/graphics/stretch_map.h"
 
 namespace Frost {
@@ -50,7 +51,13 @@ struct SmoothStretchJob {
   uint32_t* dst;            // the pixel of the first drawn column and row
   size_t dstStride;         // destination pixels per row
   int32_t firstColumn, endColumn, firstRow, endRow;
+  // When set (a display whose channels are at most 8 bits wide, see NarrowChannels), the fast
+  // passes write every drawn pixel as the display colour of the pixel composed onto a clear one.
+  const NativeDisplay* display = nullptr;
 };
+
+// Whether every channel of the display is at most 8 bits wide, placed inside 32 bits.
+bool NarrowChannels(const NativeDisplay& display);
 
 // The job's source pointers for an image whose pixels are `bits` (or null) or a palette and
 // indices, `width` pixels a row: at the plan's area's top-left.

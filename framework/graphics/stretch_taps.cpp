@@ -112,6 +112,15 @@ SmoothStretchJob SmoothStretchJobFrom(const SmoothStretchTaps& plan, const uint3
   return job;
 }
 
+bool NarrowChannels(const NativeDisplay& display) {
+  const int32_t bits[3] = {display.redBits, display.greenBits, display.blueBits};
+  const int32_t shifts[3] = {display.redShift, display.greenShift, display.blueShift};
+  for (int c = 0; c < 3; ++c) {
+    if (bits[c] < 0 || bits[c] > 8 || shifts[c] < 0 || shifts[c] + bits[c] > 32) return false;
+  }
+  return true;
+}
+
 void SmoothStretchReference(const SmoothStretchJob& job) {
   const SmoothStretchTaps& plan = *job.plan;
   const int32_t entries = plan.destWidth + 4;

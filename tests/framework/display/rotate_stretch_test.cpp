@@ -283,7 +283,8 @@ TEST_F(StretchTest, FastStretchesMatchTheReference) {
 // The smooth stretch drawn straight onto the surface against the reference (through a temporary
 // image of the clipped size): surfaces wide enough that a stretch takes several bands of rows,
 // clips past the surface's edges on every side, up and down each way, a source with parts beyond
-// its image, palette sources, every colour and mode, at both depths.
+// its image, a column whose source is below a pixel wide (the reference passes), palette sources,
+// every colour and mode, at both depths (5-6-5, 5-5-5 and 8-8-8).
 TEST_F(StretchTest, SmoothStretchOnTheSurfaceMatchesTheReference) {
   std::mt19937 random(17);
   std::vector<uint32_t> pixels(150 * 61);
@@ -299,10 +300,11 @@ TEST_F(StretchTest, SmoothStretchOnTheSurfaceMatchesTheReference) {
       {Rect(-3, 2, 530, 36), Rect(0, 0, 150, 61), Rect(0, 0, 520, 40)},        // up across, down the rows
       {Rect(10, -9, 47, 50), Rect(3, 2, 140, 58), Rect(-9, -9, 700, 90)},      // down both ways
       {Rect(480, 20, 90, 19), Rect(-4, 50, 40, 30), Rect(0, 0, 520, 40)},      // a source past its image
+      {Rect(-30, -7, 700, 70), Rect(0, 0, 150, 61), Rect(3, 3, 1, 30)},        // a column from below a pixel
   };
   const Color colors[] = {Color::White, Color(255, 120, 40), Color(90, 200, 255, 128)};
-  for (int bits : {16, 32}) {
-    Start(bits);
+  for (int bits : {16, 15, 32}) {
+    Start(bits == 15 ? 16 : bits, bits == 15);
     auto source = Source(pixels, 150, 61);
     std::vector<uint32_t> few(64 * 20);
     for (size_t i = 0; i < few.size(); ++i) few[i] = pixels[i % 200];  // at most 200 colours
@@ -310,7 +312,7 @@ TEST_F(StretchTest, SmoothStretchOnTheSurfaceMatchesTheReference) {
     ASSERT_TRUE(palette->ConvertToPalette());
     for (const Color& color : colors) {
       for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
-        const auto drawn = DrawnBoth(520, 40, bits == 16 ? 0x5AEB : 0x80336699, [&](DDImage* dest) {
+        const auto drawn = DrawnBoth(520, 40, bits < 32 ? 0x5AEB : 0x80336699, [&](DDImage* dest) {
           for (const Case& c : cases) {
             dest->StretchBlt(source.get(), c.target, c.from, c.clip, color, mode, false);
             dest->StretchBlt(palette.get(), c.target, Rect(0, 0, 64, 20), c.clip, color, mode, false);
