@@ -207,18 +207,54 @@ void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Pl
 }
 
 
+// A pair of taps of the shrink's horizontal pass: its two columns and their weights, broadcast.
+struct ShrinkPair {
+  __m128i weights;
+  int32_t a, b;
+};
+
+// The horizontal taps of one row of column sums (biased, see VerticalFirst) onto its drawn
+// entries: kPairs pairs per entry (0: `count`).
+template <int32_t kPairs>
+void ShrinkRow(const uint16_t* columns, const ShrinkPair* pair, const Plane* starts, int32_t groups,
+               int32_t width, uint32_t* out, const Output& output, int32_t count = kPairs) {
+  for (int32_t g = 0; g < groups; ++g) {
+    __m128i sums[kGroup];
+    for (int32_t k = 0; k < kGroup; ++k) {
+      __m128i sum = starts[g * kGroup + k].v;
+      for (int32_t p = 0; p < (kPairs > 0 ? kPairs : count); ++p, ++pair) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + static_cast<size_t>(pair->a) * 4));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + static_cast<size_t>(pair->b) * 4));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair->weights));
+      }
+      sums[k] = sum;
+    }
+    __m128i low[4], high[4];
+    Transpose(sums, low);
+    Transpose(sums + 4, high);
+    ComposeGroup(out, g * kGroup, width, low, high, output);
+  }
+}
+
 // The vertical pass first, for a shrink: each drawn row's source rows summed per column and
 // channel into 16-bit lanes (its weights sum to at most 256, so a sum is at most 65280), then the
 // horizontal taps on those sums into 32-bit lanes. The multiply-add takes signed lanes, so the
-// sums enter it less 32768 and each entry starts from 32768 times its weights.
+// sums are kept less 32768 (the first row adds 32768, which wraps) and each entry starts from
+// 32768 times its weights.
 void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pairs, int32_t perEntry,
                    const std::vector<uint32_t>& weightSums, int32_t width, int32_t columnLow, int32_t columnHigh,
                    std::vector<StretchRowTap>::const_iterator tap, const Output& output) {
   const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
   const int32_t groups = (width + kGroup - 1) / kGroup;
   const size_t areaWidth = static_cast<size_t>(job.plan->areaWidth);
-  std::vector<uint16_t> columns(areaWidth * 4, 0);  // blue, green, red, alpha of each column
+  std::vector<uint16_t> columns(areaWidth * 4, 0x8000);  // blue, green, red, alpha of each column
   std::vector<uint32_t> expanded(job.bits == nullptr ? areaWidth : 0);
+  std::vector<ShrinkPair> shrinkPairs;
+  shrinkPairs.reserve(pairs.size());
+  for (const TapPair& pair : pairs) shrinkPairs.push_back(ShrinkPair{_mm_set1_epi32(pair.weights), pair.a, pair.b});
+  std::vector<Plane> starts;
+  starts.reserve(weightSums.size());
+  for (uint32_t sum : weightSums) starts.push_back(Plane{_mm_set1_epi32(static_cast<int32_t>(sum << 15))});
   const __m128i zero = _mm_setzero_si128();
   const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
   for (int32_t i = job.firstRow; i < job.endRow; ++i) {
@@ -239,20 +275,16 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
       for (; c + 4 <= columnHigh + 1; c += 4) {
         auto* sums = reinterpret_cast<__m128i*>(&columns[static_cast<size_t>(c) * 4]);
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-        __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w);
-        __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w);
-        if (any) {
-          low = _mm_add_epi16(low, _mm_loadu_si128(sums));
-          high = _mm_add_epi16(high, _mm_loadu_si128(sums + 1));
-        }
-        _mm_storeu_si128(sums, low);
-        _mm_storeu_si128(sums + 1, high);
+        const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w);
+        const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w);
+        _mm_storeu_si128(sums, _mm_add_epi16(low, any ? _mm_loadu_si128(sums) : bias));
+        _mm_storeu_si128(sums + 1, _mm_add_epi16(high, any ? _mm_loadu_si128(sums + 1) : bias));
       }
       for (; c <= columnHigh; ++c) {
         for (int ch = 0; ch < 4; ++ch) {
           uint16_t& sum = columns[static_cast<size_t>(c) * 4 + static_cast<size_t>(ch)];
           const auto part = static_cast<uint16_t>(((row[c] >> (ch * 8)) & 0xFF) * tap->weight);
-          sum = static_cast<uint16_t>(any ? sum + part : part);
+          sum = static_cast<uint16_t>(part + (any ? sum : 0x8000));
         }
       }
       any = true;
@@ -263,23 +295,19 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
       if (output.display != nullptr) std::fill(out, out + width, 0u);
       continue;
     }
-    const TapPair* pair = pairs.data();
-    for (int32_t g = 0; g < groups; ++g) {
-      __m128i sums[kGroup];
-      for (int32_t k = 0; k < kGroup; ++k) {
-        __m128i sum = _mm_set1_epi32(static_cast<int32_t>(weightSums[static_cast<size_t>(g * kGroup + k)] << 15));
-        for (int32_t p = 0; p < perEntry; ++p, ++pair) {
-          const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&columns[static_cast<size_t>(pair->a) * 4]));
-          const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&columns[static_cast<size_t>(pair->b) * 4]));
-          sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_xor_si128(_mm_unpacklo_epi16(a, b), bias),
-                                                  _mm_set1_epi32(pair->weights)));
-        }
-        sums[k] = sum;
-      }
-      __m128i low[4], high[4];
-      Transpose(sums, low);
-      Transpose(sums + 4, high);
-      ComposeGroup(out, g * kGroup, width, low, high, output);
+    switch (perEntry) {
+      case 1:
+        ShrinkRow<1>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output);
+        break;
+      case 2:
+        ShrinkRow<2>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output);
+        break;
+      case 3:
+        ShrinkRow<3>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output);
+        break;
+      default:
+        ShrinkRow<0>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output, perEntry);
+        break;
     }
   }
 }
