@@ -49,11 +49,11 @@ inline void Transpose(const __m128i in[4], __m128i out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = _mm_castps_si128(rows[c]);
 }
 
-// Eight 32-bit values of at most 65535 as 16-bit lanes.
-inline __m128i PackUnsigned(__m128i low, __m128i high) {
+// Eight 32-bit values of at most 65535 as 16-bit lanes less 32768 (signed), as the multiply-add
+// takes them.
+inline __m128i PackBiased(__m128i low, __m128i high) {
   const __m128i bias = _mm_set1_epi32(0x8000);
-  return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias)),
-                       _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+  return _mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias));
 }
 
 // One channel of eight pixels from its four-lane halves, each a byte in bits 8c..8c+7.
@@ -202,7 +202,7 @@ void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Pl
     __m128i low[4], high[4];
     Transpose(sums, low);
     Transpose(sums + 4, high);
-    for (int c = 0; c < 4; ++c) planes[g * 4 + c].v = PackUnsigned(low[c], high[c]);
+    for (int c = 0; c < 4; ++c) planes[g * 4 + c].v = PackBiased(low[c], high[c]);
   }
 }
 
@@ -397,7 +397,6 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   std::vector<Plane> ring(static_cast<size_t>(ringRows) * rowPlanes);
   std::vector<int32_t> held(static_cast<size_t>(ringRows), -1);
   std::vector<uint32_t> expanded(job.bits == nullptr ? static_cast<size_t>(job.plan->areaWidth) : 0);
-  const __m128i zero = _mm_setzero_si128();
   auto horizontal = [&](int32_t sourceRow) -> const Plane* {
     const size_t slot = static_cast<size_t>(sourceRow % ringRows);
     Plane* planes = &ring[slot * rowPlanes];
@@ -429,30 +428,44 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
     }
     return planes;
   };
-  std::vector<const Plane*> sources;
-  std::vector<Plane> weights;
+  // A drawn row's taps in pairs: two rows of planes and their weights, one in each 16-bit half of
+  // the multiply-add's lanes; each sum starts from 32768 times the row's weights.
+  struct RowPair {
+    const Plane* a;
+    const Plane* b;
+    __m128i weights;
+  };
+  std::vector<RowPair> rowPairs;
   auto tap = firstTap;
   for (int32_t i = job.firstRow; i < job.endRow; ++i) {
-    sources.clear();
-    weights.clear();
+    rowPairs.clear();
+    uint32_t total = 0;
     for (; tap != rowTaps.end() && tap->entry < i + 1; ++tap) {
     }
     for (; tap != rowTaps.end() && tap->entry == i + 1; ++tap) {
-      sources.push_back(horizontal(tap->sourceRow));
-      weights.push_back(Plane{_mm_set1_epi16(static_cast<int16_t>(tap->weight))});
+      const Plane* planes = horizontal(tap->sourceRow);
+      total += tap->weight;
+      if (!rowPairs.empty() && rowPairs.back().b == nullptr) {
+        rowPairs.back().b = planes;
+        rowPairs.back().weights = _mm_or_si128(rowPairs.back().weights, _mm_set1_epi32(static_cast<int32_t>(tap->weight << 16)));
+      } else {
+        rowPairs.push_back(RowPair{planes, nullptr, _mm_set1_epi32(static_cast<int32_t>(tap->weight))});
+      }
     }
+    if (!rowPairs.empty() && rowPairs.back().b == nullptr) rowPairs.back().b = rowPairs.back().a;  // weight 0
+    const __m128i start = _mm_set1_epi32(static_cast<int32_t>(total << 15));
     uint32_t* out = job.dst + static_cast<size_t>(i - job.firstRow) * job.dstStride;
     for (int32_t g = 0; g < groups; ++g) {
-      // Each channel's 32-bit sums over the row's taps: exact 16 x 16-bit products.
+      // Each channel's 32-bit sums over the row's taps, two taps a multiply-add.
       __m128i low[4], high[4];
       for (int c = 0; c < 4; ++c) {
-        low[c] = zero;
-        high[c] = zero;
-        for (size_t t = 0; t < sources.size(); ++t) {
-          const __m128i h = sources[t][static_cast<size_t>(g) * 4 + static_cast<size_t>(c)].v;
-          const __m128i lo = _mm_mullo_epi16(h, weights[t].v), hi = _mm_mulhi_epu16(h, weights[t].v);
-          low[c] = _mm_add_epi32(low[c], _mm_unpacklo_epi16(lo, hi));
-          high[c] = _mm_add_epi32(high[c], _mm_unpackhi_epi16(lo, hi));
+        low[c] = start;
+        high[c] = start;
+        const size_t at = static_cast<size_t>(g) * 4 + static_cast<size_t>(c);
+        for (const RowPair& pair : rowPairs) {
+          const __m128i ha = pair.a[at].v, hb = pair.b[at].v;
+          low[c] = _mm_add_epi32(low[c], _mm_madd_epi16(_mm_unpacklo_epi16(ha, hb), pair.weights));
+          high[c] = _mm_add_epi32(high[c], _mm_madd_epi16(_mm_unpackhi_epi16(ha, hb), pair.weights));
         }
       }
       ComposeGroup(out, g * kGroup, width, low, high, output);
