@@ -45,23 +45,35 @@ void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rec
   if (fast) {
     if (color == Color::White && &ActiveBlitKernels() != &ReferenceBlitKernels()) {
       // The source column of each drawn column worked out once; each row's samples are gathered
-      // and composed by the "over" row kernel.
+      // (and kept for the next row when it takes the same source row) and composed by the "over"
+      // row kernel.
       double stepX = s.width / d.width;
       double stepY = s.height / d.height;
-      std::vector<int64_t> columns;
+      std::vector<uint32_t> columns;
       for (int32_t j = firstColumn; j < endColumn; ++j) {
-        columns.push_back(std::clamp<int64_t>(static_cast<int64_t>(s.x + j * stepX), 0, source->width_ - 1));
+        columns.push_back(static_cast<uint32_t>(
+            std::clamp<int64_t>(static_cast<int64_t>(s.x + j * stepX), 0, source->width_ - 1)));
       }
+      const auto n = static_cast<int32_t>(columns.size());
       std::vector<uint32_t> samples(columns.size());
       const uint32_t* direct = source->GetSourceBits();
+      const uint32_t* palette = source->GetPalette();
+      const uint8_t* indices = source->GetIndices();
+      int64_t gathered = -1;
       for (int32_t i = firstRow; i < endRow; ++i) {
         const int64_t sy = std::clamp<int64_t>(static_cast<int64_t>(s.y + i * stepY), 0, source->height_ - 1);
-        const size_t row = static_cast<size_t>(sy) * stride;
-        for (size_t k = 0; k < columns.size(); ++k) {
-          const size_t at = row + static_cast<size_t>(columns[k]);
-          samples[k] = direct != nullptr ? direct[at] : source->PixelAt(at);
+        if (sy != gathered) {
+          gathered = sy;
+          const size_t row = static_cast<size_t>(sy) * stride;
+          if (direct != nullptr) {
+            for (int32_t k = 0; k < n; ++k) samples[static_cast<size_t>(k)] = direct[row + columns[static_cast<size_t>(k)]];
+          } else {
+            for (int32_t k = 0; k < n; ++k) {
+              samples[static_cast<size_t>(k)] = palette[indices[row + columns[static_cast<size_t>(k)]]];
+            }
+          }
         }
-        ActiveBlitKernels().over(&dstAt(firstColumn, i), samples.data(), static_cast<int32_t>(samples.size()));
+        ActiveBlitKernels().over(&dstAt(firstColumn, i), samples.data(), n);
       }
     } else if (color == Color::White) {
       double stepX = s.width / d.width;
