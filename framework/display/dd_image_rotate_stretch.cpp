@@ -8,7 +8,10 @@
 #include "framework/display/surface_access.h"
 #include "framework/display/surface_blit_rows.h"
 #include "framework/display/surface_rotate_rows.h"
+#include "framework/display/surface_stretch_rows.h"
+#include "framework/graphics/blit_rows.h"
 #include "framework/graphics/stretch_map.h"
+#include "framework/graphics/stretch_rows.h"
 
 namespace Frost {
 namespace {
@@ -453,15 +456,18 @@ void FastStretch(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* 
   const int32_t c0 = std::max(dest.x, 0);
   const int32_t c1 = std::min(dest.x + dest.width, s.width);
   if (c0 >= c1) return;
-  std::vector<size_t> columns;
+  std::vector<uint32_t> columns;
   for (int32_t column = c0; column < c1; ++column) {
     const int64_t i = mirrored ? dest.x + dest.width - 1 - column : column - dest.x;
     const int64_t u = static_cast<int64_t>(from.x * 65536) + i * us;
-    columns.push_back(static_cast<size_t>(std::clamp<int32_t>(static_cast<int32_t>(u >> 16), 0, width - 1)));
+    columns.push_back(static_cast<uint32_t>(std::clamp<int32_t>(static_cast<int32_t>(u >> 16), 0, width - 1)));
   }
-  // Plain normal samples are the over rule: a row gathers them for the over row kernel.
+  // Plain normal samples are the over rule: a row gathers them for the over row kernel, and rows
+  // from the same source row keep the gathered samples.
   const bool byRow = drawMode == kDrawNormal && white && !UsingReferenceSurfaceKernels();
   std::vector<uint32_t> samples(byRow ? columns.size() : 0);
+  const auto n = static_cast<int32_t>(columns.size());
+  int32_t gathered = -1;
   auto v = static_cast<int64_t>(from.y * 65536);
   for (int32_t j = 0; j < dest.height; ++j, v += vs) {
     const int32_t row = dest.y + j;
@@ -469,16 +475,100 @@ void FastStretch(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* 
     const int32_t sy = std::clamp<int32_t>(static_cast<int32_t>(v >> 16), 0, height - 1);
     const size_t origin = static_cast<size_t>(sy) * static_cast<size_t>(width);
     Pixel* out = s.Row<Pixel>(row) + c0;
-    for (size_t k = 0; k < columns.size(); ++k) {
-      const size_t at = origin + columns[k];
-      const uint32_t p = indices != nullptr ? colors[indices[at]] : colors[at];
-      if (byRow) {
-        samples[k] = p;
+    if (byRow) {
+      if (sy != gathered) {
+        gathered = sy;
+        if (indices != nullptr) {
+          const uint8_t* line = indices + origin;
+          for (int32_t k = 0; k < n; ++k) samples[static_cast<size_t>(k)] = colors[line[columns[static_cast<size_t>(k)]]];
+        } else {
+          const uint32_t* line = colors + origin;
+          for (int32_t k = 0; k < n; ++k) samples[static_cast<size_t>(k)] = line[columns[static_cast<size_t>(k)]];
+        }
+      }
+      FastKernels<Pixel>().overRow(out, samples.data(), n, s);
+      continue;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      const size_t at = origin + columns[static_cast<size_t>(k)];
+      StretchPixel<Pixel>(out + k, indices != nullptr ? colors[indices[at]] : colors[at], drawMode, white, f, ca, s);
+    }
+  }
+}
+
+// The smooth stretch drawn straight onto the surface: what the memory image's smooth stretch makes
+// in a transparent image of the clipped destination's size, a band of rows at a time and only
+// the part on the surface, turned into display colours and drawn by the row kernels a blit of
+// that image takes (each writes what the run walks write).
+template <typename Pixel>
+void SmoothStretchRows(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay& display, const Rect& dest,
+                       const Rect& destRect, const Rect& sourceRect, const Color& color, int32_t drawMode) {
+  if (drawMode != kDrawNormal && drawMode != kDrawAdditive) return;
+  const Rect within = sourceRect.Intersection(Rect(0, 0, src->GetWidth(), src->GetHeight()));
+  Rect d;
+  SourceRectF from;
+  if (within.IsEmpty() ||
+      !StretchMapRects(within, Rect(0, 0, dest.width, dest.height),
+                       Rect(destRect.x - dest.x, destRect.y - dest.y, destRect.width, destRect.height), &d, &from) ||
+      !src->HasSourcePixels()) {
+    return;
+  }
+  // The part of the image's rectangle that lands on the surface.
+  const Rect shown = d.Intersection(Rect(-dest.x, -dest.y, s.width, s.height));
+  SmoothStretchTaps plan;
+  if (shown.IsEmpty() || !PlanSmoothStretch(from, d.width, d.height, src->GetWidth(), src->GetHeight(), &plan)) {
+    return;
+  }
+  SmoothStretchJob job =
+      SmoothStretchJobFrom(plan, src->GetSourceBits(), src->GetPalette(), src->GetIndices(), src->GetWidth());
+  job.dstStride = static_cast<size_t>(shown.width);
+  job.firstColumn = shown.x - d.x;
+  job.endColumn = job.firstColumn + shown.width;
+  const bool white = color == Color::White;
+  const auto ca = static_cast<uint32_t>(color.alpha);
+  const SurfaceColor k{{static_cast<uint32_t>(color.red) * ca / 255, static_cast<uint32_t>(color.green) * ca / 255,
+                        static_cast<uint32_t>(color.blue) * ca / 255},
+                       ca};
+  const SurfaceRowKernels<Pixel>& kernels = FastKernels<Pixel>();
+  // Bands small enough to stay in the cache; the reference passes take all rows at once, since
+  // each of their runs sums every source row.
+  constexpr int32_t kBandPixels = 16384;
+  bool fastPasses = &ActiveBlitKernels() != &ReferenceBlitKernels();
+  // The fast passes write display colours themselves where the display's channels are narrow.
+  job.display = NarrowChannels(display) ? &display : nullptr;
+  int32_t bandRows = std::clamp(kBandPixels / shown.width, 1, shown.height);
+  std::vector<uint32_t> band;
+  std::vector<uint32_t> colors(static_cast<size_t>(shown.width));
+  const int32_t firstRow = shown.y - d.y, endRow = firstRow + shown.height;
+  for (int32_t row = firstRow; row < endRow;) {
+    job.firstRow = row;
+    job.endRow = std::min(endRow, row + bandRows);
+    const size_t size = static_cast<size_t>(job.endRow - row) * job.dstStride;
+    job.display != nullptr ? band.resize(size) : band.assign(size, 0);
+    job.dst = band.data();
+    if (!fastPasses || !SmoothStretchFast(job)) {
+      fastPasses = false;
+      job.display = nullptr;
+      job.endRow = endRow;
+      band.assign(static_cast<size_t>(job.endRow - row) * job.dstStride, 0);
+      job.dst = band.data();
+      SmoothStretchReference(job);
+    }
+    for (int32_t i = row; i < job.endRow; ++i) {
+      const uint32_t* line = band.data() + static_cast<size_t>(i - row) * job.dstStride;
+      if (job.display == nullptr) {
+        ToDisplayColors(line, colors.data(), shown.width, display);
+        line = colors.data();
+      }
+      Pixel* out = s.Row<Pixel>(dest.y + d.y + i) + dest.x + shown.x;
+      const int32_t n = shown.width;
+      if (drawMode == kDrawNormal) {
+        white ? kernels.overRow(out, line, n, s) : kernels.colorizedRow(out, line, n, k, s);
       } else {
-        StretchPixel<Pixel>(out + k, p, drawMode, white, f, ca, s);
+        white ? kernels.addRow(out, line, n, s) : kernels.colorizedAddRow(out, line, n, k, s);
       }
     }
-    if (byRow) FastKernels<Pixel>().overRow(out, samples.data(), static_cast<int32_t>(samples.size()), s);
+    row = job.endRow;
   }
 }
 
@@ -600,7 +690,18 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
     MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, false);
     return;
   }
-  // Resample into a temporary image of the clipped size, then draw it with colour and mode.
+  if (!UsingReferenceSurfaceKernels()) {
+    if (src != nullptr && !noSoftwareAccess && LockSurface()) {
+      const SurfaceAccess s = MakeSurfaceAccess(lockDesc_, *display_);
+      s.bitCount == 16 ? SmoothStretchRows<uint16_t>(s, src, *display_, dest, destRect, sourceRect, color, drawMode)
+                       : SmoothStretchRows<uint32_t>(s, src, *display_, dest, destRect, sourceRect, color, drawMode);
+      UnlockSurface();
+    }
+    FreeMemoryCopies();
+    return;
+  }
+  // The reference: resample into a temporary image of the clipped size, then draw it with colour
+  // and mode.
   MemoryImage scaled(GetApplication());
   scaled.Create(dest.width, dest.height);
   scaled.StretchBlt(source, Rect(destRect.x - dest.x, destRect.y - dest.y, destRect.width, destRect.height),

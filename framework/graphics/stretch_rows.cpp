@@ -3,14 +3,16 @@
 // drawn row takes (kept in a ring), into planes of one channel for eight entries in 16-bit lanes;
 // the vertical pass sums a plane's exact 16 x 16-bit products into 32-bit lanes, and the
 // composition works eight pixels in 16-bit lanes (the alpha quotient in single precision, exact for
-// numbers this small). Taps whose weights could carry a sum past those lanes are left to the
-// reference.
+// numbers this small). A shrink sums the source rows of each drawn row first (16-bit lanes), then
+// takes the horizontal taps on those sums. Taps whose weights could carry a sum past those lanes
+// are left to the reference.
 #include "framework/graphics/stretch_rows.h"
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Frost {
 
@@ -47,11 +49,11 @@ inline void Transpose(const __m128i in[4], __m128i out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = _mm_castps_si128(rows[c]);
 }
 
-// Eight 32-bit values of at most 65535 as 16-bit lanes.
-inline __m128i PackUnsigned(__m128i low, __m128i high) {
+// Eight 32-bit values of at most 65535 as 16-bit lanes less 32768 (signed), as the multiply-add
+// takes them.
+inline __m128i PackBiased(__m128i low, __m128i high) {
   const __m128i bias = _mm_set1_epi32(0x8000);
-  return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias)),
-                       _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+  return _mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias));
 }
 
 // One channel of eight pixels from its four-lane halves, each a byte in bits 8c..8c+7.
@@ -108,6 +110,74 @@ inline void ComposeEight(uint32_t* dst, const __m128i low[4], const __m128i high
                    _mm_or_si128(_mm_and_si128(keptHigh, dHigh), _mm_andnot_si128(keptHigh, outHigh)));
 }
 
+// Where the composed pixels go: onto the destination's, or (display set) as the display colours
+// of pixels composed onto clear ones.
+struct Output {
+  const NativeDisplay* display;
+  __m128i down[3], up[3], mask[3];  // blue, green, red: shift counts and masks of the display
+};
+
+Output OutputFor(const NativeDisplay* display) {
+  Output o{};
+  o.display = display;
+  if (display != nullptr) {
+    const int32_t bits[3] = {display->blueBits, display->greenBits, display->redBits};
+    const int32_t shifts[3] = {display->blueShift, display->greenShift, display->redShift};
+    const int32_t masks[3] = {display->blueMask, display->greenMask, display->redMask};
+    for (int c = 0; c < 3; ++c) {
+      o.down[c] = _mm_cvtsi32_si128(16 - bits[c]);
+      o.up[c] = _mm_cvtsi32_si128(shifts[c]);
+      o.mask[c] = _mm_set1_epi32(masks[c]);
+    }
+  }
+  return o;
+}
+
+// Eight display colours from channel sums, as ComposeStretched onto a clear pixel (alpha a, each
+// channel min(v, 255) * 255 >> 8) and ToDisplayColor then make them: each channel c * (a + 1) >>
+// (16 - bits), placed; all in 16-bit lanes until placed. A pixel of alpha 0 comes out 0, as
+// channels below 256 shift to nothing.
+inline void DisplayEight(uint32_t* dst, const __m128i low[4], const __m128i high[4], const Output& o) {
+  const __m128i most = _mm_set1_epi16(255);
+  const __m128i a = _mm_packs_epi32(_mm_srli_epi32(low[3], 16), _mm_srli_epi32(high[3], 16));
+  const __m128i w = _mm_add_epi16(a, _mm_set1_epi16(1));
+  const __m128i zero = _mm_setzero_si128();
+  __m128i outLow = _mm_slli_epi32(_mm_unpacklo_epi16(a, zero), 24);
+  __m128i outHigh = _mm_slli_epi32(_mm_unpackhi_epi16(a, zero), 24);
+  for (int c = 0; c < 3; ++c) {
+    const __m128i value = _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(low[c], 16), _mm_srli_epi32(high[c], 16)), most);
+    const __m128i channel = _mm_srli_epi16(_mm_mullo_epi16(value, most), 8);
+    const __m128i premultiplied = _mm_srl_epi16(_mm_mullo_epi16(channel, w), o.down[c]);
+    outLow = _mm_or_si128(outLow, _mm_and_si128(_mm_sll_epi32(_mm_unpacklo_epi16(premultiplied, zero), o.up[c]), o.mask[c]));
+    outHigh = _mm_or_si128(outHigh, _mm_and_si128(_mm_sll_epi32(_mm_unpackhi_epi16(premultiplied, zero), o.up[c]), o.mask[c]));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), outLow);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), outHigh);
+}
+
+inline void ComposeOrDisplay(uint32_t* dst, const __m128i low[4], const __m128i high[4], const Output& o) {
+  if (o.display != nullptr) {
+    DisplayEight(dst, low, high, o);
+  } else {
+    ComposeEight(dst, low, high);
+  }
+}
+
+// The group of eight entries from e composed onto out[e..], only its first width - e where the
+// row ends inside it.
+inline void ComposeGroup(uint32_t* out, int32_t e, int32_t width, const __m128i low[4], const __m128i high[4],
+                         const Output& o) {
+  if (e + kGroup <= width) {
+    ComposeOrDisplay(out + e, low, high, o);
+    return;
+  }
+  uint32_t part[kGroup] = {};
+  const int32_t n = width - e;
+  std::copy(out + e, out + e + n, part);
+  ComposeOrDisplay(part, low, high, o);
+  std::copy(part, part + n, out + e);
+}
+
 // Two taps of an entry: source columns and their weights, one in each 16-bit half.
 struct TapPair {
   int32_t a, b;
@@ -132,7 +202,113 @@ void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Pl
     __m128i low[4], high[4];
     Transpose(sums, low);
     Transpose(sums + 4, high);
-    for (int c = 0; c < 4; ++c) planes[g * 4 + c].v = PackUnsigned(low[c], high[c]);
+    for (int c = 0; c < 4; ++c) planes[g * 4 + c].v = PackBiased(low[c], high[c]);
+  }
+}
+
+
+// A pair of taps of the shrink's horizontal pass: its two columns and their weights, broadcast.
+struct ShrinkPair {
+  __m128i weights;
+  int32_t a, b;
+};
+
+// The horizontal taps of one row of column sums (biased, see VerticalFirst) onto its drawn
+// entries: kPairs pairs per entry (0: `count`).
+template <int32_t kPairs>
+void ShrinkRow(const uint16_t* columns, const ShrinkPair* pair, const Plane* starts, int32_t groups,
+               int32_t width, uint32_t* out, const Output& output, int32_t count = kPairs) {
+  for (int32_t g = 0; g < groups; ++g) {
+    __m128i sums[kGroup];
+    for (int32_t k = 0; k < kGroup; ++k) {
+      __m128i sum = starts[g * kGroup + k].v;
+      for (int32_t p = 0; p < (kPairs > 0 ? kPairs : count); ++p, ++pair) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + static_cast<size_t>(pair->a) * 4));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + static_cast<size_t>(pair->b) * 4));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair->weights));
+      }
+      sums[k] = sum;
+    }
+    __m128i low[4], high[4];
+    Transpose(sums, low);
+    Transpose(sums + 4, high);
+    ComposeGroup(out, g * kGroup, width, low, high, output);
+  }
+}
+
+// The vertical pass first, for a shrink: each drawn row's source rows summed per column and
+// channel into 16-bit lanes (its weights sum to at most 256, so a sum is at most 65280), then the
+// horizontal taps on those sums into 32-bit lanes. The multiply-add takes signed lanes, so the
+// sums are kept less 32768 (the first row adds 32768, which wraps) and each entry starts from
+// 32768 times its weights.
+void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pairs, int32_t perEntry,
+                   const std::vector<uint32_t>& weightSums, int32_t width, int32_t columnLow, int32_t columnHigh,
+                   std::vector<StretchRowTap>::const_iterator tap, const Output& output) {
+  const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
+  const int32_t groups = (width + kGroup - 1) / kGroup;
+  const size_t areaWidth = static_cast<size_t>(job.plan->areaWidth);
+  std::vector<uint16_t> columns(areaWidth * 4, 0x8000);  // blue, green, red, alpha of each column
+  std::vector<uint32_t> expanded(job.bits == nullptr ? areaWidth : 0);
+  std::vector<ShrinkPair> shrinkPairs;
+  shrinkPairs.reserve(pairs.size());
+  for (const TapPair& pair : pairs) shrinkPairs.push_back(ShrinkPair{_mm_set1_epi32(pair.weights), pair.a, pair.b});
+  std::vector<Plane> starts;
+  starts.reserve(weightSums.size());
+  for (uint32_t sum : weightSums) starts.push_back(Plane{_mm_set1_epi32(static_cast<int32_t>(sum << 15))});
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  for (int32_t i = job.firstRow; i < job.endRow; ++i) {
+    for (; tap != rowTaps.end() && tap->entry < i + 1; ++tap) {
+    }
+    bool any = false;
+    for (; tap != rowTaps.end() && tap->entry == i + 1; ++tap) {
+      const size_t at = static_cast<size_t>(tap->sourceRow) * job.sourceStride;
+      const uint32_t* row = job.bits + at;
+      if (job.bits == nullptr) {
+        for (int32_t c = columnLow; c <= columnHigh; ++c) {
+          expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
+        }
+        row = expanded.data();
+      }
+      const __m128i w = _mm_set1_epi16(static_cast<int16_t>(tap->weight));
+      int32_t c = columnLow;
+      for (; c + 4 <= columnHigh + 1; c += 4) {
+        auto* sums = reinterpret_cast<__m128i*>(&columns[static_cast<size_t>(c) * 4]);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+        const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w);
+        const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w);
+        _mm_storeu_si128(sums, _mm_add_epi16(low, any ? _mm_loadu_si128(sums) : bias));
+        _mm_storeu_si128(sums + 1, _mm_add_epi16(high, any ? _mm_loadu_si128(sums + 1) : bias));
+      }
+      for (; c <= columnHigh; ++c) {
+        for (int ch = 0; ch < 4; ++ch) {
+          uint16_t& sum = columns[static_cast<size_t>(c) * 4 + static_cast<size_t>(ch)];
+          const auto part = static_cast<uint16_t>(((row[c] >> (ch * 8)) & 0xFF) * tap->weight);
+          sum = static_cast<uint16_t>(part + (any ? sum : 0x8000));
+        }
+      }
+      any = true;
+    }
+    uint32_t* out = job.dst + static_cast<size_t>(i - job.firstRow) * job.dstStride;
+    if (!any) {
+      // No source row: every sum is 0, which leaves the pixels as they are (clear ones are 0).
+      if (output.display != nullptr) std::fill(out, out + width, 0u);
+      continue;
+    }
+    switch (perEntry) {
+      case 1:
+        ShrinkRow<1>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output);
+        break;
+      case 2:
+        ShrinkRow<2>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output);
+        break;
+      case 3:
+        ShrinkRow<3>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output);
+        break;
+      default:
+        ShrinkRow<0>(columns.data(), shrinkPairs.data(), starts.data(), groups, width, out, output, perEntry);
+        break;
+    }
   }
 }
 
@@ -146,11 +322,12 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   }
   const int32_t groups = (width + kGroup - 1) / kGroup;
   const int32_t padded = groups * kGroup;
+  const Output output = OutputFor(job.display);
   // The horizontal taps of each drawn entry, in pairs. Each entry's weights sum to at most 257,
   // so its channel sums fit 16 bits.
   std::vector<int32_t> counts(static_cast<size_t>(padded) + 1, 0);
   std::vector<uint32_t> weightSums(static_cast<size_t>(padded), 0);
-  for (const StretchTap& tap : *job.taps) {
+  for (const StretchTap& tap : job.plan->taps) {
     if (tap.entry >= from && tap.entry < to) {
       const size_t e = static_cast<size_t>(tap.entry - from);
       ++counts[e + 1];
@@ -167,7 +344,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   const int32_t perEntry = most;
   std::vector<TapPair> pairs(static_cast<size_t>(padded) * static_cast<size_t>(most), TapPair{0, 0, 0});
   std::fill(counts.begin(), counts.end(), 0);
-  for (const StretchTap& tap : *job.taps) {
+  for (const StretchTap& tap : job.plan->taps) {
     if (tap.entry >= from && tap.entry < to) {
       const size_t e = static_cast<size_t>(tap.entry - from);
       const int32_t k = counts[e]++;
@@ -183,10 +360,11 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
   }
   // The vertical taps of the drawn rows: each row's weights sum to at most 256, so its alpha sum
   // stays at most 255. The ring holds as many source rows as one drawn row takes.
-  const std::vector<StretchRowTap>& rowTaps = *job.rowTaps;
+  const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
   auto firstTap = std::lower_bound(rowTaps.begin(), rowTaps.end(), job.firstRow + 1,
                                    [](const StretchRowTap& t, int32_t entry) { return t.entry < entry; });
   int32_t ringRows = 1;
+  int32_t lowest = INT32_MAX, highest = INT32_MIN;
   for (auto t = firstTap; t != rowTaps.end() && t->entry < job.endRow + 1;) {
     int32_t low = t->sourceRow, high = t->sourceRow;
     uint32_t sum = 0;
@@ -200,12 +378,25 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
       return false;
     }
     ringRows = std::max(ringRows, high - low + 1);
+    lowest = std::min(lowest, low);
+    highest = std::max(highest, high);
+  }
+  if (lowest <= highest && highest - lowest + 1 > job.endRow - job.firstRow) {
+    // Fewer drawn rows than the source rows they take: the vertical pass first.
+    int32_t columnLow = job.plan->areaWidth, columnHigh = -1;
+    for (const StretchTap& t : job.plan->taps) {
+      if (t.entry >= from && t.entry < to) {
+        columnLow = std::min(columnLow, t.column);
+        columnHigh = std::max(columnHigh, t.column);
+      }
+    }
+    VerticalFirst(job, pairs, perEntry, weightSums, width, columnLow, columnHigh, firstTap, output);
+    return true;
   }
   const size_t rowPlanes = static_cast<size_t>(groups) * 4;  // blue, green, red, alpha of each group
   std::vector<Plane> ring(static_cast<size_t>(ringRows) * rowPlanes);
   std::vector<int32_t> held(static_cast<size_t>(ringRows), -1);
-  std::vector<uint32_t> expanded(job.bits == nullptr ? static_cast<size_t>(job.areaWidth) : 0);
-  const __m128i zero = _mm_setzero_si128();
+  std::vector<uint32_t> expanded(job.bits == nullptr ? static_cast<size_t>(job.plan->areaWidth) : 0);
   auto horizontal = [&](int32_t sourceRow) -> const Plane* {
     const size_t slot = static_cast<size_t>(sourceRow % ringRows);
     Plane* planes = &ring[slot * rowPlanes];
@@ -216,7 +407,7 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
     const size_t at = static_cast<size_t>(sourceRow) * job.sourceStride;
     const uint32_t* row = job.bits + at;
     if (job.bits == nullptr) {
-      for (int32_t c = 0; c < job.areaWidth; ++c) {
+      for (int32_t c = 0; c < job.plan->areaWidth; ++c) {
         expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
       }
       row = expanded.data();
@@ -237,42 +428,47 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
     }
     return planes;
   };
-  std::vector<const Plane*> sources;
-  std::vector<Plane> weights;
+  // A drawn row's taps in pairs: two rows of planes and their weights, one in each 16-bit half of
+  // the multiply-add's lanes; each sum starts from 32768 times the row's weights.
+  struct RowPair {
+    const Plane* a;
+    const Plane* b;
+    __m128i weights;
+  };
+  std::vector<RowPair> rowPairs;
   auto tap = firstTap;
   for (int32_t i = job.firstRow; i < job.endRow; ++i) {
-    sources.clear();
-    weights.clear();
+    rowPairs.clear();
+    uint32_t total = 0;
     for (; tap != rowTaps.end() && tap->entry < i + 1; ++tap) {
     }
     for (; tap != rowTaps.end() && tap->entry == i + 1; ++tap) {
-      sources.push_back(horizontal(tap->sourceRow));
-      weights.push_back(Plane{_mm_set1_epi16(static_cast<int16_t>(tap->weight))});
+      const Plane* planes = horizontal(tap->sourceRow);
+      total += tap->weight;
+      if (!rowPairs.empty() && rowPairs.back().b == nullptr) {
+        rowPairs.back().b = planes;
+        rowPairs.back().weights = _mm_or_si128(rowPairs.back().weights, _mm_set1_epi32(static_cast<int32_t>(tap->weight << 16)));
+      } else {
+        rowPairs.push_back(RowPair{planes, nullptr, _mm_set1_epi32(static_cast<int32_t>(tap->weight))});
+      }
     }
+    if (!rowPairs.empty() && rowPairs.back().b == nullptr) rowPairs.back().b = rowPairs.back().a;  // weight 0
+    const __m128i start = _mm_set1_epi32(static_cast<int32_t>(total << 15));
     uint32_t* out = job.dst + static_cast<size_t>(i - job.firstRow) * job.dstStride;
     for (int32_t g = 0; g < groups; ++g) {
-      // Each channel's 32-bit sums over the row's taps: exact 16 x 16-bit products.
+      // Each channel's 32-bit sums over the row's taps, two taps a multiply-add.
       __m128i low[4], high[4];
       for (int c = 0; c < 4; ++c) {
-        low[c] = zero;
-        high[c] = zero;
-        for (size_t t = 0; t < sources.size(); ++t) {
-          const __m128i h = sources[t][static_cast<size_t>(g) * 4 + static_cast<size_t>(c)].v;
-          const __m128i lo = _mm_mullo_epi16(h, weights[t].v), hi = _mm_mulhi_epu16(h, weights[t].v);
-          low[c] = _mm_add_epi32(low[c], _mm_unpacklo_epi16(lo, hi));
-          high[c] = _mm_add_epi32(high[c], _mm_unpackhi_epi16(lo, hi));
+        low[c] = start;
+        high[c] = start;
+        const size_t at = static_cast<size_t>(g) * 4 + static_cast<size_t>(c);
+        for (const RowPair& pair : rowPairs) {
+          const __m128i ha = pair.a[at].v, hb = pair.b[at].v;
+          low[c] = _mm_add_epi32(low[c], _mm_madd_epi16(_mm_unpacklo_epi16(ha, hb), pair.weights));
+          high[c] = _mm_add_epi32(high[c], _mm_madd_epi16(_mm_unpackhi_epi16(ha, hb), pair.weights));
         }
       }
-      const int32_t e = g * kGroup;
-      if (e + kGroup <= width) {
-        ComposeEight(out + e, low, high);
-      } else {
-        uint32_t part[kGroup] = {};
-        const int32_t n = width - e;
-        std::copy(out + e, out + e + n, part);
-        ComposeEight(part, low, high);
-        std::copy(part, part + n, out + e);
-      }
+      ComposeGroup(out, g * kGroup, width, low, high, output);
     }
   }
   return true;

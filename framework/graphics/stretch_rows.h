@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/native_display.h"
+#include "framework/graphics/stretch_map.h"
+
 namespace Frost {
 
 // A horizontal tap: a source column (from the area's left) adds to an entry with a weight.
@@ -26,23 +29,49 @@ struct StretchRowTap {
 // the alpha sum is below one.
 uint32_t ComposeStretched(uint32_t dst, const uint32_t sums[4]);
 
+// The taps of both passes and the integer source area they read (cut to the source image), for
+// a destination of destWidth x destHeight filled from the source part `s`.
+struct SmoothStretchTaps {
+  std::vector<StretchTap> taps;
+  std::vector<StretchRowTap> rowTaps;  // in the order of their entries
+  int32_t areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+  int32_t destWidth = 0;
+};
+// False, with no taps, where the source area is empty.
+bool PlanSmoothStretch(const SourceRectF& s, int32_t destWidth, int32_t destHeight, int32_t sourceWidth,
+                       int32_t sourceHeight, SmoothStretchTaps* plan);
+
 // A smooth stretch: its taps, its source area and the destination's drawn part.
 struct SmoothStretchJob {
-  const std::vector<StretchTap>* taps;
-  const std::vector<StretchRowTap>* rowTaps;  // in the order of their entries
-  const uint32_t* bits;                       // direct colours at the area's top-left, or null
-  const uint32_t* palette;                    // else a palette and the indices at the top-left
+  const SmoothStretchTaps* plan;
+  const uint32_t* bits;     // direct colours at the area's top-left, or null
+  const uint32_t* palette;  // else a palette and the indices at the top-left
   const uint8_t* indices;
-  size_t sourceStride;                        // source pixels per row
-  int32_t areaWidth;
-  uint32_t* dst;                              // the pixel of the first drawn column and row
-  size_t dstStride;                           // destination pixels per row
+  size_t sourceStride;      // source pixels per row
+  uint32_t* dst;            // the pixel of the first drawn column and row
+  size_t dstStride;         // destination pixels per row
   int32_t firstColumn, endColumn, firstRow, endRow;
+  // When set (a display whose channels are at most 8 bits wide, see NarrowChannels), the fast
+  // passes write every drawn pixel as the display colour of the pixel composed onto a clear one.
+  const NativeDisplay* display = nullptr;
 };
+
+// Whether every channel of the display is at most 8 bits wide, placed inside 32 bits.
+bool NarrowChannels(const NativeDisplay& display);
+
+// The job's source pointers for an image whose pixels are `bits` (or null) or a palette and
+// indices, `width` pixels a row: at the plan's area's top-left.
+SmoothStretchJob SmoothStretchJobFrom(const SmoothStretchTaps& plan, const uint32_t* bits, const uint32_t* palette,
+                                      const uint8_t* indices, int32_t width);
+
+// Both passes and the composition, one sum at a time: the reference.
+void SmoothStretchReference(const SmoothStretchJob& job);
 
 // Both passes and the composition, as the reference works them; false, drawing nothing, where an
 // entry's horizontal weights sum past 257 or a row's vertical ones past 256 (a source area below
-// one pixel), which it leaves to the reference.
+// one pixel), which it leaves to the reference. Where the drawn rows take more source rows than
+// there are drawn rows (a shrink), the vertical pass goes first: the sums are exact, so the order
+// does not change them.
 bool SmoothStretchFast(const SmoothStretchJob& job);
 
 }  // namespace Frost

@@ -2,12 +2,14 @@
 // stretches, mirrored stretches and the smooth path.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 
 #include "display_fixture.h"
 #include "framework/display/surface_blit_rows.h"
 #include "framework/display/surface_rotate_rows.h"
+#include "framework/display/surface_stretch_rows.h"
 #include "framework/graphics/blit_rows.h"
 
 namespace Frost {
@@ -214,10 +216,32 @@ TEST_F(DisplayTest, NearestAndMirroredStretches) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(At(copied->PeekSurface(), x, 0), columns[x]) << x;
 }
 
+// Draws on a fresh surface of w x h filled with `fill`, once with the reference kernels and passes
+// and once with the fast ones, and gives both surfaces' pixels.
+class StretchTest : public DisplayTest {
+ protected:
+  template <typename Draw>
+  std::array<std::vector<uint32_t>, 2> DrawnBoth(int w, int h, uint32_t fill, Draw draw) {
+    std::array<std::vector<uint32_t>, 2> drawn;
+    for (bool reference : {true, false}) {
+      UseReferenceSurfaceKernels(reference);
+      UseReferenceBlitKernels(reference);
+      auto dest = SurfaceImage(w, h, fill);
+      draw(dest.get());
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+      }
+    }
+    UseReferenceSurfaceKernels(false);
+    UseReferenceBlitKernels(false);
+    return drawn;
+  }
+};
+
 // Stretches with the fast kernels and passes against the reference ones: nearest, mirrored and
 // smooth, up and down, cut by the clip and by the surface's edges, palette sources, plain,
 // colourised and additive, at both depths.
-TEST_F(DisplayTest, FastStretchesMatchTheReference) {
+TEST_F(StretchTest, FastStretchesMatchTheReference) {
   std::mt19937 random(5);
   std::vector<uint32_t> pixels(21 * 14);
   for (uint32_t& p : pixels) {
@@ -235,11 +259,7 @@ TEST_F(DisplayTest, FastStretchesMatchTheReference) {
     for (int kind = 0; kind < 3; ++kind) {  // nearest, mirrored, smooth
       for (const Color& color : colors) {
         for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
-          std::vector<uint32_t> drawn[2];
-          for (bool reference : {true, false}) {
-            UseReferenceSurfaceKernels(reference);
-            UseReferenceBlitKernels(reference);
-            auto dest = SurfaceImage(40, 30, bits == 16 ? 0x5AEB : 0x80336699);
+          const auto drawn = DrawnBoth(40, 30, bits == 16 ? 0x5AEB : 0x80336699, [&](DDImage* dest) {
             for (const Rect& target : targets) {
               for (MemoryImage* from : {static_cast<MemoryImage*>(source.get()), static_cast<MemoryImage*>(palette.get())}) {
                 const Rect all(0, 0, from->GetWidth(), from->GetHeight());
@@ -251,12 +271,7 @@ TEST_F(DisplayTest, FastStretchesMatchTheReference) {
                 }
               }
             }
-            for (int y = 0; y < 30; ++y) {
-              for (int x = 0; x < 40; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
-            }
-          }
-          UseReferenceSurfaceKernels(false);
-          UseReferenceBlitKernels(false);
+          });
           EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, kind " << kind << ", mode " << mode << ", colour "
                                         << color.ToInt();
         }
@@ -265,10 +280,81 @@ TEST_F(DisplayTest, FastStretchesMatchTheReference) {
   }
 }
 
+// The smooth stretch drawn straight onto the surface against the reference (through a temporary
+// image of the clipped size): surfaces wide enough that a stretch takes several bands of rows,
+// clips past the surface's edges on every side, up and down each way, a source with parts beyond
+// its image, a column whose source is below a pixel wide (the reference passes), palette sources,
+// every colour and mode, at both depths (5-6-5, 5-5-5 and 8-8-8).
+TEST_F(StretchTest, SmoothStretchOnTheSurfaceMatchesTheReference) {
+  std::mt19937 random(17);
+  std::vector<uint32_t> pixels(150 * 61);
+  for (uint32_t& p : pixels) {
+    const uint32_t pick = random() % 4;
+    p = (pick == 0 ? 0 : pick == 1 ? 255 : random() % 256) << 24 | (random() & 0xFFFFFF);
+  }
+  struct Case {
+    Rect target, from, clip;
+  };
+  const Case cases[] = {
+      {Rect(-30, -7, 700, 70), Rect(0, 0, 150, 61), Rect(-50, -50, 800, 200)},  // up, cut by every edge
+      {Rect(-3, 2, 530, 36), Rect(0, 0, 150, 61), Rect(0, 0, 520, 40)},        // up across, down the rows
+      {Rect(10, -9, 47, 50), Rect(3, 2, 140, 58), Rect(-9, -9, 700, 90)},      // down both ways
+      {Rect(480, 20, 90, 19), Rect(-4, 50, 40, 30), Rect(0, 0, 520, 40)},      // a source past its image
+      {Rect(-30, -7, 700, 70), Rect(0, 0, 150, 61), Rect(3, 3, 1, 30)},        // a column from below a pixel
+  };
+  const Color colors[] = {Color::White, Color(255, 120, 40), Color(90, 200, 255, 128)};
+  for (int bits : {16, 15, 32}) {
+    Start(bits == 15 ? 16 : bits, bits == 15);
+    auto source = Source(pixels, 150, 61);
+    std::vector<uint32_t> few(64 * 20);
+    for (size_t i = 0; i < few.size(); ++i) few[i] = pixels[i % 200];  // at most 200 colours
+    auto palette = Source(few, 64, 20);
+    ASSERT_TRUE(palette->ConvertToPalette());
+    for (const Color& color : colors) {
+      for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+        const auto drawn = DrawnBoth(520, 40, bits < 32 ? 0x5AEB : 0x80336699, [&](DDImage* dest) {
+          for (const Case& c : cases) {
+            dest->StretchBlt(source.get(), c.target, c.from, c.clip, color, mode, false);
+            dest->StretchBlt(palette.get(), c.target, Rect(0, 0, 64, 20), c.clip, color, mode, false);
+          }
+        });
+        EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, mode " << mode << ", colour " << color.ToInt();
+      }
+    }
+  }
+}
+
+// Display colours of rows, four at a time, against one at a time: every alpha with random
+// colours, row lengths around the vector width, in 5-6-5, 5-5-5, 8-8-8 and a blue-first order.
+TEST(ToDisplayColorsTest, RowsMatchOneAtATime) {
+  struct Format {
+    int32_t masks[3], bits[3], shifts[3];
+  };
+  const Format formats[] = {{{0xF800, 0x7E0, 0x1F}, {5, 6, 5}, {11, 5, 0}},
+                            {{0x7C00, 0x3E0, 0x1F}, {5, 5, 5}, {10, 5, 0}},
+                            {{0xFF0000, 0xFF00, 0xFF}, {8, 8, 8}, {16, 8, 0}},
+                            {{0xFF, 0xFF00, 0xFF0000}, {8, 8, 8}, {0, 8, 16}}};
+  std::mt19937 random(23);
+  for (const Format& f : formats) {
+    NativeDisplay display;
+    display.redMask = f.masks[0], display.greenMask = f.masks[1], display.blueMask = f.masks[2];
+    display.redBits = f.bits[0], display.greenBits = f.bits[1], display.blueBits = f.bits[2];
+    display.redShift = f.shifts[0], display.greenShift = f.shifts[1], display.blueShift = f.shifts[2];
+    for (int32_t n : {0, 3, 4, 7, 256, 259}) {
+      std::vector<uint32_t> argb(static_cast<size_t>(n));
+      for (size_t i = 0; i < argb.size(); ++i) argb[i] = static_cast<uint32_t>(i % 256) << 24 | (random() & 0xFFFFFF);
+      std::vector<uint32_t> rows(argb.size()), single(argb.size());
+      ToDisplayColors(argb.data(), rows.data(), n, display);
+      for (size_t i = 0; i < argb.size(); ++i) single[i] = ToDisplayColor(argb[i], display);
+      EXPECT_EQ(rows, single) << "masks " << f.masks[0] << " n " << n;
+    }
+  }
+}
+
 TEST_F(DisplayTest, SmoothStretchPaths) {
   Start(32);
   auto source = Source(std::vector<uint32_t>(4, 0xFF00FF00), 2, 2);
-  // Onto a surface: resampled through a temporary image, then drawn.
+  // Onto a surface: resampled rows drawn straight onto it.
   auto dest = SurfaceImage(8, 8, 0);
   dest->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), Color::White,
                    kDrawNormal, false);

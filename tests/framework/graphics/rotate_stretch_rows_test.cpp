@@ -141,45 +141,58 @@ namespace {
 
 // Whole stretches with the fast passes and with the reference: up, down, up one way and down the
 // other, fractional and whole scales, cut by the clip and by the image's edges, from part of the
-// source, palette sources, smooth and nearest, onto opaque and translucent destinations.
+// source, palette sources, smooth and nearest, onto opaque and translucent destinations. The larger
+// source shrinks by up to five, so that entries take many taps and rows many source rows.
 TEST(StretchRowsTest, StretchesMatchTheReference) {
   std::mt19937 random(7);
-  const int32_t w = 19, h = 13;
-  const std::vector<uint32_t> pixels = Sprite(random, static_cast<size_t>(w * h));
-  std::vector<uint32_t> few = pixels;
-  for (uint32_t& p : few) p &= 0xFF000003u;
-  const Rect targets[] = {Rect(3, 2, 50, 37),  Rect(5, 4, 7, 6),    Rect(-6, 3, 41, 9),
-                          Rect(20, -5, 12, 50), Rect(1, 1, 38, 26), Rect(30, 20, 40, 40),
-                          Rect(2, 2, 1, 1)};
-  const Rect sources[] = {Rect(0, 0, w, h), Rect(2, 1, 15, 11), Rect(5, 5, 1, 1)};
+  struct Size {
+    int32_t w, h;
+    std::vector<Rect> targets, sources;
+  };
+  const Size sizes[] = {
+      {19, 13,
+       {Rect(3, 2, 50, 37), Rect(5, 4, 7, 6), Rect(-6, 3, 41, 9), Rect(20, -5, 12, 50), Rect(1, 1, 38, 26),
+        Rect(30, 20, 40, 40), Rect(2, 2, 1, 1)},
+       {Rect(0, 0, 19, 13), Rect(2, 1, 15, 11), Rect(5, 5, 1, 1)}},
+      {83, 71,
+       {Rect(-3, 1, 17, 14), Rect(2, 3, 41, 30), Rect(10, -20, 57, 66), Rect(1, 2, 80, 9)},
+       {Rect(0, 0, 83, 71), Rect(3, 4, 77, 60)}},
+  };
   const Rect clips[] = {Rect(0, 0, 60, 44), Rect(4, 3, 33, 29)};
-  for (bool palette : {false, true}) {
-    auto source = graphics_test::ImageOf(palette ? few : pixels, w, h);
-    if (palette) {
-      ASSERT_TRUE(source->ConvertToPalette());
-    }
-    for (bool opaque : {true, false}) {
-      std::vector<uint32_t> background = Sprite(random, 60 * 44);
-      if (opaque) {
-        for (uint32_t& p : background) p |= 0xFF000000u;
+  for (const Size& size : sizes) {
+    const int32_t w = size.w, h = size.h;
+    const std::vector<uint32_t> pixels = Sprite(random, static_cast<size_t>(w * h));
+    std::vector<uint32_t> few = pixels;
+    for (uint32_t& p : few) p = (p >> 24 == 255 ? p : p & 0xF8FFFFFFu) & 0xFF000003u;  // the palette form
+    for (bool palette : {false, true}) {
+      auto source = graphics_test::ImageOf(palette ? few : pixels, w, h);
+      if (palette) {
+        ASSERT_TRUE(source->ConvertToPalette());
       }
-      for (bool fast : {false, true}) {
-        for (const Rect& target : targets) {
-          for (const Rect& from : sources) {
-            for (const Rect& clip : clips) {
-              std::vector<uint32_t> results[2];
-              for (int pass = 0; pass < 2; ++pass) {
-                Frost::UseReferenceBlitKernels(pass == 0);
-                auto dest = graphics_test::ImageOf(background, 60, 44);
-                dest->StretchBlt(source.get(), target, from, clip, Color::White, kDrawNormal, fast);
-                const uint32_t* bits = dest->GetBits();
-                results[pass].assign(bits, bits + 60 * 44);
+      for (bool opaque : {true, false}) {
+        std::vector<uint32_t> background = Sprite(random, 60 * 44);
+        if (opaque) {
+          for (uint32_t& p : background) p |= 0xFF000000u;
+        }
+        for (bool fast : {false, true}) {
+          for (const Rect& target : size.targets) {
+            for (const Rect& from : size.sources) {
+              for (const Rect& clip : clips) {
+                std::vector<uint32_t> results[2];
+                for (int pass = 0; pass < 2; ++pass) {
+                  Frost::UseReferenceBlitKernels(pass == 0);
+                  auto dest = graphics_test::ImageOf(background, 60, 44);
+                  dest->StretchBlt(source.get(), target, from, clip, Color::White, kDrawNormal, fast);
+                  const uint32_t* bits = dest->GetBits();
+                  results[pass].assign(bits, bits + 60 * 44);
+                }
+                Frost::UseReferenceBlitKernels(false);
+                ASSERT_EQ(results[1], results[0])
+                    << "size " << w << "x" << h << " to " << target.x << "," << target.y << " " << target.width
+                    << "x" << target.height << " from " << from.x << "," << from.y << " " << from.width << "x"
+                    << from.height << " clip " << clip.x << " fast " << fast << " palette " << palette
+                    << " opaque " << opaque;
               }
-              Frost::UseReferenceBlitKernels(false);
-              ASSERT_EQ(results[1], results[0])
-                  << "to " << target.x << "," << target.y << " " << target.width << "x" << target.height << " from "
-                  << from.x << "," << from.y << " " << from.width << "x" << from.height << " clip " << clip.x
-                  << " fast " << fast << " palette " << palette << " opaque " << opaque;
             }
           }
         }
