@@ -57,9 +57,11 @@ class SourceRows {
   const uint32_t* Row(int32_t sx, int32_t sy, int32_t n) {
     const size_t start = static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
     if (indices_ == nullptr) return colors_ + start;
-    buffer_.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) buffer_[static_cast<size_t>(i)] = colors_[indices_[start + static_cast<size_t>(i)]];
-    return buffer_.data();
+    // One buffer per thread, kept from blit to blit: a row is read before the next is asked for.
+    static thread_local std::vector<uint32_t> buffer;
+    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
+    PaletteRow(buffer.data(), colors_, indices_ + start, n);
+    return buffer.data();
   }
   size_t Index(int32_t sx, int32_t sy) const {
     return static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
@@ -69,7 +71,6 @@ class SourceRows {
   const uint32_t* colors_;
   const uint8_t* indices_;
   int32_t width_;
-  std::vector<uint32_t> buffer_;
 };
 
 SurfaceColor Factors(const Color& c) {

@@ -29,7 +29,12 @@ namespace words_avx2 {
 void Copy(uint16_t* dst, const uint32_t* colors, int32_t n);
 void Blend(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
 void OverRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+void ColorizedRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s);
+void ColorizedAddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s);
 }  // namespace words_avx2
+namespace palette_avx2 {
+void PaletteRow(uint32_t* out, const uint32_t* table, const uint8_t* indices, int32_t n);
+}  // namespace palette_avx2
 
 namespace {
 
@@ -388,6 +393,9 @@ void ColorizedRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceCo
     }
   }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedRowRef(dst, colors, n, k, s);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (HasAvx2()) return words_avx2::ColorizedRow(dst, colors, n, k, s);
+  }
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
   const __m128i full = _mm_set1_epi16(256);
@@ -441,6 +449,9 @@ void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const Surfac
     }
   }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRowRef(dst, colors, n, k, s);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (HasAvx2()) return words_avx2::ColorizedAddRow(dst, colors, n, k, s);
+  }
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
   EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
@@ -586,6 +597,13 @@ const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32() {
 void UseReferenceSurfaceKernels(bool reference) { useReference.store(reference); }
 
 bool UsingReferenceSurfaceKernels() { return useReference.load(std::memory_order_relaxed); }
+
+void PaletteRow(uint32_t* out, const uint32_t* table, const uint8_t* indices, int32_t n) {
+#if defined(__SSE2__)
+  if (HasAvx2()) return palette_avx2::PaletteRow(out, table, indices, n);
+#endif
+  for (int32_t i = 0; i < n; ++i) out[i] = table[indices[i]];
+}
 
 bool SurfaceKernelsUseAvx2() {
 #if defined(__SSE2__)

@@ -75,6 +75,10 @@ void UseSse2SurfaceKernelsOnly(bool sse2);
 // Whether the fast kernels take their AVX2 forms: the processor has it and no test chose SSE2.
 bool SurfaceKernelsUseAvx2();
 
+// out[i] = table[indices[i]] for the n pixels of a palette row (gathered eight at a time with
+// AVX2).
+void PaletteRow(uint32_t* out, const uint32_t* table, const uint8_t* indices, int32_t n);
+
 // One pixel of each rule, shared by the kernels and the per-pixel (mirrored) walks.
 inline uint32_t BlendPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {
   const uint32_t keep = 256 - (p >> 24);

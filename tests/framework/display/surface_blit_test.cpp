@@ -104,6 +104,37 @@ TEST_F(DisplayTest, PaletteSourcesDrawTheirColours) {
   EXPECT_EQ(At(dest->PeekSurface(), 2, 0), 0xFF102030u);
 }
 
+// A source in palette form draws what the same pixels draw in plain form, in every mode, at both
+// depths, from every column (rows read through their indices in steps of eight and a rest).
+TEST_F(DisplayTest, PaletteRowsDrawWhatPlainRowsDraw) {
+  std::mt19937 random(3);
+  const uint32_t colours[] = {0, 0xFF102030, 0x80FFFFFF, 0x00405060, 0xFFFFFFFF, 0x20FF8000};
+  std::vector<uint32_t> pixels(37 * 3);
+  for (uint32_t& p : pixels) p = colours[random() % std::size(colours)];
+  const Color tints[] = {Color::White, Color(255, 120, 40, 200)};
+  for (int bits : {16, 32}) {
+    Start(bits);
+    auto plain = Source(pixels, 37, 3);
+    auto palette = Source(pixels, 37, 3);
+    ASSERT_TRUE(palette->ConvertToPalette());
+    for (const Color& tint : tints) {
+      for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+        std::vector<uint32_t> drawn[2];
+        for (int form = 0; form < 2; ++form) {
+          auto dest = SurfaceImage(40, 3 * 37, bits == 16 ? 0x5AEB : 0x80336699);
+          for (int32_t x = 0; x < 37; ++x) {
+            dest->Blt(form == 0 ? plain.get() : palette.get(), x, 3 * x, Rect(x, 0, 37 - x, 3), tint, mode);
+          }
+          for (int y = 0; y < 3 * 37; ++y) {
+            for (int x = 0; x < 40; ++x) drawn[form].push_back(At(dest->PeekSurface(), x, y));
+          }
+        }
+        EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, mode " << mode << ", colour " << tint.ToInt();
+      }
+    }
+  }
+}
+
 // Whole blits through the run strategy (plain, colourised, additive and mirrored) with the fast
 // kernels and with the reference: clipped at every edge, odd widths, narrow and wide (the widths
 // at which a 16-bit plain blit walks its runs), at both depths.
