@@ -51,7 +51,8 @@ class SourceRows {
   SourceRows(MemoryImage* source, const NativeDisplay* display)
       : colors_(source->GetDisplayColors(display)),
         indices_(source->IsPalettized() ? source->GetIndices() : nullptr),
-        width_(source->GetWidth()) {}
+        width_(source->GetWidth()),
+        paletteRow_(indices_ != nullptr ? ActivePaletteRow() : nullptr) {}
   bool valid() const { return colors_ != nullptr; }
   // The n colours of row `sy` from column `sx`.
   const uint32_t* Row(int32_t sx, int32_t sy, int32_t n) {
@@ -60,7 +61,7 @@ class SourceRows {
     // One buffer per thread, kept from blit to blit: a row is read before the next is asked for.
     static thread_local std::vector<uint32_t> buffer;
     if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
-    PaletteRow(buffer.data(), colors_, indices_ + start, n);
+    paletteRow_(buffer.data(), colors_, indices_ + start, n);
     return buffer.data();
   }
   size_t Index(int32_t sx, int32_t sy) const {
@@ -71,6 +72,7 @@ class SourceRows {
   const uint32_t* colors_;
   const uint8_t* indices_;
   int32_t width_;
+  PaletteRowKernel paletteRow_;
 };
 
 SurfaceColor Factors(const Color& c) {
@@ -98,11 +100,11 @@ void WalkRuns(const SurfaceAccess& s, SourceRows& rows, const uint8_t* runs, con
 }
 
 template <typename Pixel>
-const SurfaceRowKernels<Pixel>& Kernels() {
+const SurfaceRowKernels<Pixel>& Kernels(const SurfaceAccess& s) {
   if constexpr (sizeof(Pixel) == 2) {
-    return ActiveSurfaceKernels16();
+    return SurfaceKernelsFor16(s);
   } else {
-    return ActiveSurfaceKernels32();
+    return SurfaceKernelsFor32(s);
   }
 }
 
@@ -117,7 +119,7 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   if (!rows.valid() || runs == nullptr) return;
   const bool white = color == Color::White;
   const SurfaceColor k = Factors(color);
-  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   // The fast kernels classify every pixel themselves and write what the runs would; at 16 bits a
   // wide plain blit still walks its runs, whose long opaque stretches are plain copies, unless the
   // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
@@ -165,7 +167,7 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   if (!rows.valid() || runs == nullptr) return;
   const bool white = color == Color::White;
   const SurfaceColor k = Factors(color);
-  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   if (!mirrored && !UsingReferenceSurfaceKernels()) {
     for (int32_t j = 0; j < a.h; ++j) {
       const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
@@ -239,7 +241,7 @@ void SoftwareCopy(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   }
   SourceRows rows(src, display);
   if (!rows.valid()) return;
-  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   const bool keyed = src->HasTransparent();
   for (int32_t j = 0; j < a.h; ++j) {
     const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace Frost {
 namespace palette_avx2 {
@@ -15,7 +16,16 @@ void PaletteRow(uint32_t* out, const uint32_t* table, const uint8_t* indices, in
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 4));
   }
-  for (; i < n; ++i) out[i] = table[indices[i]];
+  if (i < n) {
+    // The last few: their indices copied out (the rest index colour 0), only their colours stored.
+    const int32_t left = n - i;
+    uint8_t few[8] = {};
+    std::memcpy(few, indices + i, static_cast<size_t>(left));
+    const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(few)));
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep,
+                           _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 4));
+  }
 }
 
 }  // namespace palette_avx2

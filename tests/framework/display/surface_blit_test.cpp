@@ -242,6 +242,13 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
     s.channel[c] = {layout.mask[c], layout.shift[c], layout.width[c], tables[c].data()};
   }
   const uint32_t colourMask = s.channel[0].mask | s.channel[1].mask | s.channel[2].mask;
+  // The kernels a blit onto this layout takes, its row forms chosen once.
+  const SurfaceRowKernels<Pixel>* forLayout = nullptr;
+  if constexpr (sizeof(Pixel) == 2) {
+    forLayout = &SurfaceKernelsFor16(s);
+  } else {
+    forLayout = &SurfaceKernelsFor32(s);
+  }
   // Colours with alpha 0 and 255 among them, opaque and translucent, white and dark.
   const SurfaceColor colours[] = {{{255, 255, 255}, 255}, {{200, 100, 0}, 255}, {{0, 0, 0}, 255},
                                   {{127, 64, 250}, 128},  {{255, 255, 255}, 1},  {{0, 0, 0}, 0}};
@@ -257,10 +264,12 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
       under[static_cast<size_t>(i)] = static_cast<Pixel>(random());
     }
     auto check = [&](auto run, const char* name) {
-      std::vector<Pixel> a = under, b = under;
+      std::vector<Pixel> a = under, b = under, c = under;
       run(ref, a.data());
       run(fast, b.data());
+      run(*forLayout, c.data());
       EXPECT_EQ(a, b) << layout.name << " " << name << " n=" << n;
+      EXPECT_EQ(a, c) << layout.name << " " << name << " n=" << n << ", the layout's kernels";
     };
     check([&](auto& k, Pixel* d) { k.copy(d, colors.data(), n); }, "copy");
     check([&](auto& k, Pixel* d) { k.copyKeyed(d, colors.data(), n); }, "copyKeyed");
@@ -292,7 +301,8 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
   }
 }
 
-// Random rows through every kernel: the fast kernels write exactly what the reference writes.
+// Random rows through every kernel: the fast kernels, and those chosen for the layout, write exactly
+// what the reference writes.
 TEST(SurfaceKernelsTest, FastKernelsMatchTheReference) {
   const Layout layouts16[] = {{"565", 16, {0xF800, 0x07E0, 0x001F}, {11, 5, 0}, {5, 6, 5}},
                               {"555", 16, {0x7C00, 0x03E0, 0x001F}, {10, 5, 0}, {5, 5, 5}}};
