@@ -4,6 +4,7 @@
 #include "framework/display/surface_row_groups.h"
 
 #include <atomic>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -546,12 +547,7 @@ void CopyKeyed16(uint16_t* dst, const uint32_t* colors, int32_t n) {
 }
 
 void Copy32(uint32_t* dst, const uint32_t* colors, int32_t n) {
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Store(dst + i, Load(colors + i));
-    Store(dst + i + 4, Load(colors + i + 4));
-  }
-  CopyRef(dst + i, colors + i, n - i);
+  if (n > 0) std::memcpy(dst, colors, static_cast<size_t>(n) * sizeof(uint32_t));
 }
 
 void CopyKeyed32(uint32_t* dst, const uint32_t* colors, int32_t n) {

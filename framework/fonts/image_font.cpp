@@ -65,7 +65,6 @@ void ActiveFontLayer::CheckDrawnRects() {
 }
 
 const Rect& ActiveFontLayer::DrawnRect(unsigned char c) {
-  CheckDrawnRects();
   if (drawnKnown_[c]) return drawnRects_[c];
   drawnKnown_[c] = true;
   const Rect& whole = sourceRects[c];
@@ -280,7 +279,10 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
   }
   EnsureActiveLayers();
   const bool colorize = g != nullptr && g->GetColorizeImages();
-  if (g != nullptr) g->SetColorizeImages(true);
+  if (g != nullptr) {
+    g->SetColorizeImages(true);
+    for (const auto& active : activeLayers_) active->CheckDrawnRects();
+  }
 
   int64_t penX = x;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -38,12 +38,13 @@ class ActiveFontLayer {
 
   // The part of character c's rectangle that holds a pixel other than transparent black: the only
   // pixels that drawing the glyph can change, in every mode. The whole rectangle when the glyph
-  // image is not a memory image with pixels, or the rectangle does not lie inside it.
+  // image is not a memory image with pixels, or the rectangle does not lie inside it. Call
+  // CheckDrawnRects first, once per string.
   const Rect& DrawnRect(unsigned char c);
-
- private:
   // Forgets the drawn rectangles when the glyph image or its pixels changed since they were made.
   void CheckDrawnRects();
+
+ private:
 
   Rect drawnRects_[256];
   bool drawnKnown_[256] = {};
