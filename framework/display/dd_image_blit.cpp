@@ -99,6 +99,25 @@ void WalkRuns(const SurfaceAccess& s, SourceRows& rows, const uint8_t* runs, con
   }
 }
 
+// Hands each row of the area to `row`(dst, colors, n), cut to the source row's drawn span: the
+// pixels outside it have display colour 0, which every row kernel leaves alone. Without spans
+// (no memory for them) the whole rows.
+template <typename Pixel, typename RowFn>
+void EachDrawnRow(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
+                  RowFn row) {
+  for (int32_t j = 0; j < a.h; ++j) {
+    int32_t from = a.sx;
+    int32_t to = a.sx + a.w;
+    if (spans != nullptr) {
+      const MemoryImage::RowSpan& span = spans[a.sy + j];
+      from = std::max(from, span.first);
+      to = std::min(to, span.end);
+      if (from >= to) continue;
+    }
+    row(s.Row<Pixel>(a.y + j) + a.x + (from - a.sx), rows.Row(from, a.sy + j, to - from), to - from);
+  }
+}
+
 template <typename Pixel>
 const SurfaceRowKernels<Pixel>& Kernels(const SurfaceAccess& s) {
   if constexpr (sizeof(Pixel) == 2) {
@@ -125,11 +144,9 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
   const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
-    for (int32_t j = 0; j < a.h; ++j) {
-      const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
-      Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
-      white ? kernels.overRow(dst, colors, a.w, s) : kernels.colorizedRow(dst, colors, a.w, k, s);
-    }
+    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
+      white ? kernels.overRow(dst, colors, n, s) : kernels.colorizedRow(dst, colors, n, k, s);
+    });
     return;
   }
   const int32_t last = a.w - 1;
@@ -169,11 +186,9 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   if (!mirrored && !UsingReferenceSurfaceKernels()) {
-    for (int32_t j = 0; j < a.h; ++j) {
-      const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
-      Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
-      white ? kernels.addRow(dst, colors, a.w, s) : kernels.colorizedAddRow(dst, colors, a.w, k, s);
-    }
+    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
+      white ? kernels.addRow(dst, colors, n, s) : kernels.colorizedAddRow(dst, colors, n, k, s);
+    });
     return;
   }
   const int32_t last = a.w - 1;

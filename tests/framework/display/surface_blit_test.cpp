@@ -135,6 +135,30 @@ TEST_F(DisplayTest, PaletteRowsDrawWhatPlainRowsDraw) {
   }
 }
 
+// Blits skip the transparent ends of each source row, and after the source's bits change they draw
+// the new pixels there: what the reference (which walks whole rows) draws, in each mode.
+TEST_F(DisplayTest, TransparentRowEndsFollowTheBits) {
+  Start(16);
+  auto source = Source({0, 0, 0x80FF0000, 0, 0, 0, 0, 0}, 4, 2);
+  for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+    std::vector<uint32_t> drawn[2];
+    for (bool reference : {true, false}) {
+      UseReferenceSurfaceKernels(reference);
+      source->SetBits(std::vector<uint32_t>{0, 0, 0x80FF0000, 0, 0, 0, 0, 0}.data(), 4, 2);
+      auto dest = SurfaceImage(4, 4, 0x5AEB);
+      dest->Blt(source.get(), 0, 0, Rect(0, 0, 4, 2), Color::White, mode);
+      source->SetBits(std::vector<uint32_t>(8, 0xC000FF00).data(), 4, 2);
+      dest->Blt(source.get(), 0, 2, Rect(0, 0, 4, 2), Color(200, 200, 255), mode);
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+      }
+    }
+    UseReferenceSurfaceKernels(false);
+    EXPECT_EQ(drawn[0], drawn[1]) << "mode " << mode;
+    EXPECT_NE(drawn[1][8], 0x5AEBu) << "mode " << mode;  // the new pixels reach the left end
+  }
+}
+
 // Whole blits through the run strategy (plain, colourised, additive and mirrored) with the fast
 // kernels and with the reference: clipped at every edge, odd widths, narrow and wide (the widths
 // at which a 16-bit plain blit walks its runs), at both depths.
