@@ -8,6 +8,9 @@
 // memory image. A few frames are drawn before the timing starts, so that caches (display colours,
 // runs, textures) are made outside it. Run from the build folder, where KIVRA.DAT lies; build with
 // -DCMAKE_BUILD_TYPE=Release. The goal: a frame within 1 ms in 2D and within 5 ms in 3D.
+// KIVRA_BENCH_WARM_UP_FRAMES sets the frames drawn before timing (5 by default): with
+// --benchmark_min_time=0 a run draws that many and one more, so the instructions of two runs under
+// callgrind differ by the steady frames between them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -36,6 +39,11 @@ constexpr int kFramesInPlay = 150;
 constexpr int kSprites = 50;
 constexpr int kTexts = 20;
 constexpr int kWarmUpFrames = 5;
+
+int WarmUpFrames() {
+  const char* value = std::getenv("KIVRA_BENCH_WARM_UP_FRAMES");
+  return value != nullptr && *value != 0 ? std::atoi(value) : kWarmUpFrames;
+}
 
 enum class Mode { k2D, k3D, kMemory };
 
@@ -116,7 +124,8 @@ void DrawPlaying(benchmark::State& state, int bits, Mode mode) {
         if (mode == Mode::k3D) display->Redraw(nullptr);
         benchmark::ClobberMemory();
       };
-      for (int i = 0; i < kWarmUpFrames; ++i) frame();
+      const int warmUpFrames = WarmUpFrames();
+      for (int i = 0; i < warmUpFrames; ++i) frame();
       for (auto _ : state) frame();
       int texts = 0;
       for (const FlyingText& t : FlyingTextPool) texts += t.active != 0;

@@ -51,15 +51,18 @@ class SourceRows {
   SourceRows(MemoryImage* source, const NativeDisplay* display)
       : colors_(source->GetDisplayColors(display)),
         indices_(source->IsPalettized() ? source->GetIndices() : nullptr),
-        width_(source->GetWidth()) {}
+        width_(source->GetWidth()),
+        paletteRow_(indices_ != nullptr ? ActivePaletteRow() : nullptr) {}
   bool valid() const { return colors_ != nullptr; }
   // The n colours of row `sy` from column `sx`.
   const uint32_t* Row(int32_t sx, int32_t sy, int32_t n) {
     const size_t start = static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
     if (indices_ == nullptr) return colors_ + start;
-    buffer_.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) buffer_[static_cast<size_t>(i)] = colors_[indices_[start + static_cast<size_t>(i)]];
-    return buffer_.data();
+    // One buffer per thread, kept from blit to blit: a row is read before the next is asked for.
+    static thread_local std::vector<uint32_t> buffer;
+    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
+    paletteRow_(buffer.data(), colors_, indices_ + start, n);
+    return buffer.data();
   }
   size_t Index(int32_t sx, int32_t sy) const {
     return static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
@@ -69,7 +72,7 @@ class SourceRows {
   const uint32_t* colors_;
   const uint8_t* indices_;
   int32_t width_;
-  std::vector<uint32_t> buffer_;
+  PaletteRowKernel paletteRow_;
 };
 
 SurfaceColor Factors(const Color& c) {
@@ -96,12 +99,31 @@ void WalkRuns(const SurfaceAccess& s, SourceRows& rows, const uint8_t* runs, con
   }
 }
 
+// Hands each row of the area to `row`(dst, colors, n), cut to the source row's drawn span: the
+// pixels outside it have display colour 0, which every row kernel leaves alone. Without spans
+// (no memory for them) the whole rows.
+template <typename Pixel, typename RowFn>
+void EachDrawnRow(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
+                  RowFn row) {
+  for (int32_t j = 0; j < a.h; ++j) {
+    int32_t from = a.sx;
+    int32_t to = a.sx + a.w;
+    if (spans != nullptr) {
+      const MemoryImage::RowSpan& span = spans[a.sy + j];
+      from = std::max(from, span.first);
+      to = std::min(to, span.end);
+      if (from >= to) continue;
+    }
+    row(s.Row<Pixel>(a.y + j) + a.x + (from - a.sx), rows.Row(from, a.sy + j, to - from), to - from);
+  }
+}
+
 template <typename Pixel>
-const SurfaceRowKernels<Pixel>& Kernels() {
+const SurfaceRowKernels<Pixel>& Kernels(const SurfaceAccess& s) {
   if constexpr (sizeof(Pixel) == 2) {
-    return ActiveSurfaceKernels16();
+    return SurfaceKernelsFor16(s);
   } else {
-    return ActiveSurfaceKernels32();
+    return SurfaceKernelsFor32(s);
   }
 }
 
@@ -116,17 +138,15 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   if (!rows.valid() || runs == nullptr) return;
   const bool white = color == Color::White;
   const SurfaceColor k = Factors(color);
-  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   // The fast kernels classify every pixel themselves and write what the runs would; at 16 bits a
   // wide plain blit still walks its runs, whose long opaque stretches are plain copies, unless the
   // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
   const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
-    for (int32_t j = 0; j < a.h; ++j) {
-      const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
-      Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
-      white ? kernels.overRow(dst, colors, a.w, s) : kernels.colorizedRow(dst, colors, a.w, k, s);
-    }
+    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
+      white ? kernels.overRow(dst, colors, n, s) : kernels.colorizedRow(dst, colors, n, k, s);
+    });
     return;
   }
   const int32_t last = a.w - 1;
@@ -164,13 +184,11 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   if (!rows.valid() || runs == nullptr) return;
   const bool white = color == Color::White;
   const SurfaceColor k = Factors(color);
-  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   if (!mirrored && !UsingReferenceSurfaceKernels()) {
-    for (int32_t j = 0; j < a.h; ++j) {
-      const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);
-      Pixel* dst = s.Row<Pixel>(a.y + j) + a.x;
-      white ? kernels.addRow(dst, colors, a.w, s) : kernels.colorizedAddRow(dst, colors, a.w, k, s);
-    }
+    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
+      white ? kernels.addRow(dst, colors, n, s) : kernels.colorizedAddRow(dst, colors, n, k, s);
+    });
     return;
   }
   const int32_t last = a.w - 1;
@@ -238,7 +256,7 @@ void SoftwareCopy(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   }
   SourceRows rows(src, display);
   if (!rows.valid()) return;
-  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>();
+  const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   const bool keyed = src->HasTransparent();
   for (int32_t j = 0; j < a.h; ++j) {
     const uint32_t* colors = rows.Row(a.sx, a.sy + j, a.w);

@@ -4,6 +4,7 @@
 #include "framework/display/surface_row_groups.h"
 
 #include <atomic>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -29,11 +30,20 @@ namespace words_avx2 {
 void Copy(uint16_t* dst, const uint32_t* colors, int32_t n);
 void Blend(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
 void OverRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+void ColorizedRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s);
+void ColorizedAddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s);
 }  // namespace words_avx2
+namespace palette_avx2 {
+void PaletteRow(uint32_t* out, const uint32_t* table, const uint8_t* indices, int32_t n);
+}  // namespace palette_avx2
 
 namespace {
 
 std::atomic<bool> useReference{false};
+
+void PaletteRowScalar(uint32_t* out, const uint32_t* table, const uint8_t* indices, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) out[i] = table[indices[i]];
+}
 
 template <typename Pixel>
 void CopyRef(Pixel* dst, const uint32_t* colors, int32_t n) {
@@ -388,6 +398,9 @@ void ColorizedRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceCo
     }
   }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedRowRef(dst, colors, n, k, s);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (HasAvx2()) return words_avx2::ColorizedRow(dst, colors, n, k, s);
+  }
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
   const __m128i full = _mm_set1_epi16(256);
@@ -441,6 +454,9 @@ void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const Surfac
     }
   }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRowRef(dst, colors, n, k, s);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (HasAvx2()) return words_avx2::ColorizedAddRow(dst, colors, n, k, s);
+  }
   __m128i f[3];
   for (int c = 0; c < 3; ++c) f[c] = _mm_set1_epi16(static_cast<int16_t>(k.f[c]));
   EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
@@ -531,12 +547,7 @@ void CopyKeyed16(uint16_t* dst, const uint32_t* colors, int32_t n) {
 }
 
 void Copy32(uint32_t* dst, const uint32_t* colors, int32_t n) {
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Store(dst + i, Load(colors + i));
-    Store(dst + i + 4, Load(colors + i + 4));
-  }
-  CopyRef(dst + i, colors + i, n - i);
+  if (n > 0) std::memcpy(dst, colors, static_cast<size_t>(n) * sizeof(uint32_t));
 }
 
 void CopyKeyed32(uint32_t* dst, const uint32_t* colors, int32_t n) {
@@ -561,6 +572,40 @@ constexpr SurfaceRowKernels<Pixel> FastKernels(void (*copy)(Pixel*, const uint32
 const SurfaceRowKernels<uint16_t> kFast16 = FastKernels<uint16_t>(Copy16, CopyKeyed16);
 const SurfaceRowKernels<uint32_t> kFast32 = FastKernels<uint32_t>(Copy32, CopyKeyed32);
 
+// The fast kernels with the row forms of one layout and processor in place of the ones that
+// choose them on every row: 16-bit layouts the vector kernels take, with AVX2.
+SurfaceRowKernels<uint16_t> Fast16Avx2() {
+  SurfaceRowKernels<uint16_t> k = kFast16;
+  k.copy = words_avx2::Copy;
+  k.blend = words_avx2::Blend;
+  k.overRow = words_avx2::OverRow;
+  k.colorizedRow = words_avx2::ColorizedRow;
+  k.colorizedAddRow = words_avx2::ColorizedAddRow;
+  return k;
+}
+
+// 32-bit layouts of byte channels, with the byte kernels of SSE2 or AVX2.
+template <void (*over)(uint32_t*, const uint32_t*, int32_t),
+          void (*colorizedRow)(uint32_t*, const uint32_t*, int32_t, uint32_t, const uint32_t[3]),
+          void (*add)(uint32_t*, const uint32_t*, int32_t, const uint32_t*)>
+SurfaceRowKernels<uint32_t> Fast32Bytes() {
+  SurfaceRowKernels<uint32_t> k = kFast32;
+  k.overRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess&) { over(dst, colors, n); };
+  k.colorizedRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& c, const SurfaceAccess& s) {
+    colorizedRow(dst, colors, n, c.alpha, FactorsOf(c, s).byByte);
+  };
+  k.addRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess&) { add(dst, colors, n, nullptr); };
+  k.colorizedAddRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& c,
+                         const SurfaceAccess& s) { add(dst, colors, n, FactorsOf(c, s).byByte); };
+  return k;
+}
+
+const SurfaceRowKernels<uint16_t> kFast16Avx2 = Fast16Avx2();
+const SurfaceRowKernels<uint32_t> kFast32BytesSse2 =
+    Fast32Bytes<bytes_sse2::OverRow, bytes_sse2::ColorizedRow, bytes_sse2::AddRow>();
+const SurfaceRowKernels<uint32_t> kFast32BytesAvx2 =
+    Fast32Bytes<bytes_avx2::OverRow, bytes_avx2::ColorizedRow, bytes_avx2::AddRow>();
+
 #else
 
 const SurfaceRowKernels<uint16_t>& kFast16 = kReference16;
@@ -581,6 +626,33 @@ const SurfaceRowKernels<uint16_t>& ActiveSurfaceKernels16() {
 
 const SurfaceRowKernels<uint32_t>& ActiveSurfaceKernels32() {
   return useReference.load(std::memory_order_relaxed) ? kReference32 : kFast32;
+}
+
+const SurfaceRowKernels<uint16_t>& SurfaceKernelsFor16(const SurfaceAccess& s) {
+  if (useReference.load(std::memory_order_relaxed)) return kReference16;
+#if defined(__SSE2__)
+  if (VectorChannels(s, 16) && HasAvx2()) return kFast16Avx2;
+#else
+  (void)s;
+#endif
+  return kFast16;
+}
+
+const SurfaceRowKernels<uint32_t>& SurfaceKernelsFor32(const SurfaceAccess& s) {
+  if (useReference.load(std::memory_order_relaxed)) return kReference32;
+#if defined(__SSE2__)
+  if (ByteChannels(s)) return HasAvx2() ? kFast32BytesAvx2 : kFast32BytesSse2;
+#else
+  (void)s;
+#endif
+  return kFast32;
+}
+
+PaletteRowKernel ActivePaletteRow() {
+#if defined(__SSE2__)
+  if (HasAvx2()) return palette_avx2::PaletteRow;
+#endif
+  return PaletteRowScalar;
 }
 
 void UseReferenceSurfaceKernels(bool reference) { useReference.store(reference); }

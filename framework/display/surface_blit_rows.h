@@ -75,6 +75,16 @@ void UseSse2SurfaceKernelsOnly(bool sse2);
 // Whether the fast kernels take their AVX2 forms: the processor has it and no test chose SSE2.
 bool SurfaceKernelsUseAvx2();
 
+// The kernels a blit onto a surface of this layout uses: the active ones, with the row forms of the
+// layout and processor chosen once (per blit) rather than on every row.
+const SurfaceRowKernels<uint16_t>& SurfaceKernelsFor16(const SurfaceAccess& s);
+const SurfaceRowKernels<uint32_t>& SurfaceKernelsFor32(const SurfaceAccess& s);
+
+// out[i] = table[indices[i]] for the n pixels of a palette row: the AVX2 form (eight indices a
+// gather) where the processor has it and no test chose SSE2.
+using PaletteRowKernel = void (*)(uint32_t* out, const uint32_t* table, const uint8_t* indices, int32_t n);
+PaletteRowKernel ActivePaletteRow();
+
 // One pixel of each rule, shared by the kernels and the per-pixel (mirrored) walks.
 inline uint32_t BlendPixel(uint32_t d, uint32_t p, const SurfaceAccess& s) {
   const uint32_t keep = 256 - (p >> 24);

@@ -53,7 +53,69 @@ inline V BlendLanes(V p, V d, V keep, const Lane lanes[3]) {
   return p;
 }
 
+// Floor of x / 255, 0 <= x <= 255 x 255.
+inline V Div255(V x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, Set16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// The colour's channel factors as lanes.
+struct Factors {
+  explicit Factors(const SurfaceColor& k) : f{Set16(static_cast<int32_t>(k.f[0])), Set16(static_cast<int32_t>(k.f[1])),
+                                              Set16(static_cast<int32_t>(k.f[2]))} {}
+  V f[3];
+};
+
 }  // namespace
+
+void ColorizedRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  const Lane lanes[3] = {Lane(s.channel[0]), Lane(s.channel[1]), Lane(s.channel[2])};
+  const Factors factors(k);
+  const V full = Set16(256);
+  const V opaque = Set16(255);
+  const V colorAlpha = Set16(static_cast<int32_t>(k.alpha));
+  const bool opaqueColor = k.alpha == 255;
+  EachGroup<kLanes>(dst, colors, n, [&](uint16_t* d16, const uint32_t* c16) {
+    const V alpha = Alphas(c16);
+    const V clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
+    if (All(clear)) return;
+    const V keep = _mm256_sub_epi16(full, Div255(_mm256_mullo_epi16(alpha, colorAlpha)));
+    const V p = LowHalves(c16);
+    const V d = Load(d16);
+    V mixed = _mm256_setzero_si256();
+    V scaled = _mm256_setzero_si256();
+    for (int c = 0; c < 3; ++c) {
+      const V part = _mm256_mullo_epi16(lanes[c].Get(p), factors.f[c]);
+      const V sum = _mm256_add_epi16(part, _mm256_mullo_epi16(lanes[c].Get(d), keep));
+      mixed = _mm256_or_si256(mixed, lanes[c].Place(_mm256_and_si256(_mm256_srli_epi16(sum, 8), lanes[c].max)));
+      if (opaqueColor) {
+        scaled = _mm256_or_si256(scaled, lanes[c].Place(_mm256_and_si256(_mm256_srli_epi16(part, 8), lanes[c].max)));
+      }
+    }
+    V out = mixed;
+    if (opaqueColor) out = _mm256_blendv_epi8(mixed, scaled, _mm256_cmpeq_epi16(alpha, opaque));
+    Store(d16, _mm256_blendv_epi8(out, d, clear));
+  });
+}
+
+void ColorizedAddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  const Lane lanes[3] = {Lane(s.channel[0]), Lane(s.channel[1]), Lane(s.channel[2])};
+  const Factors factors(k);
+  const V rgb = _mm256_set1_epi32(0xFFFFFF);
+  const V zero = _mm256_setzero_si256();
+  EachGroup<kLanes>(dst, colors, n, [&](uint16_t* d16, const uint32_t* c16) {
+    const V black = Pack(_mm256_cmpeq_epi32(_mm256_and_si256(Load(c16), rgb), zero),
+                         _mm256_cmpeq_epi32(_mm256_and_si256(Load(c16 + 8), rgb), zero));
+    if (All(black)) return;
+    const V p = LowHalves(c16);
+    const V d = Load(d16);
+    V out = zero;
+    for (int c = 0; c < 3; ++c) {
+      const V part = _mm256_srli_epi16(_mm256_mullo_epi16(lanes[c].Get(p), factors.f[c]), 8);
+      out = _mm256_or_si256(out, lanes[c].Place(_mm256_min_epi16(_mm256_add_epi16(lanes[c].Get(d), part), lanes[c].max)));
+    }
+    Store(d16, _mm256_blendv_epi8(out, d, black));
+  });
+}
 
 void Copy(uint16_t* dst, const uint32_t* colors, int32_t n) {
   EachGroup<kLanes>(dst, colors, n, [](uint16_t* d16, const uint32_t* c16) { Store(d16, LowHalves(c16)); });

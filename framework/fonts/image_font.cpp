@@ -55,6 +55,45 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
   }
 }
 
+void ActiveFontLayer::CheckDrawnRects() {
+  const auto* memory = dynamic_cast<const MemoryImage*>(glyphImage);
+  const int32_t changeCount = memory != nullptr ? memory->GetChangeCount() : 0;
+  if (glyphImage == drawnImage_ && changeCount == drawnChangeCount_) return;
+  std::fill(std::begin(drawnKnown_), std::end(drawnKnown_), false);
+  drawnImage_ = glyphImage;
+  drawnChangeCount_ = changeCount;
+}
+
+const Rect& ActiveFontLayer::DrawnRect(unsigned char c) {
+  if (drawnKnown_[c]) return drawnRects_[c];
+  drawnKnown_[c] = true;
+  const Rect& whole = sourceRects[c];
+  drawnRects_[c] = whole;
+  const auto* memory = dynamic_cast<const MemoryImage*>(glyphImage);
+  // Without pixels in memory (a surface image may hold them on its surface only), or with a
+  // rectangle that the drawing context refuses or the blitter cuts, the whole rectangle is drawn.
+  if (memory == nullptr || (!memory->IsPalettized() && memory->PeekBits() == nullptr)) return whole;
+  const int64_t width = memory->GetWidth();
+  if (whole.x < 0 || whole.y < 0 || whole.width <= 0 || whole.height <= 0 ||
+      int64_t{whole.x} + whole.width > width || int64_t{whole.y} + whole.height > memory->GetHeight()) {
+    return whole;
+  }
+  int32_t left = whole.width, right = -1, top = whole.height, bottom = -1;
+  for (int32_t j = 0; j < whole.height; ++j) {
+    const size_t row = static_cast<size_t>(whole.y + j) * static_cast<size_t>(width) + static_cast<size_t>(whole.x);
+    for (int32_t i = 0; i < whole.width; ++i) {
+      if (memory->PixelAt(row + static_cast<size_t>(i)) == 0) continue;
+      left = std::min(left, i);
+      right = std::max(right, i);
+      top = std::min(top, j);
+      bottom = j;
+    }
+  }
+  drawnRects_[c] = right < 0 ? Rect(whole.x, whole.y, 0, 0)
+                             : Rect(whole.x + left, whole.y + top, right - left + 1, bottom - top + 1);
+  return drawnRects_[c];
+}
+
 ImageFont::ImageFont(FontHost* application, const std::string& descriptorPath) : fontData_(new FontData) {
   fontData_->AddRef();
   fontData_->LoadDescriptor(application, descriptorPath);
@@ -240,7 +279,10 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
   }
   EnsureActiveLayers();
   const bool colorize = g != nullptr && g->GetColorizeImages();
-  if (g != nullptr) g->SetColorizeImages(true);
+  if (g != nullptr) {
+    g->SetColorizeImages(true);
+    for (const auto& active : activeLayers_) active->CheckDrawnRects();
+  }
 
   int64_t penX = x;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -267,20 +309,25 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
       const int64_t order = int64_t{glyph.order} + layer.baseOrder;
       const int bucket = static_cast<int>(std::clamp<int64_t>(order + 128, 0, kGlyphOrderBuckets - 1));
       const Rect& source = active->sourceRects[c];
+      const int32_t clampedX = static_cast<int32_t>(std::clamp<int64_t>(glyphX, INT32_MIN, INT32_MAX));
+      const int32_t clampedY = static_cast<int32_t>(std::clamp<int64_t>(glyphY, INT32_MIN, INT32_MAX));
+      // Only the glyph's drawn part is queued, moved by as much as it lies inside the rectangle:
+      // the pixels around it are transparent black, which no draw mode changes anything with.
+      const Rect& drawn = g != nullptr ? active->DrawnRect(c) : source;
       const int32_t index = pool.used++;
       pool.entries[index] = GlyphDrawCommand{active->glyphImage,
-                                             static_cast<int32_t>(std::clamp<int64_t>(glyphX, INT32_MIN, INT32_MAX)),
-                                             static_cast<int32_t>(std::clamp<int64_t>(glyphY, INT32_MIN, INT32_MAX)),
-                                             source, layer.drawMode, glyphColor, -1};
+                                             static_cast<int32_t>(std::clamp<int64_t>(
+                                                 int64_t{clampedX} + drawn.x - source.x, INT32_MIN, INT32_MAX)),
+                                             static_cast<int32_t>(std::clamp<int64_t>(
+                                                 int64_t{clampedY} + drawn.y - source.y, INT32_MIN, INT32_MAX)),
+                                             drawn, layer.drawMode, glyphColor, -1};
       if (pool.tails[bucket] < 0) {
         pool.heads[bucket] = index;
       } else {
         pool.entries[pool.tails[bucket]].next = index;
       }
       pool.tails[bucket] = index;
-      if (rects != nullptr) {
-        rects->push_back(Rect(pool.entries[index].x, pool.entries[index].y, source.width, source.height));
-      }
+      if (rects != nullptr) rects->push_back(Rect(clampedX, clampedY, source.width, source.height));
       best = std::max(best, penX + advance + kern + TextExtraSpacing);
     }
     penX = best;
@@ -292,6 +339,7 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
     for (int bucket = 0; bucket < kGlyphOrderBuckets; ++bucket) {
       for (int32_t index = pool.heads[bucket]; index >= 0; index = pool.entries[index].next) {
         const GlyphDrawCommand& entry = pool.entries[index];
+        if (entry.sourceRect.width <= 0 || entry.sourceRect.height <= 0) continue;  // a blank glyph
         const int32_t mode = g->GetDrawMode();
         if (entry.drawMode != -1) g->SetDrawMode(entry.drawMode);
         g->SetColor(entry.color);

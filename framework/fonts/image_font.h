@@ -35,6 +35,21 @@ class ActiveFontLayer {
   Image* glyphImage = nullptr;  // the layer's image, or ownedImage
   std::unique_ptr<MemoryImage> ownedImage;  // a rescaled copy
   Rect sourceRects[256];       // by character, in glyphImage
+
+  // The part of character c's rectangle that holds a pixel other than transparent black: the only
+  // pixels that drawing the glyph can change, in every mode. The whole rectangle when the glyph
+  // image is not a memory image with pixels, or the rectangle does not lie inside it. Call
+  // CheckDrawnRects first, once per string.
+  const Rect& DrawnRect(unsigned char c);
+  // Forgets the drawn rectangles when the glyph image or its pixels changed since they were made.
+  void CheckDrawnRects();
+
+ private:
+
+  Rect drawnRects_[256];
+  bool drawnKnown_[256] = {};
+  const Image* drawnImage_ = nullptr;  // the image and change count the rectangles were made from
+  int32_t drawnChangeCount_ = 0;
 };
 
 // One queued glyph draw of the process-wide pool.

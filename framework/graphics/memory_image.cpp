@@ -120,6 +120,7 @@ void MemoryImage::DeleteCaches() {
   displayColors16_.reset();
   nonBlackRuns_.reset();
   opacityRuns_.reset();
+  drawnRowSpans_.reset();
 }
 
 void MemoryImage::DeleteTextures() {
@@ -159,6 +160,7 @@ void MemoryImage::DeleteDisplayCaches() {
   displayColors_.reset();
   displayColors16_.reset();
   nonBlackRuns_.reset();
+  drawnRowSpans_.reset();
 }
 
 void MemoryImage::UpdateTransparencyFlags() {
@@ -342,6 +344,28 @@ uint8_t* MemoryImage::GetNonBlackRuns(const NativeDisplay* display) {
     });
   }
   return nonBlackRuns_.get();
+}
+
+const MemoryImage::RowSpan* MemoryImage::GetDrawnRowSpans(const NativeDisplay* display) {
+  if (drawnRowSpans_) return drawnRowSpans_.get();
+  const uint32_t* colors = GetDisplayColors(display);
+  if (colors == nullptr) return nullptr;
+  drawnRowSpans_.reset(new (std::nothrow) RowSpan[static_cast<size_t>(std::max(height_, 1))]);
+  if (!drawnRowSpans_) return nullptr;
+  const uint8_t* indices = IsPalettized() ? indices_.get() : nullptr;
+  for (int32_t y = 0; y < height_; ++y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
+    auto drawn = [&](int32_t x) {
+      const size_t i = row + static_cast<size_t>(x);
+      return (indices != nullptr ? colors[indices[i]] : colors[i]) != 0;
+    };
+    int32_t first = 0;
+    while (first < width_ && !drawn(first)) ++first;
+    int32_t end = width_;
+    while (end > first && !drawn(end - 1)) --end;
+    drawnRowSpans_[static_cast<size_t>(y)] = first < end ? RowSpan{first, end} : RowSpan{0, 0};
+  }
+  return drawnRowSpans_.get();
 }
 
 bool MemoryImage::ConvertToPalette() {

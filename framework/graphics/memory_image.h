@@ -55,6 +55,14 @@ class MemoryImage : public Image {
   virtual uint8_t* GetOpacityRuns();
   // The same for the classes black and not black of the display colours; cached.
   virtual uint8_t* GetNonBlackRuns(const NativeDisplay* display);
+  // Per row, the columns [first, end) outside which every display colour is 0 (alpha 0 and black),
+  // which no surface blit changes a pixel with; first = end = 0 for a row of such colours only.
+  // Cached with the display colours. Null without display colours or memory.
+  struct RowSpan {
+    int32_t first;
+    int32_t end;
+  };
+  const RowSpan* GetDrawnRowSpans(const NativeDisplay* display);
   virtual void DeleteCaches();
   virtual void DeleteTextures();
   virtual void DeleteCachesAndTextures();
@@ -146,6 +154,7 @@ class MemoryImage : public Image {
   int32_t displayColors16Change_ = 0;  // the change count they were made at
   std::unique_ptr<uint8_t[]> opacityRuns_;
   std::unique_ptr<uint8_t[]> nonBlackRuns_;
+  std::unique_ptr<RowSpan[]> drawnRowSpans_;
   bool scanPending_ = false;
   ImageRegistry* application_;
 };

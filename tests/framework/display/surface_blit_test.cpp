@@ -127,6 +127,61 @@ TEST_F(DisplayTest, PaletteSourcesDrawTheirColours) {
   EXPECT_EQ(At(dest->PeekSurface(), 2, 0), 0xFF102030u);
 }
 
+// A source in palette form draws what the same pixels draw in plain form, in every mode, at both
+// depths, from every column (rows read through their indices in steps of eight and a rest).
+TEST_F(DisplayTest, PaletteRowsDrawWhatPlainRowsDraw) {
+  std::mt19937 random(3);
+  const uint32_t colours[] = {0, 0xFF102030, 0x80FFFFFF, 0x00405060, 0xFFFFFFFF, 0x20FF8000};
+  std::vector<uint32_t> pixels(37 * 3);
+  for (uint32_t& p : pixels) p = colours[random() % std::size(colours)];
+  const Color tints[] = {Color::White, Color(255, 120, 40, 200)};
+  for (int bits : {16, 32}) {
+    Start(bits);
+    auto plain = Source(pixels, 37, 3);
+    auto palette = Source(pixels, 37, 3);
+    ASSERT_TRUE(palette->ConvertToPalette());
+    for (const Color& tint : tints) {
+      for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+        std::vector<uint32_t> drawn[2];
+        for (int form = 0; form < 2; ++form) {
+          auto dest = SurfaceImage(40, 3 * 37, bits == 16 ? 0x5AEB : 0x80336699);
+          for (int32_t x = 0; x < 37; ++x) {
+            dest->Blt(form == 0 ? plain.get() : palette.get(), x, 3 * x, Rect(x, 0, 37 - x, 3), tint, mode);
+          }
+          for (int y = 0; y < 3 * 37; ++y) {
+            for (int x = 0; x < 40; ++x) drawn[form].push_back(At(dest->PeekSurface(), x, y));
+          }
+        }
+        EXPECT_EQ(drawn[0], drawn[1]) << bits << " bits, mode " << mode << ", colour " << tint.ToInt();
+      }
+    }
+  }
+}
+
+// Blits skip the transparent ends of each source row, and after the source's bits change they draw
+// the new pixels there: what the reference (which walks whole rows) draws, in each mode.
+TEST_F(DisplayTest, TransparentRowEndsFollowTheBits) {
+  Start(16);
+  auto source = Source({0, 0, 0x80FF0000, 0, 0, 0, 0, 0}, 4, 2);
+  for (int32_t mode : {kDrawNormal, kDrawAdditive}) {
+    std::vector<uint32_t> drawn[2];
+    for (bool reference : {true, false}) {
+      UseReferenceSurfaceKernels(reference);
+      source->SetBits(std::vector<uint32_t>{0, 0, 0x80FF0000, 0, 0, 0, 0, 0}.data(), 4, 2);
+      auto dest = SurfaceImage(4, 4, 0x5AEB);
+      dest->Blt(source.get(), 0, 0, Rect(0, 0, 4, 2), Color::White, mode);
+      source->SetBits(std::vector<uint32_t>(8, 0xC000FF00).data(), 4, 2);
+      dest->Blt(source.get(), 0, 2, Rect(0, 0, 4, 2), Color(200, 200, 255), mode);
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) drawn[reference ? 0 : 1].push_back(At(dest->PeekSurface(), x, y));
+      }
+    }
+    UseReferenceSurfaceKernels(false);
+    EXPECT_EQ(drawn[0], drawn[1]) << "mode " << mode;
+    EXPECT_NE(drawn[1][8], 0x5AEBu) << "mode " << mode;  // the new pixels reach the left end
+  }
+}
+
 // Whole blits through the run strategy (plain, colourised, additive and mirrored) with the fast
 // kernels and with the reference: clipped at every edge, odd widths, narrow and wide (the widths
 // at which a 16-bit plain blit walks its runs), at both depths.
@@ -234,6 +289,13 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
     s.channel[c] = {layout.mask[c], layout.shift[c], layout.width[c], tables[c].data()};
   }
   const uint32_t colourMask = s.channel[0].mask | s.channel[1].mask | s.channel[2].mask;
+  // The kernels a blit onto this layout takes, its row forms chosen once.
+  const SurfaceRowKernels<Pixel>* forLayout = nullptr;
+  if constexpr (sizeof(Pixel) == 2) {
+    forLayout = &SurfaceKernelsFor16(s);
+  } else {
+    forLayout = &SurfaceKernelsFor32(s);
+  }
   // Colours with alpha 0 and 255 among them, opaque and translucent, white and dark.
   const SurfaceColor colours[] = {{{255, 255, 255}, 255}, {{200, 100, 0}, 255}, {{0, 0, 0}, 255},
                                   {{127, 64, 250}, 128},  {{255, 255, 255}, 1},  {{0, 0, 0}, 0}};
@@ -249,10 +311,12 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
       under[static_cast<size_t>(i)] = static_cast<Pixel>(random());
     }
     auto check = [&](auto run, const char* name) {
-      std::vector<Pixel> a = under, b = under;
+      std::vector<Pixel> a = under, b = under, c = under;
       run(ref, a.data());
       run(fast, b.data());
+      run(*forLayout, c.data());
       EXPECT_EQ(a, b) << layout.name << " " << name << " n=" << n;
+      EXPECT_EQ(a, c) << layout.name << " " << name << " n=" << n << ", the layout's kernels";
     };
     check([&](auto& k, Pixel* d) { k.copy(d, colors.data(), n); }, "copy");
     check([&](auto& k, Pixel* d) { k.copyKeyed(d, colors.data(), n); }, "copyKeyed");
@@ -284,7 +348,8 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
   }
 }
 
-// Random rows through every kernel: the fast kernels write exactly what the reference writes.
+// Random rows through every kernel: the fast kernels, and those chosen for the layout, write exactly
+// what the reference writes.
 TEST(SurfaceKernelsTest, FastKernelsMatchTheReference) {
   const Layout layouts16[] = {{"565", 16, {0xF800, 0x07E0, 0x001F}, {11, 5, 0}, {5, 6, 5}},
                               {"555", 16, {0x7C00, 0x03E0, 0x001F}, {10, 5, 0}, {5, 5, 5}}};

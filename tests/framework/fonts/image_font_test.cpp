@@ -202,6 +202,43 @@ TEST_F(ImageFontTest, ColoursAreModulatedAddedAndCapped) {
   EXPECT_EQ(blits[0].color, Color(127 * 200 / 255, 255, 10, 128));
 }
 
+// Only the part of a glyph that holds pixels other than transparent black is drawn, where it
+// lies in the glyph's rectangle; a blank glyph is not drawn; the rectangles handed back stay the
+// glyphs' whole ones; new pixels in the glyph image are followed.
+TEST_F(ImageFontTest, OnlyTheDrawnPartOfEachGlyphIsBlitted) {
+  auto font = Load(kFont);
+  auto* image = dynamic_cast<Frost::MemoryImage*>(font->GetFontData()->FindLayer("Main")->image);
+  ASSERT_NE(image, nullptr);
+  auto paint = [&](int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t argb) {
+    std::vector<uint32_t> pixels(40 * 20, 0);
+    for (int32_t y = top; y < bottom; ++y) {
+      for (int32_t x = left; x < right; ++x) pixels[static_cast<size_t>(y * 40 + x)] = argb;
+    }
+    image->SetBits(pixels.data(), 40, 20);
+  };
+  // A's pixels at columns 2..5 and rows 4..10 of its rectangle (0, 0, 10, 20); V's rectangle
+  // (10, 0, 12, 20) holds a pixel of alpha 0 but a colour, which an additive draw would add.
+  paint(2, 4, 6, 11, 0x80FFFFFF);
+  image->GetBits()[3 * 40 + 21] = 0x00102030;
+  image->OnBitsChanged();
+  RecordingImage target(1 << 20, 200);
+  Frost::Graphics g(&target);
+  std::vector<Rect> rects;
+  font->DrawStringWithRects(&g, 100, 50, "AVx", Color::White, g.GetClip(), &rects, nullptr);
+  ASSERT_EQ(target.blits.size(), 2u);  // x's rectangle is blank
+  EXPECT_EQ(target.blits[0].sourceRect, Rect(2, 4, 4, 7));
+  EXPECT_EQ(target.blits[0].x, 100 + 2);
+  EXPECT_EQ(target.blits[0].y, 50 - 15 + 4);
+  EXPECT_EQ(target.blits[1].sourceRect, Rect(21, 3, 1, 1));
+  EXPECT_EQ(target.blits[1].x, 100 + 10 - 1 + 11);
+  EXPECT_EQ(rects, (std::vector<Rect>{Rect(100, 35, 10, 20), Rect(109, 35, 12, 20), Rect(122, 35, 5, 20)}));
+
+  paint(0, 0, 40, 20, 0xFF000000);
+  const auto blits = Draw(*font, "A");
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].sourceRect, Rect(0, 0, 10, 20));
+}
+
 TEST_F(ImageFontTest, AFontThatFailedToLoadMeasuresNothingAndDrawsNothing) {
   folder_.Write("fonts/bad.txt", "CreateLayer Main;\nNoSuchCommand;\n");
   Frost::ImageFont font(&host_, "fonts/bad.txt");
