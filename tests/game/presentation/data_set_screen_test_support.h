@@ -66,6 +66,21 @@ class DataSetScreenTest : public ::testing::Test {
   Frost::MemoryImage screen_{nullptr};
 };
 
+// The options dialog's music and sound sliders and its full-screen box, as the dialog shows them.
+inline void SetOptionsValues(int music, int sound, int fullScreen) {
+  DialogSetValue(&OptionsDialog, 2010, music);
+  DialogSetValue(&OptionsDialog, 2011, sound);
+  DialogSetValue(&OptionsDialog, 2020, fullScreen);
+}
+// The options dialog's OK button under the pointer.
+inline void HoverOptionsOk() {
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    if (OptionsDialog.controls[i].kind == kControlBigButton && OptionsDialog.controls[i].command == 2000) {
+      OptionsDialog.hoverControl = i;
+    }
+  }
+}
+
 // The real playing screen of a Quest level, the golden images' level, over a black screen.
 class QuestLevelScreenTest : public DataSetScreenTest {
  protected:

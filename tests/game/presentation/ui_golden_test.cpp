@@ -88,16 +88,10 @@ TEST_F(UiGoldenTest, EveryDialogsControlsAndTextsLieInsideItsFrame) {
 TEST_F(UiGoldenTest, OptionsDialogOverThePlayingScreen) {
   OptionsDialog.open = 1;
   DialogResetPress(&OptionsDialog);
-  DialogSetValue(&OptionsDialog, 2010, 50);
-  DialogSetValue(&OptionsDialog, 2011, 80);
-  DialogSetValue(&OptionsDialog, 2020, 1);
+  SetOptionsValues(50, 80, 1);
   // OK hovered, as the pointer leaves it over the button.
   RecomputeDialogFocus();
-  for (int i = 0; i < kDialogControlCount; ++i) {
-    if (OptionsDialog.controls[i].kind == kControlBigButton && OptionsDialog.controls[i].command == 2000) {
-      OptionsDialog.hoverControl = i;
-    }
-  }
+  HoverOptionsOk();
   Frost::Graphics g(&screen_);
   scene_->Draw(&g);
   EXPECT_EQ(Compare("options_dialog.png"), "");

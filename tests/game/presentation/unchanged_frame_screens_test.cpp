@@ -47,21 +47,13 @@ TEST_F(UnchangedFrameScreensTest, EachScreensChangesReachTheScreenAndItsUnchange
        [] {
          OptionsDialog.open = 1;
          DialogResetPress(&OptionsDialog);
-         DialogSetValue(&OptionsDialog, 2010, 20);
-         DialogSetValue(&OptionsDialog, 2011, 30);
-         DialogSetValue(&OptionsDialog, 2020, 0);
+         SetOptionsValues(20, 30, 0);
          RecomputeDialogFocus();
        },
        false,
        [] {
-         DialogSetValue(&OptionsDialog, 2010, 50);
-         DialogSetValue(&OptionsDialog, 2011, 80);
-         DialogSetValue(&OptionsDialog, 2020, 1);
-         for (int i = 0; i < kDialogControlCount; ++i) {
-           if (OptionsDialog.controls[i].kind == kControlBigButton && OptionsDialog.controls[i].command == 2000) {
-             OptionsDialog.hoverControl = i;
-           }
-         }
+         SetOptionsValues(50, 80, 1);
+         HoverOptionsOk();
        }},
       {"playing: the help box opened", [] { ResetDialogs(); }, false, [] { HelpDialog.open = 1; }},
       {"main menu: the high scores opened",
