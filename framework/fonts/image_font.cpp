@@ -56,12 +56,12 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
 }
 
 void ActiveFontLayer::CheckDrawnRects() {
-  const auto* memory = dynamic_cast<const MemoryImage*>(glyphImage);
-  const int32_t changeCount = memory != nullptr ? memory->GetChangeCount() : 0;
-  if (glyphImage == drawnImage_ && changeCount == drawnChangeCount_) return;
+  const uint64_t serial = glyphImage != nullptr ? glyphImage->GetSerial() : 0;
+  const uint32_t changes = glyphImage != nullptr ? glyphImage->GetChanges() : 0;
+  if (serial == drawnSerial_ && changes == drawnChanges_) return;
   std::fill(std::begin(drawnKnown_), std::end(drawnKnown_), false);
-  drawnImage_ = glyphImage;
-  drawnChangeCount_ = changeCount;
+  drawnSerial_ = serial;
+  drawnChanges_ = changes;
 }
 
 const Rect& ActiveFontLayer::DrawnRect(unsigned char c) {

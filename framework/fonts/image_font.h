@@ -48,8 +48,9 @@ class ActiveFontLayer {
 
   Rect drawnRects_[256];
   bool drawnKnown_[256] = {};
-  const Image* drawnImage_ = nullptr;  // the image and change count the rectangles were made from
-  int32_t drawnChangeCount_ = 0;
+  // The image (by its serial, never reused) and change count the rectangles were made from.
+  uint64_t drawnSerial_ = 0;
+  uint32_t drawnChanges_ = 0;
 };
 
 // One queued glyph draw of the process-wide pool.
