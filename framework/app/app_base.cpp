@@ -460,6 +460,14 @@ void AppBase::Shutdown() {
   if (settingsLoaded) SaveSettings();
 }
 
+void AppBase::operator delete(AppBase* app, std::destroying_delete_t) {
+  app->WaitUntilLoadingDone();
+  // The whole object's storage: the application may be a base of a class with other bases.
+  void* storage = dynamic_cast<void*>(app);
+  app->~AppBase();
+  ::operator delete(storage);
+}
+
 AppBase::~AppBase() {
   Shutdown();
 

@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,6 +112,10 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   virtual void DropAllImageCaches();
   virtual void OnLoadingFinished() {}
   ~AppBase() override;
+  // Deleting an application first waits for its loading thread, which runs the derived class's
+  // LoadResources: no part of the object may go while it runs. (The destructor alone could wait
+  // only once the derived parts are gone.)
+  static void operator delete(AppBase* app, std::destroying_delete_t);
   virtual MusicInterface* NewMusicInterface(win::HWND hiddenWindow);
   virtual void Init();
   virtual void OnMainLoopEnded() {}

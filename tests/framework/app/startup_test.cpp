@@ -412,29 +412,37 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"SwitchedBackOff", false, true, false, win::IDNO, false, -1}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StartupTest, DestructorWaitsForTheLoadingThreadBeforeDeletingTheDevices) {
+// The program deletes its application through the base class, as here: the loading thread, which
+// runs the derived class's loading, must be over before any part of the object goes.
+TEST_F(StartupTest, DeletingWaitsForTheLoadingThreadBeforeAnyPartGoes) {
+  struct DerivedApp : TestApp {
+    explicit DerivedApp(std::atomic<int>* seen) : seen_(seen) {}
+    ~DerivedApp() override { *seen_ = loadingFinished ? 1 : 0; }
+    std::atomic<int>* seen_;
+  };
+  std::atomic<int> loadingDoneWhenDerivedWent{-1};
   std::atomic<bool> loadingDoneWhenDisplayWent{false};
   std::atomic<bool> displayGone{false};
-  {
-    TestApp app;
-    app.Init();
-    app.fakeDisplay->onDestroy = [&] {
-      loadingDoneWhenDisplayWent = app.loadingFinished.load();
-      displayGone = true;
-    };
-    // Nothing sleeps on the manual clock from here but the destructor's wait for the loading
-    // thread: the loading goes on until the main thread waits for it there, or the display went.
-    const uint32_t launched = win::timeGetTime();
-    app.loadingBody = [&] {
-      EXPECT_TRUE(WaitFor("the destructor to wait for the loading thread",
-                          [&] { return win::timeGetTime() != launched || displayGone; }));
-      // Still uses the devices while the main thread is already in the destructor.
-      EXPECT_FALSE(displayGone);
-      EXPECT_NE(app.display, nullptr);
-      EXPECT_NE(app.soundManager, nullptr);
-    };
-    app.LaunchLoadingThread();
-  }
+  auto* app = new DerivedApp(&loadingDoneWhenDerivedWent);
+  app->Init();
+  app->fakeDisplay->onDestroy = [&] {
+    loadingDoneWhenDisplayWent = app->loadingFinished.load();
+    displayGone = true;
+  };
+  // Nothing sleeps on the manual clock from here but the wait for the loading thread: the loading
+  // goes on until the main thread waits for it, or the display went.
+  const uint32_t launched = win::timeGetTime();
+  app->loadingBody = [&] {
+    EXPECT_TRUE(WaitFor("the deletion to wait for the loading thread",
+                        [&] { return win::timeGetTime() != launched || displayGone; }));
+    // Still uses the devices while the main thread is already deleting the application.
+    EXPECT_FALSE(displayGone);
+    EXPECT_NE(app->display, nullptr);
+    EXPECT_NE(app->soundManager, nullptr);
+  };
+  app->LaunchLoadingThread();
+  delete static_cast<Frost::AppBase*>(app);
+  EXPECT_EQ(loadingDoneWhenDerivedWent, 1);
   EXPECT_TRUE(loadingDoneWhenDisplayWent);
 }
 
