@@ -288,14 +288,19 @@ void AppBase::DropImageTextures(MemoryImage* image) {
   if (display != nullptr) display->RemoveImageTextures(image);
 }
 
+// The loading thread may be making, changing or destroying an image of the set meanwhile: each image
+// only hears that its caches are stale and frees them itself on the thread that draws with it.
 void AppBase::DropImageDisplayCaches() {
   DisplayLockGuard guard(display);
-  for (MemoryImage* image : images) image->DeleteDisplayCaches();
+  for (MemoryImage* image : images) image->MarkCachesStale(false);
 }
 
 void AppBase::DropAllImageCaches() {
   DisplayLockGuard guard(display);
-  for (MemoryImage* image : images) image->DeleteCachesAndTextures();
+  for (MemoryImage* image : images) {
+    image->MarkCachesStale(true);
+    DropImageTextures(image);
+  }
 }
 
 // ---- Web pages ----------------------------------------------------------------------------

@@ -141,6 +141,7 @@ void MemoryImage::OnBitsChanged() {
 }
 
 const uint16_t* MemoryImage::GetDisplayColors16(const NativeDisplay* display) {
+  DropStaleCaches();
   if (displayColors16_ != nullptr && displayColors16Change_ == GetChangeCount()) return displayColors16_.get();
   displayColors16_.reset();
   const uint32_t* colors = GetDisplayColors(display);
@@ -161,6 +162,20 @@ void MemoryImage::DeleteDisplayCaches() {
   displayColors16_.reset();
   nonBlackRuns_.reset();
   drawnRowSpans_.reset();
+}
+
+void MemoryImage::MarkCachesStale(bool all) {
+  staleCaches_.fetch_or(all ? kStaleAllCaches : kStaleDisplayCaches, std::memory_order_release);
+}
+
+void MemoryImage::DropStaleCaches() {
+  if (staleCaches_.load(std::memory_order_relaxed) == 0) return;
+  const uint8_t stale = staleCaches_.exchange(0, std::memory_order_acquire);
+  if ((stale & kStaleAllCaches) != 0) {
+    DeleteCaches();
+  } else if (stale != 0) {
+    DeleteDisplayCaches();
+  }
 }
 
 void MemoryImage::UpdateTransparencyFlags() {
@@ -281,6 +296,7 @@ void MemoryImage::SetTransparencyFlags(bool hasTransparent, bool hasTranslucent)
 void MemoryImage::SetVolatile(bool isVolatile) { volatile_ = isVolatile; }
 
 uint32_t* MemoryImage::GetDisplayColors(const NativeDisplay* display) {
+  DropStaleCaches();
   if (displayColors_) {
     return displayColors_.get();
   }
@@ -312,6 +328,7 @@ uint32_t* MemoryImage::GetDisplayColors(const NativeDisplay* display) {
 }
 
 uint8_t* MemoryImage::GetOpacityRuns() {
+  DropStaleCaches();
   if (opacityRuns_) {
     return opacityRuns_.get();
   }
@@ -328,6 +345,7 @@ uint8_t* MemoryImage::GetOpacityRuns() {
 }
 
 uint8_t* MemoryImage::GetNonBlackRuns(const NativeDisplay* display) {
+  DropStaleCaches();
   if (nonBlackRuns_) {
     return nonBlackRuns_.get();
   }
@@ -347,6 +365,7 @@ uint8_t* MemoryImage::GetNonBlackRuns(const NativeDisplay* display) {
 }
 
 const MemoryImage::RowSpan* MemoryImage::GetDrawnRowSpans(const NativeDisplay* display) {
+  DropStaleCaches();
   if (drawnRowSpans_) return drawnRowSpans_.get();
   const uint32_t* colors = GetDisplayColors(display);
   if (colors == nullptr) return nullptr;

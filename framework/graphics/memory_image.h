@@ -4,6 +4,7 @@
 // neighbours.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,11 @@ class MemoryImage : public Image {
   bool BltCopiesOpaque(Image* source) override;
   // Frees the caches that depend on the display format (display colours, non-black runs).
   virtual void DeleteDisplayCaches();
+  // Asks for the display-format caches (with `all`, every cache) to be freed: the image frees them
+  // the next time it reads a cache, on the thread that draws with it. Safe from any thread while
+  // the image is registered: the registry asks this of every image, also of those that another
+  // thread is making, changing or destroying, and touches nothing else of theirs.
+  void MarkCachesStale(bool all);
   virtual void Clear();
   // Copies width x height pixels. A palette form held before is dropped: its indices belong to the
   // old pixels and size.
@@ -147,9 +153,7 @@ class MemoryImage : public Image {
   bool hasTranslucent_ = false;  // some pixel has alpha 1..254
   bool volatile_ = false;        // pixels change often: surface blitters draw from them directly
   std::unique_ptr<uint32_t[]> displayColors_;
-  // The display colours as 16-bit pixels, for copies onto 16-bit surfaces. A member of this class
-  // like every cache: the registry drops caches of images that another thread is still making or
-  // destroying, when only this class's members exist.
+  // The display colours as 16-bit pixels, for copies onto 16-bit surfaces.
   std::unique_ptr<uint16_t[]> displayColors16_;
   int32_t displayColors16Change_ = 0;  // the change count they were made at
   std::unique_ptr<uint8_t[]> opacityRuns_;
@@ -157,6 +161,12 @@ class MemoryImage : public Image {
   std::unique_ptr<RowSpan[]> drawnRowSpans_;
   bool scanPending_ = false;
   ImageRegistry* application_;
+
+ private:
+  static constexpr uint8_t kStaleDisplayCaches = 1, kStaleAllCaches = 2;
+  // Frees what MarkCachesStale asked for; every cache read starts with it.
+  void DropStaleCaches();
+  std::atomic<uint8_t> staleCaches_{0};
 };
 
 // The display colour of one ARGB colour: premultiplied by alpha, each channel shifted into place

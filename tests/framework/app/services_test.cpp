@@ -411,6 +411,31 @@ TEST_F(ServicesTest, RunsOnTheDirectDrawDisplay) {
   EXPECT_NE(dynamic_cast<Frost::DDImage*>(image.get()), nullptr);
 }
 
+// Dropping the caches of every image (a new display format; a switch of 3D, with every cache): each
+// image makes them again at its next draw.
+TEST_F(ServicesTest, DroppedImageCachesAreMadeAgain) {
+  TestApp app;
+  app.Init();
+  Frost::NativeDisplay display;
+  display.bitCount = 32;
+  display.redMask = 0xFF0000, display.greenMask = 0xFF00, display.blueMask = 0xFF;
+  display.redBits = display.greenBits = display.blueBits = 8;
+  display.redShift = 16, display.greenShift = 8;
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all caches" : "display caches");
+    Frost::MemoryImage image(&app);
+    const uint32_t pixels[2] = {0xFFFF0000, 0xFFFF0000};
+    image.SetBits(pixels, 2, 1);
+    ASSERT_EQ(image.GetDisplayColors(&display)[1], 0xFFFF0000u);
+    ASSERT_EQ(image.GetOpacityRuns()[0], 2);
+    // Written without OnBitsChanged: only a cache made again shows it.
+    image.GetBits()[1] = 0;
+    all ? app.DropAllImageCaches() : app.DropImageDisplayCaches();
+    EXPECT_EQ(image.GetDisplayColors(&display)[1], 0u);
+    EXPECT_EQ(image.GetOpacityRuns()[0], all ? 1 : 2);
+  }
+}
+
 // Ends the test program with a failure when its scope is still running after the limit, so that a
 // deadlock fails its test rather than hanging the run.
 class HangWatchdog {

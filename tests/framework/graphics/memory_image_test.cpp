@@ -166,6 +166,28 @@ TEST(MemoryImageTest, OnBitsChangedCountsAndFreesTheCaches) {
   EXPECT_EQ(image.GetDisplayColors(&d565)[0], Frost::ToDisplayColor(0x80FFFFFF, d565));
 }
 
+// Caches marked stale (by the registry, from any thread) are made again at their next read: the
+// display-format ones, or with `all` every cache; one mark is one request.
+TEST(MemoryImageTest, CachesMarkedStaleAreMadeAgainAtTheirNextRead) {
+  const Frost::NativeDisplay d565 = graphics_test::Display565();
+  const Frost::NativeDisplay d8888 = graphics_test::Display8888();
+  const uint32_t red = 0xFFFF0000;
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all caches" : "display caches");
+    MemoryImage image(nullptr);
+    const std::vector<uint32_t> pixels = {red, red};
+    image.SetBits(pixels.data(), 2, 1);
+    ASSERT_EQ(image.GetDisplayColors(&d565)[0], Frost::ToDisplayColor(red, d565));
+    ASSERT_EQ(RunsOf(image.GetOpacityRuns(), 2), (std::vector<uint8_t>{2, 1}));
+    // A pixel written without OnBitsChanged: only a cache made again shows it.
+    image.GetBits()[1] = 0;
+    image.MarkCachesStale(all);
+    EXPECT_EQ(image.GetDisplayColors(&d8888)[0], Frost::ToDisplayColor(red, d8888));
+    EXPECT_EQ(RunsOf(image.GetOpacityRuns(), 2), all ? (std::vector<uint8_t>{1, 1}) : (std::vector<uint8_t>{2, 1}));
+    EXPECT_EQ(image.GetDisplayColors(&d565)[0], Frost::ToDisplayColor(red, d8888));
+  }
+}
+
 TEST(MemoryImageTest, PaletteConversionUpTo256ColoursAndBack) {
   MemoryImage image(nullptr);
   std::vector<uint32_t> pixels;
