@@ -12,6 +12,12 @@ function(kivra_apply_flags target)
                                              -fno-sanitize-recover=undefined,float-cast-overflow)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
   endif()
+  if(KIVRA_SANITIZE_THREAD)
+    # With UndefinedBehaviorSanitizer as well, which goes with it (the address sanitizer does not).
+    target_compile_options(${target} PRIVATE -fsanitize=thread,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=thread,undefined)
+  endif()
   if(KIVRA_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
                                              -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

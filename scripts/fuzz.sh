@@ -56,8 +56,8 @@ run_one() {
   rm -rf "$corpus"
   mkdir -p "$corpus" "$findings"
   cp -r "fuzz/$name/corpus/." "$corpus/"
-  local before
-  before=$(find "$findings" -type f | wc -l)
+  local started=$root/logs/$name.started
+  touch "$started"
   # The harnesses' work folders go in a scratch folder of the run, in memory where there is such a
   # file system: a harness that writes files for every input would otherwise wait on the disk. A
   # child that crashed leaves its folder there; the scratch folder goes at the end.
@@ -66,13 +66,20 @@ run_one() {
   (cd "$findings" && TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1 "$root/fuzz/$name/fuzz_$name" \
      -max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
      -timeout=5 -rss_limit_mb=1024 -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1) || true
-  rm -rf "$scratch"
   local runs found kinds
   runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
-  found=$(( $(find "$findings" -type f | wc -l) - before ))
-  # Distinct faults: undefined behaviour by source location, the other reports by kind.
-  kinds=$(grep -oE '[^ ]+:[0-9]+:[0-9]+: runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-z-]+' \
-            "$log" | sort -u | wc -l)
+  local new=()
+  mapfile -t new < <(find "$findings" -type f -newer "$started")
+  found=${#new[@]}
+  # Distinct faults: undefined behaviour by source location, the other reports by kind. A report
+  # stays in the log of the child process that made it, so each new finding is run once again.
+  kinds=$(for input in "${new[@]}"; do
+            (cd "$findings" && TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1 "$root/fuzz/$name/fuzz_$name" \
+               -timeout=5 -rss_limit_mb=1024 "$input" 2>&1) |
+              grep -oE '[^ ]+:[0-9]+:[0-9]+: runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-z-]+' |
+              head -1
+          done | sort -u | wc -l)
+  rm -rf "$scratch"
   printf '%-16s runs %10s  findings %5d (%d distinct)  %s\n' "$name" "${runs:-0}" "$found" "$kinds" \
     "$([ "$found" -gt 0 ] && echo "in build-fuzz/findings/$name/" || echo "")"
 }

@@ -11,3 +11,4 @@ cmake --build build-test --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)"
+bash scripts/test_clang_threads.sh
