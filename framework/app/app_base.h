@@ -237,6 +237,11 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // The window procedure of both window classes.
   static win::LRESULT WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
   win::LRESULT HandleMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  // Alt+Enter's messages: true for those that belong to the chord and are not queued; Enter's
+  // release switches the mode.
+  bool TakeAltEnterMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  // The last queued record is a close: nothing more is queued.
+  bool ClosedQueue() const;
   void ApplyQueuedMessages();
   void SyncFocusState();
   void SetCustomCursorsEnabled(bool on);
@@ -381,6 +386,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool systemDialogShowing = false;
   bool commandLineRead = false;
   bool windowClosed = false;
+  // Enter is held as part of Alt+Enter: its messages are the chord's until it is released.
+  bool altEnterHeld = false;
   // The state last handed to the activation hook (each window reports every change).
   bool activationHookState = true;
   // The previous run ended in order ("InProgress" was 0).
