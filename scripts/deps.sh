@@ -18,6 +18,8 @@ packages=(
   openbox
   # The help file: its compiler, and the library's tools that read it back in the tests.
   fp-utils libchm-bin
+  # A sound server of the test's own, and its recorder, for the test of a lost sound device.
+  pulseaudio pulseaudio-utils
 )
 
 missing=()
