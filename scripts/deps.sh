@@ -20,6 +20,8 @@ packages=(
   weston
   # The help file: its compiler, and the library's tools that read it back in the tests.
   fp-utils libchm-bin
+  # A sound server of the test's own, and its recorder, for the test of a lost sound device.
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -276,6 +276,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   MemoryImage* CopyWholeImage(Image* image);
   void CopyTextToClipboard(const std::string& text);
   bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer, bool notRecorded);
+  // From the main loop: keeps the sound output open (the sound manager opens a lost one again)
+  // and tells the player, on stderr and once in a box, of a device that is missing or was lost.
+  void KeepSoundOutputOpen();
 
   // ---- Dialog registry (dialog_registry.cpp) ------------------------------------------
   // Whether the loop of RunMessageLoop(id) is over: the dialog has a result or is gone.
