@@ -254,7 +254,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void UpdateDesktopScreenSaver();
 
   // ---- The end of the session (app_session_end.cpp) ------------------------------------
-  // SIGHUP quits as SIGTERM does; a lost display saves what a shutdown saves, then ends.
+  // SIGTERM, SIGINT and SIGHUP quit, closing a box that is up; a lost display saves what a
+  // shutdown saves, then ends.
   void WatchSessionEnd();
   // What an orderly shutdown writes, through no window: the settings, a running recording and the
   // game's own files (its shutdown hook). For the application still alive, at most once.
