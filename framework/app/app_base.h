@@ -271,6 +271,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool ReadRegistryInteger(const std::string& name, int* value);
   bool ReadRegistryBool(const std::string& name, bool* value);
   bool DeleteRegistryValue(const std::string& name);
+  // The application's key under HKEY_LOCAL_MACHINE: "SOFTWARE\" + registry key without a trailing
+  // separator; empty when there is no registry key.
+  std::string RegistryKeyPath() const;
   std::string GetStringProperty(const std::string& name, const std::string& fallback) const;
   void SetStringProperty(const std::string& name, const std::string& value);
   MemoryImage* CopyImageRegion(Image* image, const Rect& rect);

@@ -118,7 +118,13 @@ TEST_F(ServicesTest, RegistryAddressingAndFailures) {
   EXPECT_TRUE(app.DeleteRegistryValue("Test3D\\Warning"));
   EXPECT_FALSE(app.ReadRegistryString("Test3D\\Warning", &read));
 
+  // A key given with a trailing separator names the same key, for the values and for the 3D test.
+  app.registryKey = "KivraTests\\App\\";
+  EXPECT_EQ(app.RegistryKeyPath(), "SOFTWARE\\KivraTests\\App");
+  EXPECT_EQ(Frost::DDAppDisplay(app).RegistryKeyPath(), "SOFTWARE\\KivraTests\\App");
+
   app.registryKey.clear();
+  EXPECT_EQ(app.RegistryKeyPath(), "");
   int v = 0;
   EXPECT_FALSE(app.WriteRegistryInteger("MusicVolume", 1));
   EXPECT_FALSE(app.ReadRegistryInteger("MusicVolume", &v));
