@@ -231,7 +231,12 @@ void ReportCrash(const CrashCapture& capture, const std::string* recording) {
   const std::string map = ReadMapFile();
   if (!map.empty()) AnnotateWithMapFile(report, map);
   if (!WriteCrashFile(report)) {
-    std::fprintf(stderr, "Crash reporter: %s could not be written.\n", win::UserDataPath("crash.txt").c_str());
+    const std::string path = win::UserDataPath("crash.txt");
+    if (path.empty()) {
+      std::fprintf(stderr, "Crash reporter: the report is not kept: there is no home folder to write it into.\n");
+    } else {
+      std::fprintf(stderr, "Crash reporter: %s could not be written.\n", path.c_str());
+    }
   }
 
   CrashReportState& state = GetCrashReportState();
