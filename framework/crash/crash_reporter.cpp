@@ -235,7 +235,12 @@ void ReportCrash(const CrashCapture& capture, const std::string* recording) {
   // system, which may fault (as it does when the crashed program faulted in it).
   const bool written = WriteCrashFile(report);
   if (!written) {
-    std::fprintf(stderr, "Crash reporter: %s could not be written.\n", win::UserDataPath("crash.txt").c_str());
+    const std::string path = win::UserDataPath("crash.txt");
+    if (path.empty()) {
+      std::fprintf(stderr, "Crash reporter: the report is not kept: there is no home folder to write it into.\n");
+    } else {
+      std::fprintf(stderr, "Crash reporter: %s could not be written.\n", path.c_str());
+    }
   }
 
   CrashReportState& state = GetCrashReportState();
