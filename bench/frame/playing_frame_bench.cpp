@@ -7,7 +7,7 @@
 // Direct3D renderer on the software device in 3D (the scene ended each frame), and into a plain
 // memory image. A few frames are drawn before the timing starts, so that caches (display colours,
 // runs, textures) are made outside it. Run from the build folder, where KIVRA.DAT lies; build with
-// -DCMAKE_BUILD_TYPE=Release. The goal: a frame within 1 ms in 2D and within 5 ms in 3D.
+// -DCMAKE_BUILD_TYPE=Release.
 // KIVRA_BENCH_WARM_UP_FRAMES sets the frames drawn before timing (5 by default): with
 // --benchmark_min_time=0 a run draws that many and one more, so the instructions of two runs under
 // callgrind differ by the steady frames between them.
@@ -158,24 +158,12 @@ int main(int argc, char** argv) {
   bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
-  std::printf("%-24s %10s %10s %10s %10s %6s\n", "frame", "median ms", "fastest ms", "cpu ms", "goal ms", "met");
-  const struct {
-    const char* name;
-    double goal;
-  } goals[] = {{"PlayingFrame565", 1.0}, {"PlayingFrame8888", 1.0}, {"PlayingFrame3D565", 5.0},
-               {"PlayingFrame3D8888", 5.0}, {"PlayingFrameMemory", 0.0}};
-  for (const auto& goal : goals) {
-    const bench::Figures& wall = reporter.WallMs(goal.name);
+  std::printf("%-24s %10s %10s %10s\n", "frame", "median ms", "fastest ms", "cpu ms");
+  for (const char* name :
+       {"PlayingFrame565", "PlayingFrame8888", "PlayingFrame3D565", "PlayingFrame3D8888", "PlayingFrameMemory"}) {
+    const bench::Figures& wall = reporter.WallMs(name);
     if (wall.Empty()) continue;
-    const double median = wall.Median();
-    const double fastest = wall.Least();
-    const double cpuMedian = reporter.CpuMs(goal.name).Median();
-    if (goal.goal > 0) {
-      std::printf("%-24s %10.3f %10.3f %10.3f %10.1f %6s\n", goal.name, median, fastest, cpuMedian, goal.goal,
-                  median <= goal.goal ? "yes" : fastest <= goal.goal ? "fastest" : "no");
-    } else {
-      std::printf("%-24s %10.3f %10.3f %10.3f %10s %6s\n", goal.name, median, fastest, cpuMedian, "-", "-");
-    }
+    std::printf("%-24s %10.3f %10.3f %10.3f\n", name, wall.Median(), wall.Least(), reporter.CpuMs(name).Median());
   }
   benchmark::Shutdown();
   return 0;
