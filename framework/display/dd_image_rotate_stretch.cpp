@@ -335,8 +335,13 @@ void ShiftedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, 
   const int32_t n = static_cast<int32_t>(last - first + 1);
   const size_t at = static_cast<size_t>((sr.y + (v >> 16)) * r.stride + sr.x + (u >> 16));
   const size_t stride = static_cast<size_t>(r.stride);
-  const uint32_t* top = r.bits + at;
-  if (r.bits == nullptr) {
+  const uint32_t* top;
+  const uint32_t* bottom;
+  if (r.bits != nullptr) {
+    top = r.bits + at;
+    bottom = top + stride;
+  } else {
+    // A palette source has no pixel array to point into: its two rows are expanded.
     const size_t taps = static_cast<size_t>(n) + 1;
     expanded.resize(2 * taps);
     for (size_t i = 0; i < taps; ++i) {
@@ -344,8 +349,8 @@ void ShiftedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, 
       expanded[taps + i] = r.palette[r.indices[at + stride + i]];
     }
     top = expanded.data();
+    bottom = top + taps;
   }
-  const uint32_t* bottom = r.bits == nullptr ? top + n + 1 : top + stride;
   FastKernels<Pixel>().bilinear(out + x0 + first, top, bottom, n, k, s);
 }
 
