@@ -319,7 +319,10 @@ const SurfaceRowKernels<Pixel>& FastKernels() {
 template <typename Pixel>
 void ShiftedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, Pixel* out, int32_t x0,
                 RotatedRow start, std::vector<uint32_t>& expanded) {
-  auto [u, v, first, last] = start;
+  // Plain variables, not a structured binding: the lambda below captures them (clang 14 rejects
+  // capturing bindings).
+  int64_t u = start.u, first = start.first, last = start.last;
+  const int64_t v = start.v;
   auto drawn = [&](int64_t col) { return SampleDrawn(u + (col - start.first) * r.du, v, x0 + col, sr, s.width); };
   while (first <= last && !drawn(first)) ++first;
   while (last >= first && !drawn(last)) --last;
@@ -381,7 +384,7 @@ void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double
   std::vector<uint32_t> expanded;
   ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
                            [&](Pixel* out, int32_t x0, RotatedRow start) {
-    const auto [u, v, first, last] = start;
+    const int64_t u = start.u, v = start.v, first = start.first, last = start.last;
     if (shifted && drawMode == kDrawNormal) {
       ShiftedRow<Pixel>(s, r, sr, out, x0, start, expanded);
       return;
