@@ -13,10 +13,11 @@ function(kivra_apply_flags target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
   endif()
   if(KIVRA_SANITIZE_THREAD)
-    # With UndefinedBehaviorSanitizer as well, which goes with it (the address sanitizer does not).
-    target_compile_options(${target} PRIVATE -fsanitize=thread,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=thread,undefined)
+    # ThreadSanitizer alone: under it, UndefinedBehaviorSanitizer's check of dynamic types reports
+    # races inside the sanitizers' own code (a pipe that their runtime opens and closes unseen), and
+    # the build with KIVRA_SANITIZE checks undefined behaviour already.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
   if(KIVRA_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
