@@ -10,6 +10,7 @@
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/surface.h"
+#include "platform/win/window.h"
 
 namespace dd {
 namespace {
@@ -130,15 +131,19 @@ void Driver::PrimaryMade(Surface* primary) {
 }
 
 void Driver::MarkPrimaryDirty(int top, int bottom) {
-  std::lock_guard<std::mutex> lock(dirtyMutex_);
-  if (!primaryDirty_) {
-    dirtyTop_ = top;
-    dirtyBottom_ = bottom;
-  } else {
-    dirtyTop_ = std::min(dirtyTop_, top);
-    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+  {
+    std::lock_guard<std::mutex> lock(dirtyMutex_);
+    if (!primaryDirty_) {
+      dirtyTop_ = top;
+      dirtyBottom_ = bottom;
+    } else {
+      dirtyTop_ = std::min(dirtyTop_, top);
+      dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    }
+    primaryDirty_ = true;
   }
-  primaryDirty_ = true;
+  // Another thread's change (the software cursor) is presented by the main loop: it wakes it.
+  win::WakeMessageWait();
 }
 
 bool Driver::TakePrimaryDirty(int* top, int* bottom) {

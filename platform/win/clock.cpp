@@ -78,6 +78,8 @@ void UseManualClock(bool on) {
 
 void SetManualClockMs(double ms) { manualMs.store(ms); }
 
+bool UsingManualClock() { return manualOn.load(); }
+
 void AdvanceManualClockMs(double ms) {
   double old = manualMs.load();
   while (!manualMs.compare_exchange_weak(old, old + ms)) {

@@ -27,6 +27,7 @@ uint32_t timeEndPeriod(uint32_t periodMs);
 // on starts it at the real time.
 void UseManualClock(bool on);
 void SetManualClockMs(double ms);
+bool UsingManualClock();
 void AdvanceManualClockMs(double ms);
 // While on, QueryPerformanceFrequency fails, as on a machine with no counter.
 void SetCounterUnavailable(bool unavailable);

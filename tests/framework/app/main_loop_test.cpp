@@ -1,7 +1,8 @@
 // The main loop on the manual clock: the updates, draw attempts and presents of a scripted run
 // (loading with its yields and present spacing, the hand-over, a stall and its catch-up, posted
 // input, a clock reset, a forced present, a failed present, idle seconds) come at the moments and
-// in the order of a trace recorded from the loop that woke every millisecond.
+// in the order of a trace recorded from the loop that woke every millisecond; and an idle screen
+// wakes the loop only for its updates and the draw attempts after them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,20 @@ TEST_F(MainLoopTest, UpdatesDrawsAndPresentsComeAsTheyDidWhenTheLoopWokeEveryMil
   const std::string expected = ReadText(path);
   ASSERT_FALSE(expected.empty()) << path;
   EXPECT_EQ(FirstDifferentLine(expected, app->trace), "");
+}
+
+TEST_F(MainLoopTest, AnIdleScreenWakesTheLoopOnlyForItsUpdatesAndTheDrawAttemptsAfterThem) {
+  app->loadingHandedOver = true;
+  app->script = [](TraceApp& a) {
+    if (win::timeGetTime() - a.start >= 2000) a.exitRequest = true;
+  };
+  const uint64_t waitsBefore = win::GetThreadWaitCount();
+  app->RunMessageLoop(-1);
+  const uint64_t wakes = win::GetThreadWaitCount() - waitsBefore;
+  const int updates = static_cast<int>(std::count(app->events.begin(), app->events.end(), 'U'));
+  EXPECT_NEAR(updates, 200, 2);
+  // A loop that wakes every millisecond wakes about four times per update period here.
+  EXPECT_LE(wakes, 2u * static_cast<uint64_t>(updates) + 4) << updates << " updates";
 }
 
 }  // namespace
