@@ -196,6 +196,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool LockScreenSurface(Image* screen) override;
   void UnlockScreenSurface(Image* screen) override;
   bool ScreenKeepsPicture(Image* screen) override;
+  void OnScreenComposed(Image* screen, const Rect& area, uint32_t changesBefore) override;
 
   // ---- The image registry --------------------------------------------------------------
   void RegisterImage(MemoryImage* image) override;

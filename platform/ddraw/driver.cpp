@@ -133,13 +133,7 @@ void Driver::PrimaryMade(Surface* primary) {
 void Driver::MarkPrimaryDirty(int top, int bottom) {
   {
     std::lock_guard<std::mutex> lock(dirtyMutex_);
-    if (!primaryDirty_) {
-      dirtyTop_ = top;
-      dirtyBottom_ = bottom;
-    } else {
-      dirtyTop_ = std::min(dirtyTop_, top);
-      dirtyBottom_ = std::max(dirtyBottom_, bottom);
-    }
+    dirtyRows_.Add(top, bottom);
     primaryDirty_ = true;
   }
   // Another thread's change (the software cursor) is presented by the main loop: it wakes it.
@@ -148,8 +142,17 @@ void Driver::MarkPrimaryDirty(int top, int bottom) {
 
 bool Driver::TakePrimaryDirty(int* top, int* bottom) {
   std::lock_guard<std::mutex> lock(dirtyMutex_);
-  if (top != nullptr) *top = dirtyTop_;
-  if (bottom != nullptr) *bottom = dirtyBottom_;
+  const std::vector<RowSet::Band>& bands = dirtyRows_.Bands();
+  if (top != nullptr) *top = bands.empty() ? 0 : bands.front().top;
+  if (bottom != nullptr) *bottom = bands.empty() ? 0 : bands.back().bottom;
+  dirtyRows_.Clear();
+  return std::exchange(primaryDirty_, false);
+}
+
+bool Driver::TakePrimaryDirty(RowSet* rows) {
+  std::lock_guard<std::mutex> lock(dirtyMutex_);
+  *rows = dirtyRows_;
+  dirtyRows_.Clear();
   return std::exchange(primaryDirty_, false);
 }
 
