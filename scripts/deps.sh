@@ -16,8 +16,12 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # A window manager for the real-window tests of framed windows (the main window, message boxes).
   openbox
+  # A headless Wayland compositor, for the crash in the video start on Wayland.
+  weston
   # The help file: its compiler, and the library's tools that read it back in the tests.
   fp-utils libchm-bin
+  # A sound server of the test's own, and its recorder, for the test of a lost sound device.
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -32,11 +32,11 @@ fail() {
 
 start_game() { start_game_alone "$game_dir" ./kivra || fail "the game ended at its start"; }
 
-# wait_for_exit WHAT STATUS: the game ends by itself within 10 s after WHAT, with STATUS (a
-# sanitizer's report at exit is a failure).
+# wait_for_exit WHAT STATUS [SECONDS]: the game ends by itself within SECONDS (10 when not given)
+# after WHAT, with STATUS (a sanitizer's report at exit is a failure).
 wait_for_exit() {
   local status
-  for _ in $(seq 100); do
+  for _ in $(seq $((${3:-10} * 10))); do
     if ! kill -0 "$game_pid" 2> /dev/null; then
       wait "$game_pid" 2> /dev/null
       status=$?
@@ -46,7 +46,7 @@ wait_for_exit() {
     fi
     sleep 0.1
   done
-  fail "the game did not end after $1"
+  fail "the game did not end within ${3:-10} s after $1"
 }
 
 # --- Looking at the screen -------------------------------------------------------------------------

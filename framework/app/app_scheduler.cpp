@@ -80,6 +80,7 @@ void AppBase::RunMessageLoop(int dialogId) {
     const bool stepDue = nextStepTime == 0 || static_cast<int32_t>(win::timeGetTime() - nextStepTime) >= 0;
     if (stepDue) RunSchedulerStep(true);
     if (display != nullptr && !shutDown) display->PresentPending();
+    if (!shutDown) KeepSoundOutputOpen();
     if (shutDown) break;
     if (stepDue) nextStepTime = ScheduleNextStep();
     const uint32_t now = win::timeGetTime();
