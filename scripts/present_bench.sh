@@ -7,6 +7,8 @@
 # $BENCH_SECONDS (10) seconds and measures
 #   - CPU: the game's user and system time over that time (/proc/PID/stat), in % of one core, and
 #     the X server's beside it (it copies what the game sends);
+#   - wake-ups per second: the context switches of all the game's threads over that time
+#     (/proc/PID/task/*/status), and of its main thread alone;
 #   - presents per second: the frames it handed to its window (SDL_RenderPresent,
 #     SDL_UpdateWindowSurface(Rects), SDL_GL_SwapWindow), counted by bench/present/present_counter.c
 #     loaded into the game with LD_PRELOAD, so that any build is measured the same way;
@@ -145,12 +147,18 @@ run() {
 
   cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
   presents() { od -An -t u8 -N8 "$counter" 2> /dev/null | tr -d ' ' || echo 0; }
+  # Context switches so far: of every thread, of the main thread.
+  switches() {
+    awk '/ctxt_switches/ { all += $2; if (FILENAME ~ ("/task/" pid "/status$")) main += $2 }
+      END { print all + 0, main + 0 }' pid="$game_pid" /proc/"$game_pid"/task/*/status 2> /dev/null || echo 0 0
+  }
   rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$game_pid/status"; }
   # measure SCREEN: the figures of SECONDS on the screen shown now.
   measure() {
-    local t0 t1 x0 x1 c0 c1 w0 w1
+    local t0 t1 x0 x1 c0 c1 w0 w1 s0 s1 m0 m1
     rest
     sleep 1
+    read -r s0 m0 < <(switches)
     t0=$(cpu_ticks "$game_pid") x0=$(cpu_ticks "$xvfb_pid") c0=$(presents) w0=$(date +%s.%N)
     if [ -n "${BENCH_PERF:-}" ]; then
       # A profile of the same seconds (perf record), for a look at where the time goes.
@@ -159,9 +167,11 @@ run() {
       sleep "$seconds"
     fi
     t1=$(cpu_ticks "$game_pid") x1=$(cpu_ticks "$xvfb_pid") c1=$(presents) w1=$(date +%s.%N)
+    read -r s1 m1 < <(switches)
     awk -v n="$name" -v m="$mode" -v s="$1" -v t="$((t1 - t0))" -v x="$((x1 - x0))" -v hz="$ticks" \
-      -v c="$((c1 - c0))" -v w0="$w0" -v w1="$w1" -v r="$(rss_mb)" \
-      'BEGIN { d = w1 - w0; printf "%s %s %s %.1f %.1f %.1f %d\n", n, m, s, 100 * t / hz / d, 100 * x / hz / d, c / d, r }' \
+      -v c="$((c1 - c0))" -v w0="$w0" -v w1="$w1" -v r="$(rss_mb)" -v k="$((s1 - s0))" -v km="$((m1 - m0))" \
+      'BEGIN { d = w1 - w0
+        printf "%s %s %s %.1f %.1f %.1f %d %.0f %.0f\n", n, m, s, 100 * t / hz / d, 100 * x / hz / d, c / d, r, k / d, km / d }' \
       >> "$results/table"
     say "measured $1"
   }
@@ -227,7 +237,7 @@ run() {
     switch_option "${ACCELERATED_BOX[@]}"
     switch_option "${FULL_SCREEN_BOX[@]}"
     switch_option "${FULL_SCREEN_BOX[@]}"
-    printf '%s %s %s - - - %d\n' "$name" "$mode" "switched-$round" "$(rss_mb)" >> "$results/table"
+    printf '%s %s %s - - - %d - -\n' "$name" "$mode" "switched-$round" "$(rss_mb)" >> "$results/table"
     say "switch round $round"
   done
   exit 0
@@ -253,19 +263,20 @@ for mode in ${BENCH_MODES:-windowed full}; do
 done
 [ -s "$results/table" ] || { echo "present_bench: nothing was measured"; exit 1; }
 # One line per mode and screen, the builds side by side: the game's CPU %, the X server's CPU %
-# (it copies what the game sends), frames presented per second, resident MB.
+# (it copies what the game sends), frames presented per second, resident MB, wake-ups per second
+# of all threads and of the main thread.
 awk -v builds="$*" '
   BEGIN { n = split(builds, list, " "); for (i = 1; i <= n; ++i) { sub(/=.*/, "", list[i]) } }
   { key = $2 " " $3; if (!(key in seen)) { seen[key] = 1; order[++keys] = key }
-    value[key, $1] = sprintf("%5s %5s %6s %4s", $4, $5, $6, $7) }
+    value[key, $1] = sprintf("%5s %5s %6s %4s %5s %5s", $4, $5, $6, $7, $8, $9) }
   END {
     printf "%-9s %-11s", "mode", "screen"
-    for (i = 1; i <= n; ++i) printf " | %-23s", list[i] ": CPU% X% fps MB"
+    for (i = 1; i <= n; ++i) printf " | %-35s", list[i] ": CPU% X% fps MB wk/s main"
     printf "\n"
     for (k = 1; k <= keys; ++k) {
       split(order[k], part, " ")
       printf "%-9s %-11s", part[1], part[2]
-      for (i = 1; i <= n; ++i) printf " | %23s", ((order[k], list[i]) in value) ? value[order[k], list[i]] : "(no run)"
+      for (i = 1; i <= n; ++i) printf " | %35s", ((order[k], list[i]) in value) ? value[order[k], list[i]] : "(no run)"
       printf "\n"
     }
   }' "$results/table"

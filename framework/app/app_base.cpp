@@ -458,6 +458,7 @@ void AppBase::RestoreDisplayAndExit(int code) {
 void AppBase::Shutdown() {
   if (shutDown.exchange(true)) return;
   EndDemoAtShutdown();
+  cursorWake.Notify();  // a cursor thread waiting for the pointer sees the shutdown
   while (cursorThreadRunning) win::Sleep(10);
   if (musicInterface != nullptr) musicInterface->StopAllSongs();
   if (!windowedActual && display != nullptr) display->RestoreDisplayMode();

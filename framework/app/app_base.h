@@ -28,6 +28,7 @@
 #include "framework/graphics/image_registry.h"
 #include "framework/graphics/rect.h"
 #include "framework/util/buffer.h"
+#include "framework/util/wake_signal.h"
 #include "framework/widgets/widget_host.h"
 #include "platform/win/win_defs.h"
 
@@ -200,6 +201,7 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool LockScreenSurface(Image* screen) override;
   void UnlockScreenSurface(Image* screen) override;
   bool ScreenKeepsPicture(Image* screen) override;
+  void OnScreenComposed(Image* screen, const Rect& area, uint32_t changesBefore) override;
 
   // ---- The image registry --------------------------------------------------------------
   void RegisterImage(MemoryImage* image) override;
@@ -235,8 +237,22 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // last draw attempt presented, and the presents wait for the vertical blank (full screen, or
   // "WaitForVSync" without the soft vertical sync).
   bool VSyncLockActive() const;
-  // One pass of the cursor thread's loop (without its sleep).
-  void CursorThreadStep();
+  // One pass of the cursor thread's loop (without its sleep); true when the drawn cursor stands
+  // where the pointer is, so that nothing is left to do until the pointer moves.
+  bool CursorThreadStep();
+  // Where the cursor thread draws the cursor: the pointer in client coordinates, or the
+  // recording's during playback.
+  void CursorTarget(int32_t* x, int32_t* y) const;
+  // Wakes the cursor thread when that place changed since the last call (main thread).
+  void PublishCursorTarget();
+  // After a scheduler step of the main loop: when the loop steps next. A step that would only
+  // sleep out the rest of the update period is taken as done here, its sleep joined to the wait.
+  uint32_t ScheduleNextStep();
+  // Whether a scheduler step at `at` would do nothing but sleep, and for how many ms (<= 0: none).
+  bool NextStepOnlyRests(uint32_t at, int32_t* rest) const;
+  // When the main loop must wake next: its next scheduler step. Other timed work of the loop
+  // joins here, so that the wait ends when the first of them is due.
+  uint32_t MainLoopWakeTime() const;
 
   // ---- Window procedure and input (app_window_proc.cpp) --------------------------------
   // The window procedure of both window classes.
@@ -450,6 +466,11 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   std::atomic<int32_t> loadingTotal{0};
   std::atomic<int32_t> loadingDone{0};
   std::atomic<bool> cursorThreadRunning{false};
+  // Raised when the cursor thread's target moves, or at shutdown; the thread waits on it while the
+  // cursor stands where the pointer is. The target last published (main thread).
+  WakeSignal cursorWake;
+  int32_t publishedCursorX = 0;
+  int32_t publishedCursorY = 0;
 
   // Scheduler.
   int32_t updatePeriod = 10;
@@ -466,6 +487,9 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   std::atomic<uint32_t> nextPresentTime{0};
   bool forcePresent = false;
   bool inMainLoop = false;
+  // When the main loop runs its next scheduler step (tick count); woken earlier, it only reads its
+  // queue and presents what other threads changed.
+  uint32_t nextStepTime = 0;
   double partialFraction = 0.0;
   // Vertical-sync-locked updating: the switch (off in this program), whether the current step
   // runs locked, and the check that gives it up for good when the presents do not wait.

@@ -44,6 +44,11 @@ class AppDisplay : public DisplayLock {
   // Whether the screen image keeps the frame drawn into it across a present (not the back buffer
   // of a flipping pair, not a 3D scene), so that an unchanged frame need not be drawn again.
   virtual bool ScreenKeepsPicture() { return false; }
+  // The widgets composed a frame onto the screen image that changed only `area`, from the image's
+  // change count `changesBefore` on: the present may copy no more than that.
+  virtual void NoteScreenDrawn(Image* screen, const Rect& area, uint32_t changesBefore) {
+    (void)screen, (void)area, (void)changesBefore;
+  }
   // Whether the window lost the picture it showed (exposed, resized, restored) and has not been
   // given a frame since.
   virtual bool PictureLost() { return false; }

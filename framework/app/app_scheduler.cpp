@@ -1,6 +1,7 @@
 // The main loop and its fixed-period scheduler: 10 ms updates caught up to at most a second of
 // real time, draw attempts between them, presenting with the display's retry, the loading thread
 // with its hand-over on the main thread, the cursor thread, and the deferred widget deletions.
+// Between its steps the loop waits for the next one or for input, the cursor thread for the pointer.
 #include <algorithm>
 #include <cmath>
 
@@ -73,12 +74,52 @@ void AppBase::RunMessageLoop(int dialogId) {
       clientOriginX = origin.x;
       clientOriginY = origin.y;
     }
-    RunSchedulerStep(true);
+    PublishCursorTarget();
+    // Woken before its step is due (input, a posted message, the cursor drawn by its thread), the
+    // loop only reads its queue and presents.
+    const bool stepDue = nextStepTime == 0 || static_cast<int32_t>(win::timeGetTime() - nextStepTime) >= 0;
+    if (stepDue) RunSchedulerStep(true);
     if (display != nullptr && !shutDown) display->PresentPending();
     if (!shutDown) KeepSoundOutputOpen();
-    win::Sleep(1);
+    if (shutDown) break;
+    if (stepDue) nextStepTime = ScheduleNextStep();
+    const uint32_t now = win::timeGetTime();
+    const uint32_t wake = MainLoopWakeTime();
+    win::WaitForMessages(static_cast<int32_t>(wake - now) > 0 ? wake - now : 0);
   }
 }
+
+uint32_t AppBase::ScheduleNextStep() {
+  // The loop steps at most once a millisecond.
+  const uint32_t next = win::timeGetTime() + 1;
+  int32_t rest = 0;
+  if (!NextStepOnlyRests(next, &rest)) return next;
+  // What that step would do besides sleeping; the step after it comes a millisecond after its sleep.
+  stepsSinceDraw = 0;
+  if (rest > 0) ++sleepCount;
+  return next + static_cast<uint32_t>(std::max(rest, 0)) + 1;
+}
+
+bool AppBase::NextStepOnlyRests(uint32_t at, int32_t* rest) const {
+  // Anything waiting to be read, shut down, deleted or played back makes the step more than a rest.
+  if (exitRequest || shutDown || demoPlayback || paused || speed <= 0 || VSyncLockActive()) return false;
+  if (!messageQueue.empty() || !queuedDeletions.empty() || win::MessagesWaiting()) return false;
+  if (accumulatorClock == 0) return false;
+  // The step's decision (RunSchedulerStep) on the accumulator as it will stand then.
+  const double updateLength = updatePeriod / speed;
+  const double waiting = std::min(accumulator + (at - accumulatorClock), kMaxAccumulatedMs);
+  const bool drawsEachUpdate = DemoDrawsEachUpdate();
+  const bool forcedDraw =
+      !drawsEachUpdate && stepsSinceDraw + 1 >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
+  if (!forcedDraw && waiting >= updateLength) return false;
+  if (updatedSinceDraw && !drawsEachUpdate) return false;
+  // Its sleep is the rest of the period; while yielding to loading it sleeps no further, since it
+  // did no work of its own.
+  *rest = static_cast<int32_t>(updateLength - waiting);
+  return true;
+}
+
+uint32_t AppBase::MainLoopWakeTime() const { return nextStepTime; }
 
 bool AppBase::RunSchedulerStep(bool allowSleeping) {
   if (exitRequest) Shutdown();
@@ -395,34 +436,58 @@ void AppBase::LaunchCursorThread() {
     win::CoInitialize(nullptr);
     win::SetCurrentThreadPriority(win::THREAD_PRIORITY_ABOVE_NORMAL);
     while (!shutDown) {
-      CursorThreadStep();
-      win::Sleep(10);
+      const uint32_t seen = cursorWake.Count();
+      // While nothing moves the thread sleeps until the pointer does (or shutdown).
+      if (CursorThreadStep()) {
+        cursorWake.WaitForChange(seen);
+      } else {
+        win::Sleep(10);
+      }
     }
     cursorThreadRunning = false;
   });
   if (!started) cursorThreadRunning = false;
 }
 
-void AppBase::CursorThreadStep() {
-  AppDisplay* device = display;
-  if (device == nullptr) return;
+void AppBase::CursorTarget(int32_t* x, int32_t* y) const {
   // The position comes from the last mouse event; the main thread publishes the client origin.
   win::POINT point{0, 0};
   win::GetCursorPos(&point);
   // During playback the cursor is drawn where the recording has it.
   const bool recorded = demo.cursorFromDemo;
-  const int32_t x = recorded ? demo.mouseX.load() : point.x - clientOriginX;
-  const int32_t y = recorded ? demo.mouseY.load() : point.y - clientOriginY;
+  *x = recorded ? demo.mouseX.load() : point.x - clientOriginX;
+  *y = recorded ? demo.mouseY.load() : point.y - clientOriginY;
+}
+
+void AppBase::PublishCursorTarget() {
+  int32_t x = 0;
+  int32_t y = 0;
+  CursorTarget(&x, &y);
+  if (x == publishedCursorX && y == publishedCursorY) return;
+  publishedCursorX = x;
+  publishedCursorY = y;
+  cursorWake.Notify();
+}
+
+bool AppBase::CursorThreadStep() {
+  AppDisplay* device = display;
+  if (device == nullptr) return false;
+  int32_t x = 0;
+  int32_t y = 0;
+  CursorTarget(&x, &y);
   int32_t drawnX = 0;
   int32_t drawnY = 0;
   device->DrawnCursorPos(&drawnX, &drawnY);
-  if (x == drawnX && y == drawnY) return;
+  if (x == drawnX && y == drawnY) return true;
   const uint32_t sincePresent = win::timeGetTime() - nextPresentTime.load();
   if (sincePresent > static_cast<uint32_t>(device->FramePeriodMs()) + 5) {
     device->MoveCursorNow(x, y);
-  } else {
-    device->RecordCursorPos(x, y);
+    device->DrawnCursorPos(&drawnX, &drawnY);
+    return x == drawnX && y == drawnY;
   }
+  // The coming present draws it there; looked at again a period later.
+  device->RecordCursorPos(x, y);
+  return false;
 }
 
 void AppBase::QueueWidgetDeletion(Widget* widget) {

@@ -287,6 +287,10 @@ bool AppBase::ScreenKeepsPicture(Image* screen) {
   return display != nullptr && screen != nullptr && screen == display->ScreenImage() && display->ScreenKeepsPicture();
 }
 
+void AppBase::OnScreenComposed(Image* screen, const Rect& area, uint32_t changesBefore) {
+  if (display != nullptr) display->NoteScreenDrawn(screen, area, changesBefore);
+}
+
 bool AppBase::LockScreenSurface(Image* screen) { return display != nullptr && display->LockImageSurface(screen); }
 
 void AppBase::UnlockScreenSurface(Image* screen) {

@@ -37,6 +37,9 @@ class DDAppDisplay : public AppDisplay, public DisplayHost, public D3DHost {
   Image* ScreenImage() override;
   void SetDrawToBackBuffer(bool on) override { device_->SetDrawToBackBuffer(on); }
   bool ScreenKeepsPicture() override;
+  void NoteScreenDrawn(Image* screen, const Rect& area, uint32_t changesBefore) override {
+    device_->NoteScreenDrawn(screen, area, changesBefore);
+  }
   bool PictureLost() override { return presenter_.PictureLost(); }
   bool Is3D() override { return device_->is3D; }
   void Set3D(bool on) override { device_->is3D = on; }

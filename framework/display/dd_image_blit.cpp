@@ -45,14 +45,17 @@ BlitArea ClipArea(const Rect& sourceRect, int32_t x, int32_t y, int32_t sourceWi
   return a;
 }
 
-// Source rows of display colours P, read through the indices in palette form.
+// Source rows of display colours P: the image's display colours of every pixel, or, when memory
+// for those is short, the palette entries read through the indices row by row.
 class SourceRows {
  public:
   SourceRows(MemoryImage* source, const NativeDisplay* display)
-      : colors_(source->GetDisplayColors(display)),
-        indices_(source->IsPalettized() ? source->GetIndices() : nullptr),
-        width_(source->GetWidth()),
-        paletteRow_(indices_ != nullptr ? ActivePaletteRow() : nullptr) {}
+      : colors_(source->GetPixelDisplayColors(display)), width_(source->GetWidth()) {
+    if (colors_ != nullptr || !source->IsPalettized()) return;
+    colors_ = source->GetDisplayColors(display);
+    indices_ = source->GetIndices();
+    paletteRow_ = ActivePaletteRow();
+  }
   bool valid() const { return colors_ != nullptr; }
   // The n colours of row `sy` from column `sx`.
   const uint32_t* Row(int32_t sx, int32_t sy, int32_t n) {
@@ -70,9 +73,9 @@ class SourceRows {
 
  private:
   const uint32_t* colors_;
-  const uint8_t* indices_;
   int32_t width_;
-  PaletteRowKernel paletteRow_;
+  const uint8_t* indices_ = nullptr;
+  PaletteRowKernel paletteRow_ = nullptr;
 };
 
 SurfaceColor Factors(const Color& c) {

@@ -2,6 +2,7 @@
 // image, the capability test, presenting and clean-up.
 #include "framework/display/dd_interface.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/display/dd_image.h"
@@ -325,6 +326,7 @@ void DDInterface::SetDrawToBackBuffer(bool drawToBackBuffer) {
     if (dd::Failed(CreateSurface(&desc, &backBuffer_, nullptr))) drawToBackBuffer_ = false;
   }
   screenImage_.reset();
+  ForgetPresentedRows();
   dd::IDirectDrawSurface* target = drawToBackBuffer_ ? backBuffer_ : drawSurface_;
   if (target == nullptr) return;
   screenImage_ = std::make_unique<DDImage>(this);
@@ -370,6 +372,7 @@ bool DDInterface::IsCursorPatch(const DDImage* image) const {
 void DDInterface::Cleanup() {
   CriticalSectionGuard guard(lock_);
   initialized_ = false;
+  ForgetPresentedRows();
   d3d_->Cleanup();
   oldAreaImage_.reset();
   newAreaImage_.reset();
@@ -385,6 +388,14 @@ void DDInterface::Cleanup() {
   }
   Release(directDraw7_);
 }
+
+namespace {
+
+void AddRows(dd::RowSet* rows, const Rect& r) {
+  if (!r.IsEmpty()) rows->Add(r.y, r.y + r.height);
+}
+
+}  // namespace
 
 bool DDInterface::Redraw(const Rect* sourceRect) {
   CriticalSectionGuard guard(lock_);
@@ -405,6 +416,14 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
   ClientOrigin(true, &ox, &oy);
   dd::RECT dest{source.left + ox, source.top + oy, source.right + ox, source.bottom + oy};
   const bool vsync = application_->GetWaitForVSync() && !application_->GetSoftVSync();
+  // The rows that changed since the last present, when the screen image told every change: the
+  // whole frame is then shown by copying those and the cursor's. The cursor stands at the drawn
+  // place on the surface the last frame went to.
+  const bool rowsKnown = sourceRect == nullptr && !is3D && drawn_ == Drawn::kKnown && screenImage_ != nullptr &&
+                         screenImage_->GetChanges() == drawnChanges_;
+  const Rect cursorBefore = PlaceCursor(drawnCursorX, drawnCursorY).clipped;
+  bool inWindow = false;
+  bool flipped = false;
   dd::HRESULT result;
   const char* step;
   if (windowed_ && !drawToBackBuffer_) {
@@ -418,11 +437,19 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
       if (scanLineFailures_ < 3) copied = ScanLineSplit(source, dest, &result);
       if (!copied) directDraw_->WaitForVerticalBlank(dd::DDWAITVB_BLOCKBEGIN, nullptr);
     }
-    if (!copied) result = primary_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
+    if (!copied && rowsKnown && presentedInWindow_ && ox == presentedOriginX_ && oy == presentedOriginY_) {
+      dd::RowSet rows = drawnRows_;
+      AddRows(&rows, cursorBefore);
+      AddRows(&rows, PlaceCursor(drawnCursorX, drawnCursorY).clipped);
+      result = CopyRows(primary_, dest, source, rows);
+    } else if (!copied) {
+      result = primary_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
+    }
     if (cursorInFrame) {
       RestoreCursorArea(drawSurface_, false);
       cursorDrawn_ = true;
     }
+    inWindow = sourceRect == nullptr;
     step = "Redraw Windowed";
   } else if (windowed_) {
     if (vsync) directDraw_->WaitForVerticalBlank(dd::DDWAITVB_BLOCKBEGIN, nullptr);
@@ -435,15 +462,74 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
     result = primary_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
     step = "Redraw FullScreen Blt";
   } else {
-    if (!drawToBackBuffer_) backBuffer_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
+    if (!drawToBackBuffer_) {
+      // The back buffer holds the frame before the last one, with the cursor where it stood then.
+      if (rowsKnown && lastFlipRowsKnown_ && flipsInARow_ >= 2) {
+        dd::RowSet rows = drawnRows_;
+        rows.Add(lastFlipRows_);
+        CopyRows(backBuffer_, dest, source, rows);
+      } else {
+        backBuffer_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
+      }
+    }
     drawnCursorX = cursorX.load();
     drawnCursorY = cursorY.load();
     DrawCursor(backBuffer_, true);
     result = primary_->Flip(nullptr, dd::DDFLIP_WAIT);
+    flipped = true;
     step = "Redraw FullScreen Flip";
   }
+  // What the next present knows: the frame is on the surface, where it went and what changed.
+  presentedInWindow_ = inWindow;
+  presentedOriginX_ = ox;
+  presentedOriginY_ = oy;
+  flipsInARow_ = flipped && !drawToBackBuffer_ ? std::min(flipsInARow_ + 1, 2) : 0;
+  lastFlipRowsKnown_ = flipped && rowsKnown;
+  lastFlipRows_ = drawnRows_;
+  AddRows(&lastFlipRows_, cursorBefore);
+  drawnRows_.Clear();
+  drawn_ = sourceRect == nullptr && screenImage_ != nullptr ? Drawn::kNone : Drawn::kUnknown;
+  drawnChanges_ = screenImage_ != nullptr ? screenImage_->GetChanges() : 0;
+  // A frame that did not reach the screen leaves it unknown what the screen shows.
+  if (dd::Failed(result)) ForgetPresentedRows();
   presenting_.store(false);
   return !CheckResult(result, step);
+}
+
+void DDInterface::NoteScreenDrawn(const Image* screen, const Rect& area, uint32_t changesBefore) {
+  CriticalSectionGuard guard(lock_);
+  if (screen == nullptr || screen != screenImage_.get()) return;
+  // A change between the last one told and this frame is unknown.
+  if (drawn_ == Drawn::kUnknown || changesBefore != drawnChanges_) {
+    drawn_ = Drawn::kUnknown;
+  } else {
+    drawn_ = Drawn::kKnown;
+    const Rect inside = area.Intersection(Rect(0, 0, width_, height_));
+    AddRows(&drawnRows_, inside);
+  }
+  drawnChanges_ = screen->GetChanges();
+}
+
+dd::HRESULT DDInterface::CopyRows(dd::IDirectDrawSurface* target, const dd::RECT& dest, const dd::RECT& source,
+                                  const dd::RowSet& rows) {
+  dd::HRESULT result = dd::DD_OK;
+  const dd::RowSet inside = rows.Within(source.top, source.bottom);
+  for (const dd::RowSet::Band& band : inside.Bands()) {
+    dd::RECT to{dest.left, dest.top + band.top - source.top, dest.right, dest.top + band.bottom - source.top};
+    dd::RECT from{source.left, band.top, source.right, band.bottom};
+    const dd::HRESULT copied = target->Blt(&to, drawSurface_, &from, dd::DDBLT_WAIT, nullptr);
+    if (dd::Failed(copied) && !dd::Failed(result)) result = copied;
+  }
+  return result;
+}
+
+void DDInterface::ForgetPresentedRows() {
+  drawn_ = Drawn::kUnknown;
+  drawnRows_.Clear();
+  presentedInWindow_ = false;
+  flipsInARow_ = 0;
+  lastFlipRowsKnown_ = false;
+  lastFlipRows_.Clear();
 }
 
 bool DDInterface::ScanLineSplit(const dd::RECT& source, const dd::RECT& dest,

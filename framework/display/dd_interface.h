@@ -23,6 +23,7 @@
 #include "framework/util/critical_section.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
+#include "platform/ddraw/row_set.h"
 #include "platform/ddraw/surface.h"
 
 namespace Frost {
@@ -62,6 +63,11 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   // Presents the draw surface (null: the whole screen); false means the frame was not shown and
   // the device must be initialised again.
   bool Redraw(const Rect* sourceRect);
+  // What the widgets drew into the screen image: only `area` changed, in a frame composed from
+  // the screen image's change count `changesBefore` on. While every change of the screen image
+  // since the last present is told so, the whole-screen present copies only the rows that
+  // changed (and the cursor's), rather than every row.
+  void NoteScreenDrawn(const Image* screen, const Rect& area, uint32_t changesBefore);
 
   // The software cursor.
   bool SetCursorImage(Image* image);
@@ -126,6 +132,12 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   // Copies the frame in two halves around the beam (windowed vertical sync); false when the beam
   // was not seen in time (the caller copies the frame whole). `result` is the second copy's.
   bool ScanLineSplit(const dd::RECT& source, const dd::RECT& dest, dd::HRESULT* result);
+  // Copies the rows `rows` (of the screen) of the draw surface's source rectangle to the same rows
+  // of the destination on `target`; the first failure, or DD_OK.
+  dd::HRESULT CopyRows(dd::IDirectDrawSurface* target, const dd::RECT& dest, const dd::RECT& source,
+                       const dd::RowSet& rows);
+  // Forgets what the presents knew of the rows that changed: the next present copies every row.
+  void ForgetPresentedRows();
   template <typename T>
   static void Release(T*& object);
 
@@ -164,6 +176,22 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   dd::IDirectDrawSurface* newArea_ = nullptr;
   std::unique_ptr<DDImage> oldAreaImage_;
   std::unique_ptr<DDImage> newAreaImage_;
+  // The screen image's rows changed since the last present: unknown; none drawn yet (`drawnRows_`
+  // is empty); or known. Each accounts for the screen image's changes up to `drawnChanges_`.
+  enum class Drawn { kUnknown, kNone, kKnown };
+  Drawn drawn_ = Drawn::kUnknown;
+  dd::RowSet drawnRows_;
+  uint32_t drawnChanges_ = 0;
+  // Where the windowed present put the frame on the primary, when the primary holds it there.
+  bool presentedInWindow_ = false;
+  int32_t presentedOriginX_ = 0;
+  int32_t presentedOriginY_ = 0;
+  // Flip presents in a row, and of the last one: the rows the screen image had changed (when
+  // known) and the cursor's rows on the surface it flipped away. The back buffer holds the frame
+  // of the present before the last, so a present copies what the last two changed.
+  int32_t flipsInARow_ = 0;
+  bool lastFlipRowsKnown_ = false;
+  dd::RowSet lastFlipRows_;
 };
 
 }  // namespace Frost

@@ -117,6 +117,7 @@ uint32_t MemoryImage::PixelAt(size_t i) const {
 
 void MemoryImage::DeleteCaches() {
   displayColors_.reset();
+  pixelDisplayColors_.reset();
   displayColors16_.reset();
   nonBlackRuns_.reset();
   opacityRuns_.reset();
@@ -157,8 +158,20 @@ const uint16_t* MemoryImage::GetDisplayColors16(const NativeDisplay* display) {
   return displayColors16_.get();
 }
 
+const uint32_t* MemoryImage::GetPixelDisplayColors(const NativeDisplay* display) {
+  const uint32_t* colors = GetDisplayColors(display);
+  if (colors == nullptr || !IsPalettized()) return colors;
+  if (pixelDisplayColors_ != nullptr) return pixelDisplayColors_.get();
+  const size_t count = PixelCount();
+  pixelDisplayColors_.reset(new (std::nothrow) uint32_t[count + 1]);
+  if (pixelDisplayColors_ == nullptr) return nullptr;
+  for (size_t i = 0; i < count; ++i) pixelDisplayColors_[i] = colors[indices_[i]];
+  return pixelDisplayColors_.get();
+}
+
 void MemoryImage::DeleteDisplayCaches() {
   displayColors_.reset();
+  pixelDisplayColors_.reset();
   displayColors16_.reset();
   nonBlackRuns_.reset();
   drawnRowSpans_.reset();
@@ -210,6 +223,7 @@ void MemoryImage::DropPaletteForm() {
     palette_.reset();
     indices_.reset();
     displayColors_.reset();
+    pixelDisplayColors_.reset();
   }
 }
 
@@ -276,6 +290,7 @@ uint32_t* MemoryImage::GetBits() {
     indices_.reset();
     palette_.reset();
     displayColors_.reset();
+    pixelDisplayColors_.reset();
   } else {
     std::fill(pixels.get(), pixels.get() + count, 0u);
   }
@@ -429,6 +444,7 @@ bool MemoryImage::ConvertToPalette() {
   // nothing drawn from the image (textures, drawn frames) is made again.
   bits_.reset();
   displayColors_.reset();
+  pixelDisplayColors_.reset();
   return true;
 }
 

@@ -51,6 +51,11 @@ class MemoryImage : public Image {
   // halves), for copies onto 16-bit surfaces: made once, and again when the bits change (the
   // change count) or the display's format does. Null without display colours or memory.
   const uint16_t* GetDisplayColors16(const NativeDisplay* display);
+  // The display colours of every pixel, width x height entries in either form: GetDisplayColors
+  // itself for pixels; in palette form the entries of the indices, made once and kept with the
+  // display colours, so that a blit reads a palette image's rows as it reads a plain image's.
+  // Null without display colours or memory.
+  const uint32_t* GetPixelDisplayColors(const NativeDisplay* display);
   // Per pixel, the number of pixels to the end of its run of one opacity class (transparent,
   // translucent, opaque) in its row, capped at 255; cached. Null when the image has no pixels.
   virtual uint8_t* GetOpacityRuns();
@@ -153,6 +158,9 @@ class MemoryImage : public Image {
   bool hasTranslucent_ = false;  // some pixel has alpha 1..254
   bool volatile_ = false;        // pixels change often: surface blitters draw from them directly
   std::unique_ptr<uint32_t[]> displayColors_;
+  // In palette form, the display colours through the indices (GetPixelDisplayColors); dropped
+  // whenever the display colours are.
+  std::unique_ptr<uint32_t[]> pixelDisplayColors_;
   // The display colours as 16-bit pixels, for copies onto 16-bit surfaces.
   std::unique_ptr<uint16_t[]> displayColors16_;
   int32_t displayColors16Change_ = 0;  // the change count they were made at

@@ -1,7 +1,12 @@
 // What the widget layer asks of the application object, which implements this interface: the
 // cursor shape, the cached background image on the display device, and the lock of the display
-// surface behind the screen image during a draw pass, and whether the screen keeps its picture.
+// surface behind the screen image during a draw pass, whether the screen keeps its picture, and
+// what each frame changed on it.
 #pragma once
+
+#include <cstdint>
+
+#include "framework/graphics/rect.h"
 
 namespace Frost {
 
@@ -23,6 +28,9 @@ class WidgetHost {
   // Whether the screen image still holds the frame last drawn into it when the next is drawn (no
   // flipping pair, no 3D scene), so that an unchanged frame need not be drawn again.
   virtual bool ScreenKeepsPicture(Image* /*screen*/) { return false; }
+  // A frame was composed onto the screen image: only `area` changed, from the image's change count
+  // `changesBefore` on (the present need copy no more).
+  virtual void OnScreenComposed(Image* /*screen*/, const Rect& /*area*/, uint32_t /*changesBefore*/) {}
 };
 
 }  // namespace Frost

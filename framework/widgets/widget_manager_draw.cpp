@@ -1,7 +1,8 @@
 // The draw pass: dirty widgets straight into the screen image, or, when overlay widgets exist,
 // into a cached back image that is copied to the screen before the overlays are drawn over it.
 // The widgets draw into a recording first; a recording equal to the last frame's is not drawn
-// (the screen shows it already), any other is played onto the screen and the back image.
+// (the screen shows it already), any other is played onto the screen and the back image, and the
+// host is told where it changed the screen.
 #include "framework/widgets/widget_host.h"
 #include "framework/widgets/widget_manager.h"
 
@@ -91,12 +92,17 @@ bool WidgetManager::DrawDirty() {
   Rect changed;
   const bool partly = !fullDrawDue_ && keepsPicture && frame_.ChangedArea(lastFrame_, &changed);
   const bool locked = app_ != nullptr && app_->LockScreenSurface(screenImage_);
+  const uint32_t changesBefore = screenImage_->GetChanges();
   if (partly) {
     Graphics::PlayInside(frame_, changed);
   } else {
     Graphics::Play(frame_);
   }
   if (locked) app_->UnlockScreenSurface(screenImage_);
+  if (app_ != nullptr) {
+    app_->OnScreenComposed(screenImage_, partly ? changed : Rect(0, 0, screenImage_->GetWidth(), screenImage_->GetHeight()),
+                           changesBefore);
+  }
   std::swap(frame_, lastFrame_);
   lastFrameOpaque_ = opaque;
   fullDrawDue_ = false;

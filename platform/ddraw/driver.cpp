@@ -10,6 +10,7 @@
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/surface.h"
+#include "platform/win/window.h"
 
 namespace dd {
 namespace {
@@ -130,21 +131,28 @@ void Driver::PrimaryMade(Surface* primary) {
 }
 
 void Driver::MarkPrimaryDirty(int top, int bottom) {
-  std::lock_guard<std::mutex> lock(dirtyMutex_);
-  if (!primaryDirty_) {
-    dirtyTop_ = top;
-    dirtyBottom_ = bottom;
-  } else {
-    dirtyTop_ = std::min(dirtyTop_, top);
-    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+  {
+    std::lock_guard<std::mutex> lock(dirtyMutex_);
+    dirtyRows_.Add(top, bottom);
+    primaryDirty_ = true;
   }
-  primaryDirty_ = true;
+  // Another thread's change (the software cursor) is presented by the main loop: it wakes it.
+  win::WakeMessageWait();
 }
 
 bool Driver::TakePrimaryDirty(int* top, int* bottom) {
   std::lock_guard<std::mutex> lock(dirtyMutex_);
-  if (top != nullptr) *top = dirtyTop_;
-  if (bottom != nullptr) *bottom = dirtyBottom_;
+  const std::vector<RowSet::Band>& bands = dirtyRows_.Bands();
+  if (top != nullptr) *top = bands.empty() ? 0 : bands.front().top;
+  if (bottom != nullptr) *bottom = bands.empty() ? 0 : bands.back().bottom;
+  dirtyRows_.Clear();
+  return std::exchange(primaryDirty_, false);
+}
+
+bool Driver::TakePrimaryDirty(RowSet* rows) {
+  std::lock_guard<std::mutex> lock(dirtyMutex_);
+  *rows = dirtyRows_;
+  dirtyRows_.Clear();
   return std::exchange(primaryDirty_, false);
 }
 

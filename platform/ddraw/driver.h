@@ -12,6 +12,7 @@
 
 #include "platform/ddraw/dd_defs.h"
 #include "platform/ddraw/failure_plan.h"
+#include "platform/ddraw/row_set.h"
 
 namespace dd {
 
@@ -94,10 +95,12 @@ class Driver {
   Surface* AcquirePrimary();
   bool HasPrimary() const;
   // The primary changed since the last TakePrimaryDirty (Blt, Flip, Unlock of the primary), in
-  // rows top to bottom (exclusive) of the primary; marks add up to the rows that cover them all.
+  // rows top to bottom (exclusive) of the primary; marks add up.
   void MarkPrimaryDirty(int top = 0, int bottom = kAllRows);
-  // Whether the primary changed; the rows that did go to top and bottom when given.
+  // Whether the primary changed; the first and the end of the rows that did go to top and bottom
+  // when given, or the rows themselves.
   bool TakePrimaryDirty(int* top = nullptr, int* bottom = nullptr);
+  bool TakePrimaryDirty(RowSet* rows);
   static constexpr int kAllRows = 1 << 30;
   // The next present waits for the vertical blank (a Flip, or a wait for the vertical blank,
   // came since the last present); taking it clears it.
@@ -122,8 +125,7 @@ class Driver {
   Surface* primary_ = nullptr;
   std::mutex dirtyMutex_;
   bool primaryDirty_ = false;
-  int dirtyTop_ = 0;
-  int dirtyBottom_ = 0;
+  RowSet dirtyRows_;
   std::atomic<bool> vsyncRequested_{false};
   std::deque<ScanLineRead> scanLineReads_;
 };

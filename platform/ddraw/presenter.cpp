@@ -346,7 +346,7 @@ void Presenter::FollowMode() {
   if (switched) fullScreen_ = wanted;
 }
 
-bool Presenter::TakeChanges(bool whole, std::vector<Band>* bands, int dirtyTop, int dirtyBottom) {
+bool Presenter::TakeChanges(bool whole, std::vector<Band>* bands, const RowSet& dirty) {
   bands->clear();
   Surface* primary = driver_->AcquirePrimary();
   if (primary == nullptr) return false;
@@ -373,19 +373,29 @@ bool Presenter::TakeChanges(bool whole, std::vector<Band>* bands, int dirtyTop, 
   }
   const int width = std::min(logicalWidth_, primary->Width() - x);
   const int height = std::min(logicalHeight_, primary->Height() - y);
-  // Only the rows of the primary that changed are compared.
-  const int top = whole ? 0 : std::clamp(dirtyTop - y, 0, std::max(height, 0));
-  const int bottom = whole ? height : std::clamp(dirtyBottom - y, top, std::max(height, 0));
-  if (x >= 0 && y >= 0 && width > 0 && bottom > top) {
+  if (x >= 0 && y >= 0 && width > 0 && height > 0) {
+    // Only the rows of the primary that changed are compared, band by band (in picture rows).
+    RowSet rows;
+    if (whole) {
+      rows.Add(0, height);
+    } else {
+      for (const RowSet::Band& band : dirty.Bands()) {
+        rows.Add(std::clamp(band.top - y, 0, height), std::clamp(band.bottom - y, 0, height));
+      }
+    }
     std::lock_guard<std::mutex> lock(primary->ContentMutex());
     const size_t shadowPitch = static_cast<size_t>(logicalWidth_) * bytes;
-    const uint8_t* first = primary->Bits() + static_cast<size_t>(y + top) * primary->Pitch() +
-                           static_cast<size_t>(x) * bytes;
-    *bands = CopyChangedRows(first, primary->Pitch(), shadow_.data() + top * shadowPitch,
-                             static_cast<int>(shadowPitch), width, bottom - top, bytes, whole);
-    for (Band& band : *bands) {
-      band.top += top;
-      band.bottom += top;
+    for (const RowSet::Band& band : rows.Bands()) {
+      const uint8_t* first = primary->Bits() + static_cast<size_t>(y + band.top) * primary->Pitch() +
+                             static_cast<size_t>(x) * bytes;
+      std::vector<Band> changed =
+          CopyChangedRows(first, primary->Pitch(), shadow_.data() + band.top * shadowPitch,
+                          static_cast<int>(shadowPitch), width, band.bottom - band.top, bytes, whole);
+      for (Band& part : changed) {
+        part.top += band.top;
+        part.bottom += band.top;
+        bands->push_back(part);
+      }
     }
   }
   primary->Release();
@@ -397,12 +407,11 @@ bool Presenter::PresentIfDirty() {
   if (!open_) return false;
   FollowMode();
   const bool lost = exposed_.exchange(false);
-  int dirtyTop = 0;
-  int dirtyBottom = 0;
-  if (!driver_->TakePrimaryDirty(&dirtyTop, &dirtyBottom) && !lost) return false;
+  RowSet dirty;
+  if (!driver_->TakePrimaryDirty(&dirty) && !lost) return false;
   error_.clear();
   std::vector<Band> bands;
-  if (!TakeChanges(lost, &bands, dirtyTop, dirtyBottom)) {
+  if (!TakeChanges(lost, &bands, dirty)) {
     if (lost) exposed_.store(true);  // drawn again once there is a picture
     TellFailure();
     return false;
@@ -420,7 +429,7 @@ bool Presenter::Present() {
   if (!open_) return false;
   error_.clear();
   std::vector<Band> bands;
-  if (!TakeChanges(true, &bands, 0, 0)) {
+  if (!TakeChanges(true, &bands, RowSet())) {
     TellFailure();
     return false;
   }

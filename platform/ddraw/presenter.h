@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/row_set.h"
 #include "platform/win/win_defs.h"
 
 namespace dd {
@@ -71,10 +72,9 @@ class Presenter {
   bool Start(int logicalWidth, int logicalHeight);
   bool MakeRenderer();
   void FollowMode();
-  // Copies the primary's changed rows among its dirty rows (dirtyTop to dirtyBottom, exclusive, in
-  // the primary's rows) into the shadow frame and lists them as bands (every row when whole);
-  // false when the primary cannot be read.
-  bool TakeChanges(bool whole, std::vector<Band>* bands, int dirtyTop, int dirtyBottom);
+  // Copies the primary's changed rows among its dirty rows (in the primary's rows) into the shadow
+  // frame and lists them as bands (every row when whole); false when the primary cannot be read.
+  bool TakeChanges(bool whole, std::vector<Band>* bands, const RowSet& dirty);
   bool PresentBands(const std::vector<Band>& bands, bool whole);
   // Writes a present's failure (error_) to stderr unless it is the one told last.
   void TellFailure();

@@ -262,14 +262,38 @@ HRESULT Surface::Flip(Surface*, DWORD flags) {
   if (HRESULT planned = driver_->Planned("Flip"); Failed(planned)) return planned;
   if ((caps_ & DDSCAPS_FLIP) == 0 || backBuffer_ == nullptr) return DDERR_NOTFLIPPABLE;
   if (locked_ || backBuffer_->locked_ || dc_ != nullptr || backBuffer_->dc_ != nullptr) return DDERR_SURFACEBUSY;
+  RowSet differing;
   {
-    std::scoped_lock lock(contentMutex_, backBuffer_->contentMutex_);
+    std::scoped_lock lock(contentMutex_, backBuffer_->contentMutex_, chainMutex_, backBuffer_->chainMutex_);
+    // Rows outside these were alike after the last flip and written to neither since.
+    RowSet candidates = differing_;
+    candidates.Add(written_);
+    candidates.Add(backBuffer_->written_);
+    const size_t rowBytes = static_cast<size_t>(width_) * static_cast<size_t>(bytesPerPixel_);
+    const bool sameShape = backBuffer_->pitch_ == pitch_ && backBuffer_->height_ == height_;
+    const RowSet onScreen = candidates.Within(0, height_);
+    for (const RowSet::Band& band : onScreen.Bands()) {
+      for (int y = band.top; y < band.bottom; ++y) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+        if (!sameShape || std::memcmp(pixels_.data() + at, backBuffer_->pixels_.data() + at, rowBytes) != 0) {
+          differing.Add(y, y + 1);
+        }
+      }
+    }
     pixels_.swap(backBuffer_->pixels_);
+    differing_ = differing;
+    written_.Clear();
+    backBuffer_->written_.Clear();
   }
   ++backBuffer_->version_;
+  ++version_;
   // A flip is shown at the vertical blank.
   if ((flags & DDFLIP_NOVSYNC) == 0) driver_->RequestVSyncPresent();
-  Touched();
+  if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) {
+    // Marked even when nothing differs: the present that follows takes the wait asked for.
+    driver_->MarkPrimaryDirty(0, 0);
+    for (const RowSet::Band& band : differing.Bands()) driver_->MarkPrimaryDirty(band.top, band.bottom);
+  }
   return DD_OK;
 }
 
@@ -312,10 +336,18 @@ HRESULT Surface::ReleaseDC(HDC dc) {
   return DD_OK;
 }
 
-void Surface::AttachBackBuffer(Surface* backBuffer) { backBuffer_ = backBuffer; }
+void Surface::AttachBackBuffer(Surface* backBuffer) {
+  backBuffer_ = backBuffer;
+  chained_ = backBuffer != nullptr;
+  if (backBuffer != nullptr) backBuffer->chained_ = true;
+}
 
 void Surface::Touched(int top, int bottom) {
   ++version_;
+  if (chained_) {
+    std::lock_guard<std::mutex> lock(chainMutex_);
+    written_.Add(top, bottom);
+  }
   if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) driver_->MarkPrimaryDirty(top, bottom);
 }
 

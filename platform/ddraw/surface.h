@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ddraw/dd_defs.h"
+#include "platform/ddraw/row_set.h"
 
 namespace dd {
 
@@ -43,7 +44,8 @@ class Surface {
   // clipper the destination is clipped to the surface. DDBLT_KEYSRC skips source pixels whose
   // colour bits equal the source colour key; DDBLT_COLORFILL fills with fx->dwFillColor.
   HRESULT Blt(RECT* destRect, Surface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx);
-  // Swaps the pixels of a flipping primary with its back buffer.
+  // Swaps the pixels of a flipping primary with its back buffer; marks the primary's rows that
+  // changed by it.
   HRESULT Flip(Surface* override, DWORD flags);
   HRESULT GetAttachedSurface(DDSCAPS2* caps, Surface** out);
   HRESULT SetClipper(Clipper* clipper);
@@ -105,6 +107,13 @@ class Surface {
   Clipper* clipper_ = nullptr;
   Surface* backBuffer_ = nullptr;
   HDC dc_ = nullptr;
+  // A surface of a flip chain knows the rows written to it since the last flip; the primary also
+  // the rows in which it and its back buffer differed after that flip. A flip compares only those
+  // rows and marks the ones that differ, not the whole primary. Guarded by chainMutex_.
+  bool chained_ = false;
+  std::mutex chainMutex_;
+  RowSet written_;
+  RowSet differing_;
 };
 
 using IDirectDrawSurface = Surface;

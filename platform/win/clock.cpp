@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/win/window_internal.h"
+
 namespace win {
 namespace {
 
@@ -18,6 +20,7 @@ const Steady::time_point& ProcessStart() {
 std::atomic<bool> manualOn{false};
 std::atomic<double> manualMs{0.0};
 std::atomic<bool> counterUnavailable{false};
+thread_local uint64_t threadWaits = 0;
 
 // Manual counter ticks per second: microseconds, so fractional manual milliseconds survive.
 constexpr int64_t kManualFrequency = 1000000;
@@ -50,12 +53,19 @@ bool QueryPerformanceCounter(int64_t* out) {
 }
 
 void Sleep(uint32_t ms) {
+  detail::NoteThreadWait();
   if (manualOn.load()) {
     AdvanceManualClockMs(ms);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+uint64_t GetThreadWaitCount() { return threadWaits; }
+
+namespace detail {
+void NoteThreadWait() { ++threadWaits; }
+}  // namespace detail
 
 uint32_t timeBeginPeriod(uint32_t periodMs) { return periodMs >= 1 ? 0 : 97; }
 
@@ -67,6 +77,8 @@ void UseManualClock(bool on) {
 }
 
 void SetManualClockMs(double ms) { manualMs.store(ms); }
+
+bool UsingManualClock() { return manualOn.load(); }
 
 void AdvanceManualClockMs(double ms) {
   double old = manualMs.load();

@@ -15,6 +15,9 @@ uint32_t timeGetTime();
 bool QueryPerformanceFrequency(int64_t* out);
 bool QueryPerformanceCounter(int64_t* out);
 void Sleep(uint32_t ms);
+// The calling thread's sleeps and waits so far (Sleep, and the message wait of window.h): each one
+// ends in a wake-up of the thread.
+uint64_t GetThreadWaitCount();
 // Timer resolution requests: the clocks here are exact to the millisecond already, so these only
 // check the period (at least 1); 0 is success, 97 a bad period.
 uint32_t timeBeginPeriod(uint32_t periodMs);
@@ -24,6 +27,7 @@ uint32_t timeEndPeriod(uint32_t periodMs);
 // on starts it at the real time.
 void UseManualClock(bool on);
 void SetManualClockMs(double ms);
+bool UsingManualClock();
 void AdvanceManualClockMs(double ms);
 // While on, QueryPerformanceFrequency fails, as on a machine with no counter.
 void SetCounterUnavailable(bool unavailable);

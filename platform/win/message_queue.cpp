@@ -56,8 +56,12 @@ namespace detail {
 
 void Enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG msg = Make(hwnd, message, wParam, lParam);
-  std::lock_guard<std::mutex> guard(StateLock());
-  queue.push_back(msg);
+  {
+    std::lock_guard<std::mutex> guard(StateLock());
+    queue.push_back(msg);
+  }
+  // A message posted from another thread ends the main thread's wait.
+  WakeMessageWait();
 }
 
 void DropQueuedInput() {
@@ -126,6 +130,17 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     }
   }
   return 0;
+}
+
+bool MessagesWaiting() {
+  {
+    std::lock_guard<std::mutex> guard(detail::StateLock());
+    if (!queue.empty() || quitPosted) return true;
+  }
+  for (Window* w : detail::LiveWindows()) {
+    if (w->needsPaint && w->visible) return true;
+  }
+  return false;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {

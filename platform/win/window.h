@@ -147,6 +147,18 @@ void SetDesktopMetrics(const DesktopMetrics* metrics);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Waits for the next message (sleeping 1 ms at a time); 0 for WM_QUIT, else nonzero.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+// Waits until something may have come for the calling thread's queue: input or a window event, a
+// posted message, or WakeMessageWait from another thread; at most timeoutMs. Returns at once when
+// a message waits already (MessagesWaiting). Timers that come due do not end it: a caller that
+// wants them waits until they are due. On the manual clock it advances the clock by timeoutMs
+// instead, as Sleep does.
+void WaitForMessages(uint32_t timeoutMs);
+// Ends the WaitForMessages in progress on another thread, or the next one; on the waiting thread
+// itself it does nothing (that thread reads its queue before it waits).
+void WakeMessageWait();
+// Whether a posted message, a quit or a paint waits in the queue (due timers and input that has
+// not been read yet do not count).
+bool MessagesWaiting();
 // Characters are already made while translating: this does nothing.
 BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure of msg->hwnd; 0 when the window no longer exists.

@@ -47,6 +47,9 @@ struct Window {
 
 namespace detail {
 
+// Counts a sleep or wait of the calling thread (clock.cpp; GetThreadWaitCount).
+void NoteThreadWait();
+
 // Brings SDL video up once (video_start.h); false when there is none, with the reason for
 // GetWindowErrorText.
 bool EnsureVideo();

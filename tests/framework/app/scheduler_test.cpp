@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "app_test_support.h"
 #include "framework/graphics/graphics.h"
@@ -242,13 +246,92 @@ TEST_F(SchedulerTest, CursorThreadMovesAtOnceOnlyWellAfterTheNextPresent) {
   app->clientOriginX = -10;
   app->clientOriginY = -20;
   app->nextPresentTime = win::timeGetTime();
-  app->CursorThreadStep();  // a present is due: only recorded
+  // A present is due: only recorded, and looked at again a period later.
+  EXPECT_FALSE(app->CursorThreadStep());
   ASSERT_EQ(display.records.size(), 1u);
   EXPECT_EQ(display.records[0], std::make_pair(10, 20));
   win::AdvanceManualClockMs(19);  // more than the frame period (13) + 5
   app->CursorThreadStep();
   ASSERT_EQ(display.moves.size(), 1u);
   EXPECT_EQ(display.moves[0], std::make_pair(10, 20));
+  // With the cursor drawn where the pointer is there is nothing to do.
+  app->clientOriginX = 0;
+  app->clientOriginY = 0;
+  EXPECT_TRUE(app->CursorThreadStep());
+  EXPECT_EQ(display.moves.size(), 1u);
+}
+
+// Draws the cursor where it is moved to, as the display device does; safe across threads.
+class FollowingDisplay : public FakeDisplay {
+ public:
+  using FakeDisplay::FakeDisplay;
+  void MoveCursorNow(int32_t x, int32_t y) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    drawn_ = {x, y};
+    ++moveCount_;
+    moved_.notify_all();
+  }
+  void DrawnCursorPos(int32_t* x, int32_t* y) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++looks_;
+    *x = drawn_.first;
+    *y = drawn_.second;
+  }
+  // Waits (at most ten seconds) until `count` moves were made; the last one's place.
+  std::pair<int, int> WaitForMoves(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    moved_.wait_for(lock, std::chrono::seconds(10), [&] { return moveCount_ >= count; });
+    return moveCount_ >= count ? drawn_ : std::make_pair(-1, -1);
+  }
+  int Looks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return looks_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable moved_;
+  std::pair<int, int> drawn_{0, 0};
+  int moveCount_ = 0;
+  int looks_ = 0;
+};
+
+class FollowingCursorApp : public TestApp {
+ public:
+  FollowingCursorApp() {
+    seams.newDisplay = [this](Frost::AppBase& app) {
+      following = new FollowingDisplay(&app);
+      fakeDisplay = following;
+      return following;
+    };
+  }
+  FollowingDisplay* following = nullptr;
+};
+
+using CursorThreadTest = InitializedAppTest<FollowingCursorApp>;
+
+TEST_F(CursorThreadTest, SleepsWhileThePointerStaysAndMovesTheCursorWhenItMoves) {
+  win::POINT pointer{0, 0};
+  win::GetCursorPos(&pointer);
+  app->clientOriginX = pointer.x - 40;
+  app->clientOriginY = pointer.y - 30;
+  app->nextPresentTime = win::timeGetTime() - 1000;  // no present coming: moved at once
+  app->LaunchCursorThread();
+  EXPECT_EQ(app->following->WaitForMoves(1), std::make_pair(40, 30));
+  // Still pointer, still thread: it neither looks again nor sleeps in steps (which would advance
+  // the manual clock).
+  const int looks = app->following->Looks();
+  const uint32_t clock = win::timeGetTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_LE(app->following->Looks(), looks + 1);
+  EXPECT_EQ(win::timeGetTime(), clock);
+  // The window moved under the pointer: the main loop publishes the new place and the thread
+  // draws the cursor there.
+  app->clientOriginX = pointer.x - 45;
+  app->PublishCursorTarget();
+  EXPECT_EQ(app->following->WaitForMoves(2), std::make_pair(45, 30));
+  app->Shutdown();  // the waiting thread sees it
+  EXPECT_FALSE(app->cursorThreadRunning);
 }
 
 }  // namespace

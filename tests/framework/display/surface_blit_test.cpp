@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "display_fixture.h"
 #include "framework/display/surface_blit_rows.h"
@@ -125,6 +126,21 @@ TEST_F(DisplayTest, PaletteSourcesDrawTheirColours) {
   EXPECT_EQ(At(dest->PeekSurface(), 0, 0), 0xFF102030u);  // the alpha byte rides along at 32 bits
   EXPECT_EQ(At(dest->PeekSurface(), 1, 0), 0u);
   EXPECT_EQ(At(dest->PeekSurface(), 2, 0), 0xFF102030u);
+}
+
+// The palette row kernel (the blits' fallback when a palette image's colours per pixel find no
+// memory) gathers the table's entries, in steps of eight and a rest.
+TEST(PaletteRowTest, GathersTheTableEntriesOfTheIndices) {
+  std::vector<uint32_t> table(256);
+  for (uint32_t i = 0; i < 256; ++i) table[i] = 0x01000193u * (i + 1);
+  std::vector<uint8_t> indices(41);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(255 - 7 * i);
+  for (int32_t n = 0; n <= 41; ++n) {
+    std::vector<uint32_t> out(n + 1, 0xDEADBEEF);
+    ActivePaletteRow()(out.data(), table.data(), indices.data(), n);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(out[i], table[indices[i]]) << n << " pixels, pixel " << i;
+    EXPECT_EQ(out[n], 0xDEADBEEFu) << n;  // nothing written past the row
+  }
 }
 
 // A source in palette form draws what the same pixels draw in plain form, in every mode, at both

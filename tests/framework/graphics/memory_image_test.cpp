@@ -148,6 +148,35 @@ TEST(MemoryImageTest, NonBlackRunsFollowTheDisplayColors) {
   EXPECT_EQ(image.GetDisplayColors(&d565)[2], 0xFF00F800u);  // palette entry 2, pixel 2
 }
 
+// A palette image's display colours per pixel are made once, and made again for a new display
+// format or new pixels; a plain image's are its display colours themselves.
+TEST(MemoryImageTest, PixelDisplayColorsFollowThePixelsAndTheDisplay) {
+  const Frost::NativeDisplay d565 = graphics_test::Display565();
+  const Frost::NativeDisplay d8888 = graphics_test::Display8888();
+  const std::vector<uint32_t> pixels = {0xFF804020, 0x00000000, 0x80FFFFFF, 0xFF804020, 0x80FFFFFF, 0xFF00FF00};
+  auto expected = [&pixels](const Frost::NativeDisplay& d) {
+    std::vector<uint32_t> colors;
+    for (uint32_t p : pixels) colors.push_back(Frost::ToDisplayColor(p, d));
+    return colors;
+  };
+  MemoryImage image(nullptr);
+  image.SetBits(pixels.data(), 3, 2);
+  EXPECT_EQ(image.GetPixelDisplayColors(&d565), image.GetDisplayColors(&d565));
+  ASSERT_TRUE(image.ConvertToPalette());
+  const uint32_t* colors = image.GetPixelDisplayColors(&d565);
+  ASSERT_NE(colors, nullptr);
+  EXPECT_EQ(std::vector<uint32_t>(colors, colors + 6), expected(d565));
+  EXPECT_EQ(image.GetPixelDisplayColors(&d565), colors);  // kept
+  image.DeleteDisplayCaches();
+  colors = image.GetPixelDisplayColors(&d8888);
+  EXPECT_EQ(std::vector<uint32_t>(colors, colors + 6), expected(d8888));
+  // Back to pixels, one changed: the colours are the new pixels' own.
+  image.GetBits()[5] = 0xFF0000FF;
+  image.OnBitsChanged();
+  EXPECT_EQ(image.GetPixelDisplayColors(&d8888)[5], 0xFF0000FFu);
+  EXPECT_EQ(image.GetPixelDisplayColors(&d8888), image.GetDisplayColors(&d8888));
+}
+
 TEST(MemoryImageTest, OnBitsChangedCountsAndFreesTheCaches) {
   Frost::NativeDisplay d565 = graphics_test::Display565();
   MemoryImage image(nullptr);

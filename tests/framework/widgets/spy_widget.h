@@ -99,6 +99,12 @@ class FakeHost : public Frost::WidgetHost {
     (void)screen;
     return keepsPicture;
   }
+  void OnScreenComposed(Frost::Image* screen, const Rect& area, uint32_t changesBefore) override {
+    (void)screen;
+    composedArea = area;
+    composedFrom = changesBefore;
+    ++composed;
+  }
 
   std::vector<int> cursorNumbers;
   std::vector<std::pair<int, int>> backImageSizes;
@@ -106,6 +112,10 @@ class FakeHost : public Frost::WidgetHost {
   bool keepsPicture = false;
   int locks = 0;
   int unlocks = 0;
+  // The last frame composed: where it changed the screen and the screen's change count before it.
+  Rect composedArea;
+  uint32_t composedFrom = 0;
+  int composed = 0;
 };
 
 // Every event logged since the last call, and the log emptied.

@@ -180,9 +180,25 @@ TEST_F(UnchangedFrameTest, EveryKindOfChangeReachesTheScreenAndAnUnchangedFrameI
     const std::vector<uint32_t> before = Pixels(*screen);
     c.change();
     EXPECT_TRUE(Frame()) << c.name;
-    EXPECT_EQ(FirstDifference(Pixels(*screen), Expected(before)), "") << c.name;
+    const std::vector<uint32_t> after = Pixels(*screen);
+    EXPECT_EQ(FirstDifference(after, Expected(before)), "") << c.name;
+    // The host is told where the frame changed the screen, from the change count it started at.
+    EXPECT_EQ(host.composedFrom, changes) << c.name;
+    const Rect& told = host.composedArea;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      const int x = i % kWidth;
+      const int y = i / kWidth;
+      const bool inside = x >= told.x && x < told.x + told.width && y >= told.y && y < told.y + told.height;
+      if (after[static_cast<size_t>(i)] != before[static_cast<size_t>(i)]) {
+        ASSERT_TRUE(inside) << c.name << " at " << x << "," << y;
+      }
+    }
+    if (c.name == std::string("pulsing bar")) {
+      EXPECT_LT(host.composedArea.height, kHeight) << "only its rows";
+    }
   }
   EXPECT_EQ(manager.FramesUnchanged(), static_cast<int64_t>(std::size(cases)));
+  EXPECT_EQ(host.composed, manager.FramesComposed());
 }
 
 TEST_F(UnchangedFrameTest, WhatTheRecordingCannotDescribeIsDrawnEveryTime) {

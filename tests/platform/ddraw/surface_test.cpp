@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "framework/util/directx_error_name.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/pixel_format.h"
+#include "platform/ddraw/row_set.h"
 #include "platform/ddraw/surface.h"
 #include "platform/gdi/gdi.h"
 #include "support/planned_failures.h"
@@ -244,6 +247,69 @@ TEST_F(SurfaceTest, WritesToThePrimaryMarkTheRowsTheyChanged) {
   EXPECT_EQ(top, 1);
   EXPECT_EQ(bottom, 6);
   frame->Release();
+  primary->Release();
+}
+
+// The rows of the picture marked after each flip, as "top-bottom" bands.
+std::string Marked(Driver& driver) {
+  RowSet rows;
+  if (!driver.TakePrimaryDirty(&rows)) return "none";
+  std::string text;
+  for (const RowSet::Band& band : rows.Bands()) text += std::to_string(band.top) + "-" + std::to_string(band.bottom) + " ";
+  return text;
+}
+
+TEST(RowSetTest, BandsMergeWhereTheyOverlapOrTouch) {
+  RowSet rows;
+  for (const auto& [top, bottom] : {std::pair{10, 12}, std::pair{2, 4}, std::pair{20, 20}, std::pair{6, 8},
+                                    std::pair{4, 5}, std::pair{7, 11}, std::pair{30, 31}}) {
+    rows.Add(top, bottom);
+  }
+  std::string text;
+  for (const RowSet::Band& band : rows.Bands()) text += std::to_string(band.top) + "-" + std::to_string(band.bottom) + " ";
+  EXPECT_EQ(text, "2-5 6-12 30-31 ");
+  const RowSet inside = rows.Within(3, 7);
+  ASSERT_EQ(inside.Bands().size(), 2u);
+  EXPECT_EQ(inside.Bands()[0].top, 3);
+  EXPECT_EQ(inside.Bands()[1].bottom, 7);
+  rows.Add(0, 40);
+  EXPECT_EQ(rows.Bands().size(), 1u);
+}
+
+TEST_F(SurfaceTest, AFlipMarksTheRowsInWhichThePicturesDiffer) {
+  Surface* primary = new Surface(&driver_, 8, 10, Rgb565Format(), DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP);
+  Surface* back = new Surface(&driver_, 8, 10, Rgb565Format(), DDSCAPS_BACKBUFFER);
+  primary->AttachBackBuffer(back);
+  driver_.TakePrimaryDirty();
+  DDBLTFX grey{sizeof(DDBLTFX), 0x8410};
+  DDBLTFX black{sizeof(DDBLTFX), 0};
+  RECT rows2to4{0, 2, 8, 4};
+  RECT row7{3, 7, 4, 8};
+  // A frame drawn into rows 2-3 of the back buffer: those rows are shown.
+  ASSERT_EQ(back->Blt(&rows2to4, nullptr, nullptr, DDBLT_COLORFILL, &grey), DD_OK);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(Marked(driver_), "2-4 ");
+  EXPECT_EQ(At16(primary, 5, 3), 0x8410);
+  // Nothing drawn: the pictures swap back, and differ in the same rows.
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(Marked(driver_), "2-4 ");
+  EXPECT_EQ(At16(primary, 5, 3), 0);
+  // The back buffer given the picture shown: no row differs, though a present still follows.
+  ASSERT_EQ(back->Blt(&rows2to4, nullptr, nullptr, DDBLT_COLORFILL, &black), DD_OK);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(Marked(driver_), "");
+  // A write into the picture shown (the cursor between frames) and one into the back buffer.
+  ASSERT_EQ(primary->Blt(&row7, nullptr, nullptr, DDBLT_COLORFILL, &grey), DD_OK);
+  driver_.TakePrimaryDirty();
+  Put16(back, 0, 9, 0x1111);
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  RECT row9{0, 9, 1, 10};
+  ASSERT_EQ(back->Lock(&row9, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  ASSERT_EQ(back->Unlock(nullptr), DD_OK);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(Marked(driver_), "7-8 9-10 ");
+  EXPECT_EQ(At16(primary, 0, 9), 0x1111);
   primary->Release();
 }
 

@@ -1,8 +1,10 @@
 // The message queue: order and filters, sending and its re-entry, default handling, registered
-// ids, timers on the manual clock, paint, and windows going away mid-call.
+// ids, timers on the manual clock, the wait for messages, paint, and windows going away mid-call.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/win/clock.h"
@@ -134,6 +136,41 @@ TEST_F(WindowTest, TimersFireOnTheManualClockOneAtATime) {
   SetTimer(a, 7, 10, nullptr);
   AdvanceManualClockMs(10);
   EXPECT_EQ(Messages(Drain()), (std::vector<UINT>{WM_TIMER}));
+  UseManualClock(false);
+}
+
+TEST_F(WindowTest, AWaitForMessagesEndsWithAPostOrAWakeFromAnotherThread) {
+  HWND a = Make("MainWindow");  // a window of its own: the wait is SDL's
+  Drain();
+  using Clock = std::chrono::steady_clock;
+  for (const bool post : {true, false}) {
+    SCOPED_TRACE(post ? "post" : "wake");
+    std::thread other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (post) {
+        PostMessage(a, WM_USER, 0, 0);
+      } else {
+        WakeMessageWait();
+      }
+    });
+    const Clock::time_point start = Clock::now();
+    WaitForMessages(60000);
+    // Long before its time-out.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    other.join();
+  }
+  EXPECT_TRUE(MessagesWaiting());
+  // A message that waits already ends it at once; reading the queue empties it.
+  const Clock::time_point start = Clock::now();
+  WaitForMessages(60000);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(Messages(Drain()), (std::vector<UINT>{WM_USER}));
+  EXPECT_FALSE(MessagesWaiting());
+  // On the manual clock it passes the time.
+  UseManualClock(true);
+  SetManualClockMs(1000);
+  WaitForMessages(7);
+  EXPECT_EQ(GetTickCount(), 1007u);
   UseManualClock(false);
 }
 
