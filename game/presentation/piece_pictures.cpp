@@ -11,10 +11,10 @@
 #include "game/presentation/game_app.h"
 #include "game/presentation/playfield.h"
 
+namespace {
+
 PieceFrameTable<kPentominoFrames> PentominoFrameTable;
 PieceFrameTable<kTetrominoFrames> TetrominoFrameTable;
-
-namespace {
 
 constexpr int kColourCount = 5;
 constexpr int kRainbowCycleMs = 100;
