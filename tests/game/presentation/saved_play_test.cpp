@@ -78,36 +78,28 @@ class SavedPlayTest : public ScriptedRunTest {
 
 TEST_F(SavedPlayTest, EverySavedGameContinuesAtItsExactScore) {
   // 1. MAIN MENU saves the game, with every point that had landed.
-  int32_t scoreAtLeave = -1;
-  {
-    int32_t leave = -1;
-    std::vector<P::Step> plan = {{P::kOpening},      {P::kName},  {P::kStartQuest}, {P::kLevelMap},
-                                 {P::kLevelStart},   {P::kPairs, 2}, {P::kPointsLanded}, {P::kPause},
-                                 {P::kOptions},      {P::kSlider}, {P::kOptionsOk}, {P::kLeaveGame},
-                                 {[&leave](Frost::GameApp&) { leave = Game.Score; }}, {P::kQuit}};
-    ASSERT_TRUE(Start("first start", std::move(plan)));
-    scoreAtLeave = leave;
-  }
+  int32_t atLeave = -1;
+  const P::Step noteLeave([&atLeave](Frost::GameApp&) { atLeave = Game.Score; });
+  ASSERT_TRUE(Start("first start", {{P::kOpening}, {P::kName}, {P::kStartQuest}, {P::kLevelMap}, {P::kLevelStart},
+                                    {P::kPairs, 2}, {P::kPointsLanded}, {P::kPause}, {P::kOptions}, {P::kSlider},
+                                    {P::kOptionsOk}, {P::kLeaveGame}, noteLeave, {P::kQuit}}));
   fs::current_path(dir_.path() / kFolder);
-  ASSERT_GT(scoreAtLeave, 0);
-  EXPECT_EQ(SavedScore(), scoreAtLeave);
+  ASSERT_GT(atLeave, 0);
+  EXPECT_EQ(SavedScore(), atLeave);
   EXPECT_EQ(SettingOf("MusicVolume"), P::kMusicPercentDragged);
   EXPECT_EQ(SettingOf("InProgress"), 0);
   LeaveRunFolder();
 
   // 2. Continued at that score; SIGHUP quits in order and saves the game.
   int32_t continued = -1, atHangUp = -1;
-  ASSERT_TRUE(Start("second start", Then(Continued(&continued),
-                                         {{P::kPairs, 1},
-                                          {P::kPointsLanded},
-                                          {
-                                           [&atHangUp](Frost::GameApp&) {
-                                             atHangUp = Game.Score;
-                                             raise(SIGHUP);
-                                           }},
-                                          {P::kAwaitEnd}})));
+  const P::Step hangUp([&atHangUp](Frost::GameApp&) {
+    atHangUp = Game.Score;
+    raise(SIGHUP);
+  });
+  ASSERT_TRUE(Start("second start",
+                    Then(Continued(&continued), {{P::kPairs, 1}, {P::kPointsLanded}, hangUp, {P::kAwaitEnd}})));
   fs::current_path(dir_.path() / kFolder);
-  EXPECT_EQ(continued, scoreAtLeave);
+  EXPECT_EQ(continued, atLeave);
   EXPECT_GT(atHangUp, continued);
   EXPECT_EQ(SavedScore(), atHangUp);
   EXPECT_EQ(SettingOf("InProgress"), 0);
@@ -118,19 +110,14 @@ TEST_F(SavedPlayTest, EverySavedGameContinuesAtItsExactScore) {
   // application writes as it goes.
   int32_t atLoss = -1;
   std::map<std::string, std::string> left;
-  ASSERT_TRUE(Start("third start", Then(Continued(&continued),
-                                        {{P::kPairs, 1},
-                                         {P::kPointsLanded},
-                                         {
-                                          [&](Frost::GameApp& app) {
-                                            atLoss = Game.Score;
-                                            Frost::AppBase::SaveAfterDisplayLoss();
-                                            for (const char* file : {kSavedGame, kScoreFile, "registry"}) {
-                                              left[file] = ReadTestFile(file);
-                                            }
-                                            app.exitRequest = true;
-                                          }},
-                                         {P::kAwaitEnd}})));
+  const P::Step loseDisplay([&atLoss, &left](Frost::GameApp& app) {
+    atLoss = Game.Score;
+    Frost::AppBase::SaveAfterDisplayLoss();
+    for (const char* file : {kSavedGame, kScoreFile, "registry"}) left[file] = ReadTestFile(file);
+    app.exitRequest = true;
+  });
+  ASSERT_TRUE(Start("third start",
+                    Then(Continued(&continued), {{P::kPairs, 1}, {P::kPointsLanded}, loseDisplay, {P::kAwaitEnd}})));
   fs::current_path(dir_.path() / kFolder);
   for (const auto& [file, bytes] : left) WriteTestFile(file, bytes);
   EXPECT_EQ(continued, atHangUp);
