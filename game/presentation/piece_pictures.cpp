@@ -11,9 +11,10 @@
 #include "game/presentation/game_app.h"
 #include "game/presentation/playfield.h"
 
+PieceFrameTable<kPentominoFrames> PentominoFrameTable;
+
 namespace {
 
-PieceFrameTable<kPentominoFrames> PentominoFrameTable;
 PieceFrameTable<kTetrominoFrames> TetrominoFrameTable;
 
 constexpr int kColourCount = 5;

@@ -25,6 +25,7 @@ struct PieceFrameTable {
 
 constexpr int kPentominoFrames = 340;
 constexpr int kTetrominoFrames = 115;
+extern PieceFrameTable<kPentominoFrames> PentominoFrameTable;
 // Deletes the cut frames of both tables.
 void ReleasePieceFrames();
 // The frames that cutting `strip`, just read for ImageTable row `index`, will give (any thread, on

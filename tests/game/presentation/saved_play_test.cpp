@@ -45,6 +45,14 @@ int32_t SavedScore() {
 
 class SavedPlayTest : public ScriptedRunTest {
  protected:
+  void SetUp() override {
+    ScriptedRunTest::SetUp();
+    // Started under nohup, the process ignores SIGHUP, and the game leaves it ignored (as it
+    // should): the hang-up of the second start needs it taken.
+    struct sigaction old {};
+    if (sigaction(SIGHUP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) signal(SIGHUP, SIG_DFL);
+  }
+
   // One start of the game in the player's folder, played by `plan`; false (with the reason added
   // to the test's failures) when it did not start or the plan did not reach its end.
   bool Start(const char* what, std::vector<P::Step> plan) {
