@@ -121,6 +121,8 @@ options_title() { share 120x20+340+82 "$YELLOW"; }   # "~OPTIONS~"
 is_playing() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -lt 30 ] && [ "$(options_title)" -lt 5 ]; }
 is_pause() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -gt 120 ] && [ "$(options_title)" -lt 5 ]; }
 is_options() { [ "$(options_title)" -gt 20 ]; }
+# The bonus stock panel's icons, which come in once the level has started.
+stock_panel_shown() { [ "$(share 60x220+730+365 "$BLUE")" -gt 80 ]; }
 name_field() { share 140x18+330+300 "$YELLOW"; }   # the name typed into NEW PLAYER
 is_new_player() { [ "$(name_field)" -gt 60 ] && [ "$(welcome_line)" -lt 20 ]; }
 
@@ -203,6 +205,7 @@ new_player_into_level() {
   keep help
   press Return
   wait_for "playing screen" $patience is_playing
+  wait_for "bonus stock panel" $patience stock_panel_shown
 }
 
 # later_start_to_menu: from a later start to the main menu, with the player remembered (no NEW
