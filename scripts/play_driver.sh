@@ -151,14 +151,14 @@ click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 press() { xdotool key "$1"; }
 # Any press leaves the title and the intro; this place is empty on the menu and beside dialogs.
 leave_opening_screens() {
-  local until=$1 deadline=$(($(date +%s) + 120))
+  local until=$1 deadline=$(($(date +%s) + patience))
   while [ "$(date +%s)" -lt "$deadline" ]; do
     kill -0 "$game_pid" 2> /dev/null || ended "on its opening screens"
     snap && "$until" && return 0
     click 760 585
     sleep 0.5
   done
-  fail "the opening screens did not lead to the menu within 120 s"
+  fail "the opening screens did not lead to the menu within $patience s"
 }
 
 # Screen places of the controls (the dialogs' and pages' own layout on the 800x600 screen).
