@@ -46,6 +46,11 @@ testing=(
   openbox
   # The help file's library tools, which read it back.
   libchm-bin
+  # A headless Wayland compositor, for the crash in the video start on Wayland.
+  weston
+  # A sound server of the test's own, and its recorder, for the test of a lost sound device.
+  pulseaudio
+  pulseaudio-utils
 )
 fuzzing=(
   clang

@@ -36,10 +36,11 @@ fail() {
 
 start_game() { start_game_alone "$game_dir" ./kivra || fail "the game ended at its start"; }
 
-# wait_for_exit WHAT STATUS: the game ends by itself after WHAT, with STATUS (a sanitizer's report at
-# exit is a failure).
+# wait_for_exit WHAT STATUS [SECONDS]: the game ends by itself within SECONDS ($patience when not
+# given) after WHAT, with STATUS (a sanitizer's report at exit is a failure).
 wait_for_exit() {
-  local status deadline=$(($(date +%s) + patience))
+  local status limit=${3:-$patience}
+  local deadline=$(($(date +%s) + limit))
   while [ "$(date +%s)" -lt "$deadline" ]; do
     if ! kill -0 "$game_pid" 2> /dev/null; then
       wait "$game_pid" 2> /dev/null
@@ -50,7 +51,7 @@ wait_for_exit() {
     fi
     sleep 0.1
   done
-  fail "the game did not end within $patience s after $1"
+  fail "the game did not end within $limit s after $1"
 }
 
 # --- Looking at the screen -------------------------------------------------------------------------

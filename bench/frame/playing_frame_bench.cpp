@@ -7,7 +7,7 @@
 // Direct3D renderer on the software device in 3D (the scene ended each frame), and into a plain
 // memory image. A few frames are drawn before the timing starts, so that caches (display colours,
 // runs, textures) are made outside it. Run from the build folder, where KIVRA.DAT lies; build with
-// -DCMAKE_BUILD_TYPE=Release. The goal: a frame within 1 ms in 2D and within 5 ms in 3D.
+// -DCMAKE_BUILD_TYPE=Release. The run keeps its settings and player files to itself (RunSettings).
 // KIVRA_BENCH_WARM_UP_FRAMES sets the frames drawn before timing (5 by default): with
 // --benchmark_min_time=0 a run draws that many and one more, so the instructions of two runs under
 // callgrind differ by the steady frames between them.
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,45 +98,82 @@ void FillPools() {
   }
 }
 
-void DrawPlaying(benchmark::State& state, int bits, Mode mode) {
+// Runs `use` on a started level, in a folder of its own that takes the scene's player files; false
+// (with the reason in `error`) when the level could not be set up.
+bool WithScene(int bits, Mode mode, std::string* error, const std::function<void(PlayingScreen&)>& use) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string archive = (std::filesystem::current_path() / "KIVRA.DAT").string();
   TempWorkDir dir;
   std::filesystem::create_directory("data");
   if (MountPackFile(archive.c_str()) == 0) {
-    state.SkipWithError(("cannot mount " + archive).c_str());
-    return;
+    *error = "cannot mount " + archive;
+    return false;
   }
-  std::string error;
+  bool started = false;
   {
-    std::unique_ptr<PlayingScreen> scene = StartScene(bits, mode, &error);
-    if (scene == nullptr) {
-      state.SkipWithError(error.c_str());
-    } else {
-      FillPools();
-      Frost::MemoryImage memory(nullptr);
-      memory.Create(800, 600);
-      Frost::AppDisplay* display = scene->app().display;
-      Frost::Image* target = mode != Mode::kMemory ? display->ScreenImage() : &memory;
-      auto frame = [&] {
-        Frost::Graphics g(target);
-        scene->Draw(&g);
-        if (mode == Mode::k3D) display->Redraw(nullptr);
-        benchmark::ClobberMemory();
-      };
-      const int warmUpFrames = WarmUpFrames();
-      for (int i = 0; i < warmUpFrames; ++i) frame();
-      for (auto _ : state) frame();
-      int texts = 0;
-      for (const FlyingText& t : FlyingTextPool) texts += t.active != 0;
-      state.counters["level"] = Game.LevelIndex;
-      state.counters["sprites"] = CountActiveSprites();
-      state.counters["texts"] = texts;
+    std::unique_ptr<PlayingScreen> scene = StartScene(bits, mode, error);
+    if (scene != nullptr) {
+      started = true;
+      use(*scene);
     }
   }
   UnmountPackFile(archive.c_str());
+  return started;
 }
+
+void DrawPlaying(benchmark::State& state, int bits, Mode mode) {
+  std::string error;
+  const bool started = WithScene(bits, mode, &error, [&](PlayingScreen& scene) {
+    FillPools();
+    Frost::MemoryImage memory(nullptr);
+    memory.Create(800, 600);
+    Frost::AppDisplay* display = scene.app().display;
+    Frost::Image* target = mode != Mode::kMemory ? display->ScreenImage() : &memory;
+    auto frame = [&] {
+      Frost::Graphics g(target);
+      scene.Draw(&g);
+      if (mode == Mode::k3D) display->Redraw(nullptr);
+      benchmark::ClobberMemory();
+    };
+    const int warmUpFrames = WarmUpFrames();
+    for (int i = 0; i < warmUpFrames; ++i) frame();
+    for (auto _ : state) frame();
+    int texts = 0;
+    for (const FlyingText& t : FlyingTextPool) texts += t.active != 0;
+    state.counters["level"] = Game.LevelIndex;
+    state.counters["sprites"] = CountActiveSprites();
+    state.counters["texts"] = texts;
+  });
+  if (!started) state.SkipWithError(error.c_str());
+}
+
+// The run's own settings, in a registry of its own that goes at the end: no scene reads or writes
+// the user's. The 3D capability test's first results in a registry are new, and a display that
+// gets new results with a warning leaves 3D, so the test runs once before the benchmarks (in a 2D
+// scene): every 3D scene then stays in 3D, whichever runs first (repetitions in random order,
+// --benchmark_enable_random_interleaving, and a failed one among them, which the benchmark library
+// refuses with an abort).
+class RunSettings {
+ public:
+  RunSettings() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kivra-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    setenv("KIVRA_REGISTRY", (folder_ / "registry").c_str(), 1);
+    std::string error;
+    WithScene(16, Mode::k2D, &error, [](PlayingScreen&) {});
+  }
+  ~RunSettings() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  RunSettings(const RunSettings&) = delete;
+  RunSettings& operator=(const RunSettings&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
 
 void BM_PlayingFrame565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k2D); }
 void BM_PlayingFrame8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k2D); }
@@ -155,27 +193,18 @@ BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond)->ComputeStatisti
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // Player files go to each scene's own folder.
+  setenv("KIVRA_USER_DATA", ".", 1);
+  const RunSettings settings;
   bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
-  std::printf("%-24s %10s %10s %10s %10s %6s\n", "frame", "median ms", "fastest ms", "cpu ms", "goal ms", "met");
-  const struct {
-    const char* name;
-    double goal;
-  } goals[] = {{"PlayingFrame565", 1.0}, {"PlayingFrame8888", 1.0}, {"PlayingFrame3D565", 5.0},
-               {"PlayingFrame3D8888", 5.0}, {"PlayingFrameMemory", 0.0}};
-  for (const auto& goal : goals) {
-    const bench::Figures& wall = reporter.WallMs(goal.name);
+  std::printf("%-24s %10s %10s %10s\n", "frame", "median ms", "fastest ms", "cpu ms");
+  for (const char* name :
+       {"PlayingFrame565", "PlayingFrame8888", "PlayingFrame3D565", "PlayingFrame3D8888", "PlayingFrameMemory"}) {
+    const bench::Figures& wall = reporter.WallMs(name);
     if (wall.Empty()) continue;
-    const double median = wall.Median();
-    const double fastest = wall.Least();
-    const double cpuMedian = reporter.CpuMs(goal.name).Median();
-    if (goal.goal > 0) {
-      std::printf("%-24s %10.3f %10.3f %10.3f %10.1f %6s\n", goal.name, median, fastest, cpuMedian, goal.goal,
-                  median <= goal.goal ? "yes" : fastest <= goal.goal ? "fastest" : "no");
-    } else {
-      std::printf("%-24s %10.3f %10.3f %10.3f %10s %6s\n", goal.name, median, fastest, cpuMedian, "-", "-");
-    }
+    std::printf("%-24s %10.3f %10.3f %10.3f\n", name, wall.Median(), wall.Least(), reporter.CpuMs(name).Median());
   }
   benchmark::Shutdown();
   return 0;

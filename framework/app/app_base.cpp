@@ -3,6 +3,9 @@
 // destruction.
 #include "framework/app/app_base.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,18 +73,21 @@ std::string ProgramFolder(const char* path, size_t length, bool truncated) {
 
 win::POINT PlaceMainWindow(const win::RECT& work, int outerWidth, int outerHeight, int preferredX,
                            int preferredY) {
-  int x;
-  int y;
+  // In 64 bits: a stored position near the int32 end (a damaged setting) is pulled back onto the
+  // work area like any other past its edges, never wrapped.
+  int64_t x;
+  int64_t y;
   if (preferredX == -1) {
-    x = work.left + (work.right - work.left - outerWidth) / 2;
-    y = work.top + static_cast<int>((work.bottom - work.top - outerHeight) * 0.382);
+    x = work.left + (int64_t{work.right} - work.left - outerWidth) / 2;
+    y = work.top + static_cast<int64_t>(static_cast<double>(int64_t{work.bottom} - work.top - outerHeight) * 0.382);
   } else {
-    x = preferredX > work.left + 4 ? preferredX : work.left + 4;
-    y = preferredY > work.top + 4 ? preferredY : work.top + 4;
+    x = std::max<int64_t>(preferredX, int64_t{work.left} + 4);
+    y = std::max<int64_t>(preferredY, int64_t{work.top} + 4);
   }
-  if (x + outerWidth >= work.right - 4) x = work.right - 4 - outerWidth;
-  if (y + outerHeight >= work.bottom - 4) y = work.bottom - 4 - outerHeight;
-  return win::POINT{x, y};
+  if (x + outerWidth >= int64_t{work.right} - 4) x = int64_t{work.right} - 4 - outerWidth;
+  if (y + outerHeight >= int64_t{work.bottom} - 4) y = int64_t{work.bottom} - 4 - outerHeight;
+  auto within = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return win::POINT{within(x), within(y)};
 }
 
 AppBase::AppBase() {

@@ -237,6 +237,11 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // The window procedure of both window classes.
   static win::LRESULT WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
   win::LRESULT HandleMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  // Alt+Enter's messages: true for those that belong to the chord and are not queued; Enter's
+  // release switches the mode.
+  bool TakeAltEnterMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  // The last queued record is a close: nothing more is queued.
+  bool ClosedQueue() const;
   void ApplyQueuedMessages();
   void SyncFocusState();
   void SetCustomCursorsEnabled(bool on);
@@ -249,7 +254,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   void UpdateDesktopScreenSaver();
 
   // ---- The end of the session (app_session_end.cpp) ------------------------------------
-  // SIGHUP quits as SIGTERM does; a lost display saves what a shutdown saves, then ends.
+  // SIGTERM, SIGINT and SIGHUP quit, closing a box that is up; a lost display saves what a
+  // shutdown saves, then ends.
   void WatchSessionEnd();
   // What an orderly shutdown writes, through no window: the settings, a running recording and the
   // game's own files (its shutdown hook). For the application still alive, at most once.
@@ -265,12 +271,18 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool ReadRegistryInteger(const std::string& name, int* value);
   bool ReadRegistryBool(const std::string& name, bool* value);
   bool DeleteRegistryValue(const std::string& name);
+  // The application's key under HKEY_LOCAL_MACHINE: "SOFTWARE\" + registry key without a trailing
+  // separator; empty when there is no registry key.
+  std::string RegistryKeyPath() const;
   std::string GetStringProperty(const std::string& name, const std::string& fallback) const;
   void SetStringProperty(const std::string& name, const std::string& value);
   MemoryImage* CopyImageRegion(Image* image, const Rect& rect);
   MemoryImage* CopyWholeImage(Image* image);
   void CopyTextToClipboard(const std::string& text);
   bool ReadFileIntoBuffer(const std::string& path, Buffer* buffer, bool notRecorded);
+  // From the main loop: keeps the sound output open (the sound manager opens a lost one again)
+  // and tells the player, on stderr and once in a box, of a device that is missing or was lost.
+  void KeepSoundOutputOpen();
 
   // ---- Dialog registry (dialog_registry.cpp) ------------------------------------------
   // Whether the loop of RunMessageLoop(id) is over: the dialog has a result or is gone.
@@ -381,6 +393,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   bool systemDialogShowing = false;
   bool commandLineRead = false;
   bool windowClosed = false;
+  // Enter is held as part of Alt+Enter: its messages are the chord's until it is released.
+  bool altEnterHeld = false;
   // The state last handed to the activation hook (each window reports every change).
   bool activationHookState = true;
   // The previous run ended in order ("InProgress" was 0).

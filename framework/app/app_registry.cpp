@@ -5,13 +5,18 @@
 #include <cstring>
 
 #include "framework/app/app_base.h"
+#include "framework/util/path_utils.h"
 #include "platform/win/registry.h"
 
 namespace Frost {
 
+std::string AppBase::RegistryKeyPath() const {
+  return registryKey.empty() ? std::string() : StripTrailingSeparator("SOFTWARE\\" + registryKey);
+}
+
 bool AppBase::SplitRegistryName(const std::string& name, std::string* keyPath, std::string* valueName) const {
   if (registryKey.empty()) return false;
-  *keyPath = "SOFTWARE\\" + registryKey;
+  *keyPath = RegistryKeyPath();
   const size_t cut = name.rfind('\\');
   if (cut == std::string::npos) {
     *valueName = name;

@@ -75,6 +75,7 @@ void AppBase::RunMessageLoop(int dialogId) {
     }
     RunSchedulerStep(true);
     if (display != nullptr && !shutDown) display->PresentPending();
+    if (!shutDown) KeepSoundOutputOpen();
     win::Sleep(1);
   }
 }

@@ -206,6 +206,32 @@ void AppBase::PlaySoundPanned(int id, int pan) {
   }
 }
 
+void AppBase::KeepSoundOutputOpen() {
+  auto* manager = dynamic_cast<DSoundManager*>(soundManager);
+  if (manager == nullptr) return;
+  const DSoundManager::OutputNotice notice = manager->KeepOutputOpen();
+  std::string text;
+  switch (notice.change) {
+    case DSoundManager::OutputChange::kNone:
+      return;
+    case DSoundManager::OutputChange::kMissing:
+      text = "No sound device could be opened (" + notice.reason + "), so " + productName +
+             " plays without sound. Start " + productName + " again once a sound device is there.";
+      break;
+    case DSoundManager::OutputChange::kLost:
+      text = "The sound device was lost (" + notice.reason + "), so " + productName +
+             " plays without sound for now. It opens the device again by itself as soon as one is there.";
+      break;
+    case DSoundManager::OutputChange::kRegained:
+      // Only told on stderr: the sound itself tells the player.
+      std::fprintf(stderr, "%s: the sound device was lost (%s) and is open again: sound plays again.\n",
+                   productName.c_str(), notice.reason.c_str());
+      return;
+  }
+  std::fprintf(stderr, "%s: %s\n", productName.c_str(), text.c_str());
+  ShowMessageBox(text, productName, win::MB_OK | win::MB_ICONWARNING);
+}
+
 MusicInterface* AppBase::NewMusicInterface(win::HWND hidden) {
   if (noSound) return new MusicInterface();
   if (songLibraryMode) return new FModMusicInterface(hidden);

@@ -1,4 +1,4 @@
-// The application's end with its session: a closed terminal quits as SIGTERM does, and a display
+// The application's end with its session: SIGTERM, SIGINT and a closed terminal quit, and a display
 // that went away leaves the settings and the game's files as an orderly shutdown does.
 #include "framework/app/app_base.h"
 #include "platform/win/session_end.h"
@@ -6,7 +6,7 @@
 namespace Frost {
 
 void AppBase::WatchSessionEnd() {
-  win::TreatHangUpAsQuit();
+  win::TreatQuitSignalsAsQuit();
   win::EndProcessOnDisplayLoss(productName.c_str(), &AppBase::SaveAfterDisplayLoss);
 }
 

@@ -39,6 +39,11 @@ bool IsQueuedMessage(win::UINT message) {
   }
 }
 
+bool IsKeyMessage(win::UINT message) {
+  return message == win::WM_KEYDOWN || message == win::WM_KEYUP || message == win::WM_SYSKEYDOWN ||
+         message == win::WM_SYSKEYUP;
+}
+
 }  // namespace
 
 win::LRESULT AppBase::WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -125,24 +130,59 @@ win::LRESULT AppBase::HandleMessage(win::HWND hwnd, win::UINT message, win::WPAR
       AppActivationHook(nowActive ? 1 : 0);
     }
   }
+  if (TakeAltEnterMessage(message, wParam, lParam)) return 0;
   if (systemDialogShowing) return win::DefWindowProc(hwnd, message, wParam, lParam);
 
-  const bool altEnter = message == win::WM_SYSKEYDOWN && wParam == static_cast<win::WPARAM>(win::VK_RETURN);
-  // Alt+Enter only switches the mode; the game never sees it as an Enter press.
-  const bool closed = !messageQueue.empty() && messageQueue.back().message == win::WM_CLOSE;
-  if (!closed && !altEnter) messageQueue.push_back(QueuedMessage{hwnd, message, wParam, lParam});
+  // Alt itself is the window's key (its chords and its menu), not the widgets': the press that
+  // starts Alt+Enter or Alt+F4 would else count as a key on the screens that any key leaves.
+  const bool altKey = IsKeyMessage(message) && wParam == static_cast<win::WPARAM>(win::VK_MENU);
+  if (!ClosedQueue() && !altKey) messageQueue.push_back(QueuedMessage{hwnd, message, wParam, lParam});
 
   if (message == win::WM_SYSKEYDOWN) {
-    if (altEnter) {
-      if (!windowedImpossible && !fullScreenFailed) SetWindowedMode(!windowedRequested);
-      return 0;
-    }
     if (wParam == static_cast<win::WPARAM>(win::VK_F4)) return win::DefWindowProc(hwnd, message, wParam, lParam);
     return 0;
   }
   if (message == win::WM_CLOSE) return 0;
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
+
+// Alt+Enter switches between a window and full screen and does nothing else: no message of its
+// Enter reaches the widgets. The switch waits for Enter's release, so that the new window takes
+// the keyboard with Enter up: the platform releases a key held across a change of window without
+// the player, and the key's auto-repeat would then look like a new press.
+bool AppBase::TakeAltEnterMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  const bool enter = wParam == static_cast<win::WPARAM>(win::VK_RETURN);
+  if (!altEnterHeld) {
+    // A repeat is Enter held from before Alt: an Enter press, not the chord.
+    altEnterHeld = message == win::WM_SYSKEYDOWN && enter && (lParam & win::KF_REPEAT_BIT) == 0 &&
+                   !systemDialogShowing;
+    return altEnterHeld;
+  }
+  switch (message) {
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+      return enter;
+    case win::WM_CHAR:
+      return wParam == '\r';
+    case win::WM_KEYUP:
+    case win::WM_SYSKEYUP:
+      if (!enter) return false;
+      altEnterHeld = false;
+      // After a queued close the window stays as it is, for the close to find it.
+      if (!systemDialogShowing && !ClosedQueue() && !windowedImpossible && !fullScreenFailed) {
+        SetWindowedMode(!windowedRequested);
+      }
+      return true;
+    case win::WM_ACTIVATEAPP:
+      // A key released while the application is inactive is never reported to it.
+      if (wParam == 0) altEnterHeld = false;
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool AppBase::ClosedQueue() const { return !messageQueue.empty() && messageQueue.back().message == win::WM_CLOSE; }
 
 void AppBase::ApplyQueuedMessages() {
   // Applying can recreate the main window and queue more; take the queue as it stands.

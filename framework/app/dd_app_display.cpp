@@ -131,9 +131,7 @@ void DDAppDisplay::WriteRegistryString(const std::string& name, const std::strin
   app_.WriteRegistryString(name, value);
 }
 
-std::string DDAppDisplay::RegistryKeyPath() const {
-  return app_.registryKey.empty() ? std::string() : "SOFTWARE\\" + app_.registryKey;
-}
+std::string DDAppDisplay::RegistryKeyPath() const { return app_.RegistryKeyPath(); }
 
 bool DDAppDisplay::IsPlayingBack() const { return app_.demoPlayback; }
 

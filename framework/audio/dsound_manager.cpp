@@ -24,12 +24,19 @@ DSoundManager::DSoundManager(win::HWND window, bool songLibraryMode, Seams seams
   std::fill(std::begin(defaultVolumes_), std::end(defaultVolumes_), 1.0);
   if (!tickCount_) tickCount_ = [] { return win::GetTickCount(); };
   lastSweepTick_ = tickCount_();
+  lastOutputCheck_ = lastSweepTick_;
   if (window == nullptr) return;
 
   auto create = std::move(seams.createDevice);
-  if (!create) create = [](dsound::DirectSound** out) { return dsound::DirectSoundCreate(nullptr, out, nullptr); };
-  if (create(&device_) != dsound::DS_OK || device_ == nullptr) {
+  if (!create) {
+    create = [](dsound::DirectSound** out, std::string* failure) {
+      return dsound::DirectSoundCreateOn(dsound::NewSdlAudioDevice(), out, failure);
+    };
+  }
+  if (create(&device_, &outputReason_) != dsound::DS_OK || device_ == nullptr) {
     device_ = nullptr;
+    missingUntold_ = true;
+    if (outputReason_.empty()) outputReason_ = "no reason given";
     return;
   }
   if (device_->SetCooperativeLevel(window, dsound::DSSCL_PRIORITY) != dsound::DS_OK) {
@@ -62,6 +69,33 @@ DSoundManager::~DSoundManager() {
 }
 
 bool DSoundManager::HasSoundDevice() { return device_ != nullptr; }
+
+DSoundManager::OutputNotice DSoundManager::KeepOutputOpen() {
+  const uint32_t now = tickCount_();
+  const uint32_t elapsed = now - lastOutputCheck_;
+  if (elapsed < kOutputCheckMs) return {};
+  lastOutputCheck_ = now;
+  if (missingUntold_) {
+    missingUntold_ = false;
+    return {OutputChange::kMissing, outputReason_};
+  }
+  if (device_ == nullptr) return {};
+  if (!outputDown_) {
+    if (!device_->OutputLost()) return {};
+    outputReason_ = device_->OutputFailure();
+    // An audio server restarted at once is back before anyone could be told it was gone.
+    if (device_->ReopenOutput()) return {OutputChange::kRegained, outputReason_};
+    outputDown_ = true;
+    return {OutputChange::kLost, outputReason_};
+  }
+  // A longer wait (a box was shown) is played through only this far: the game's effects are
+  // shorter, so every one that was playing has ended by then.
+  constexpr uint32_t kLongestSilentAdvanceMs = 5000;
+  device_->AdvanceSilently(std::min(elapsed, kLongestSilentAdvanceMs));
+  if (!device_->ReopenOutput()) return {};
+  outputDown_ = false;
+  return {OutputChange::kRegained, outputReason_};
+}
 
 void DSoundManager::UnloadSound(int id) {
   if (!ValidId(id)) return;

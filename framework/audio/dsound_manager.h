@@ -25,14 +25,14 @@ class DSoundManager : public SoundManager {
 
   // How the manager reaches its device and its clock; tests give the manual device and a tick of their own.
   struct Seams {
-    // Opens the device (default: DirectSoundCreate on the SDL output).
-    std::function<dsound::HRESULT(dsound::DirectSound**)> createDevice;
+    // Opens the device (default: the SDL output); on failure may say why in `failure`.
+    std::function<dsound::HRESULT(dsound::DirectSound** out, std::string* failure)> createDevice;
     // Milliseconds for the sweep of discarded instances (default: the platform's tick count).
     std::function<uint32_t()> tickCount;
   };
 
   // A null window is no-sound mode: no device, loads succeed without loading, instances come
-  // without buffers. A device that does not open is no-sound mode too.
+  // without buffers. A device that does not open is no-sound mode too, and is told (OutputNotice).
   DSoundManager(win::HWND window, bool songLibraryMode);
   DSoundManager(win::HWND window, bool songLibraryMode, Seams seams);
   ~DSoundManager() override;
@@ -69,6 +69,20 @@ class DSoundManager : public SoundManager {
   bool ReadOggFile(int id, const std::string& file);
   bool ReadAuFile(int id, const std::string& file);
 
+  // What happened to the sound output, for the player: a device that did not open at the start
+  // (the game then stays silent), an output lost during the run, an output open again.
+  enum class OutputChange { kNone, kMissing, kLost, kRegained };
+  struct OutputNotice {
+    OutputChange change = OutputChange::kNone;
+    std::string reason;  // why the device did not open or what was lost
+  };
+  static constexpr uint32_t kOutputCheckMs = 1000;
+  // On the main thread, as often as it likes: once a period of kOutputCheckMs, tells a device that
+  // did not open (once), notices a lost output and opens it again, at once and then once a period
+  // until it opens; meanwhile the voices go on silently, and once it is open again every voice
+  // still playing (the music loop above all) is heard again. Each change is returned once.
+  OutputNotice KeepOutputOpen();
+
   // Byte size of the id's loaded samples, 0 when none.
   uint32_t DataSize(int id);
   dsound::DirectSound* Device() { return device_; }
@@ -101,6 +115,10 @@ class DSoundManager : public SoundManager {
   double musicVolume_ = 0.85;  // the application's starting music volume
   bool muted_ = false;
   uint32_t lastSweepTick_ = 0;
+  uint32_t lastOutputCheck_ = 0;  // tick of the last look at the output
+  bool missingUntold_ = false;    // the device did not open and that is not told yet
+  bool outputDown_ = false;       // the output was lost and is not open again
+  std::string outputReason_;      // why the device did not open, or what was lost
   dsound::DirectSound* device_ = nullptr;
   bool songLibraryMode_ = false;
   std::function<uint32_t()> tickCount_;

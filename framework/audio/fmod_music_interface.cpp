@@ -183,11 +183,10 @@ bool FModMusicInterface::LoadSongSampleWithIntro(int songId, const std::string& 
 
 bool FModMusicInterface::LoadSong(int songId, const std::string& fileName) {
   if (fmod_ == nullptr) return false;
-  // An id in use keeps its earlier song; the library has no call to free a module, so none is
-  // loaded for it.
-  if (songs_.count(songId) != 0) return true;
   fmod::Module module = fmod_->Music_LoadSong(fileName.c_str());
   if (module == nullptr) return false;
+  // An id in use keeps its earlier song. The library has no call to free a module: the new one
+  // stays loaded, as every module does until the library is closed.
   FModSong song;
   song.module = module;
   songs_.emplace(songId, song);

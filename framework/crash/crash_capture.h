@@ -55,6 +55,8 @@ struct CrashCapture {
   uint8_t framePointerWalk;
   int32_t frameCount;
   CrashFrame frames[kCrashMaxFrames];
+  // The fault came while the video system was being started: the reporter keeps away from it.
+  uint8_t videoStarting;
   // The what() of an uncaught C++ exception, else empty.
   char exceptionText[1024];
   // The application's part, present while it exists.

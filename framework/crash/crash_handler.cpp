@@ -18,6 +18,7 @@
 #include <unwind.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "framework/crash/crash_report_host.h"
@@ -34,6 +35,11 @@ std::atomic<CrashReportHost*> crashHost{nullptr};
 // Set in the reporter process, where a fault ends the process at once.
 std::atomic<bool> reporterProcess{false};
 
+// In the reporter process, from crash.txt's write until its window has closed: the report as told
+// on stderr, should the reporter fault meanwhile (null: none).
+std::atomic<const char*> reporterFaultText{nullptr};
+std::atomic<size_t> reporterFaultLength{0};
+
 // Static, so that the signal handler needs no memory of its own.
 CrashCapture capture;
 // The program's own path, the reporter's first argument.
@@ -43,10 +49,17 @@ constexpr int kReporterFd = 3;
 char reporterArgument[] = "--crash-reporter";
 char reporterFdText[] = "3";
 
-void WriteStderr(const char* text) {
-  ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
-  (void)ignored;
+void WriteStderr(const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(STDERR_FILENO, text, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<size_t>(written);
+  }
 }
+
+void WriteStderr(const char* text) { WriteStderr(text, std::strlen(text)); }
 
 struct SegmentSearch {
   uintptr_t address;
@@ -224,6 +237,12 @@ CrashReportHost* GetCrashReportHost() { return crashHost.load(); }
 
 void MarkCrashReporterProcess() { reporterProcess.store(true); }
 
+void KeepReportForReporterFault(const char* text, size_t length) {
+  reporterFaultText.store(nullptr);
+  reporterFaultLength.store(length);
+  reporterFaultText.store(text);
+}
+
 CrashHandler::CrashHandler() : previous_(win::SetUnhandledExceptionFilter(TopLevelFilter)) {
   const ssize_t length = readlink("/proc/self/exe", programPath, sizeof programPath - 1);
   programPath[length > 0 ? length : 0] = 0;
@@ -237,7 +256,12 @@ CrashHandler::~CrashHandler() { win::SetUnhandledExceptionFilter(previous_); }
 
 win::LONG CrashHandler::TopLevelFilter(win::EXCEPTION_POINTERS* pointers) {
   if (reporterProcess.load()) {
-    WriteStderr("Fault while reporting a fault; ending.\n");
+    // The report not yet shown (its window, or the video system under it, faulted) goes to stderr.
+    if (const char* text = reporterFaultText.load()) {
+      WriteStderr(text, reporterFaultLength.load());
+    } else {
+      WriteStderr("Fault while reporting a fault; ending.\n");
+    }
     return win::EXCEPTION_CONTINUE_SEARCH;
   }
   if (CrashReportHost* host = GetCrashReportHost()) host->SilenceForCrash();
@@ -279,6 +303,7 @@ void CaptureCrash(const win::EXCEPTION_POINTERS& pointers, CrashReportHost* host
   LocateModuleSection(static_cast<uintptr_t>(out->address), out->module, sizeof out->module, &out->section,
                       &out->offset);
   CaptureStack(out->context, static_cast<uintptr_t>(out->address), out);
+  out->videoStarting = win::VideoStartUnderWay() ? 1 : 0;
   if (record.ExceptionCode == win::EXCEPTION_CPP_UNCAUGHT) {
     CopyCrashText(out->exceptionText, sizeof out->exceptionText, win::UncaughtExceptionText());
   }

@@ -1,8 +1,8 @@
 // The crash reporter's filter: the one CrashHandler installs the unhandled-fault filter. A fault
 // silences the application, gathers the report's facts in the signal handler with async-signal-
 // safe work alone and hands them to a fresh process of the program itself (crash_reporter.h),
-// which builds the report, copies it to the clipboard, annotates it from a linker map, writes
-// "crash.txt" and shows the report window. The crashed process then ends by its signal, so its
+// which builds the report, annotates it from a linker map, writes "crash.txt", copies the report
+// as it stood before the map to the clipboard and shows the report window. The crashed process then ends by its signal, so its
 // window and sound vanish and the report window stands alone.
 #pragma once
 
@@ -35,6 +35,10 @@ class CrashHandler {
 
 // In the reporter process: a fault there ends it at once, with no report of its own.
 void MarkCrashReporterProcess();
+// In the reporter process: should it fault from now on, the length bytes of text (kept alive by
+// the caller; null: none) go to stderr in place of the words "Fault while reporting a fault;
+// ending.".
+void KeepReportForReporterFault(const char* text, size_t length);
 
 // Everything below is async-signal-safe.
 

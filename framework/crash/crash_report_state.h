@@ -29,6 +29,8 @@ struct CrashReportState {
   std::string productVersion;
   std::map<std::string, std::string> fields;
   std::atomic<bool> exitFlag{false};
+  // The report as stderr tells it should the reporter fault before its window has closed.
+  std::string faultText;
   HTTPTransfer transfer;
 };
 

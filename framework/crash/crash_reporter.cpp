@@ -19,10 +19,12 @@
 #include "framework/crash/crash_handler.h"
 #include "framework/crash/crash_report_state.h"
 #include "framework/crash/crash_report_text.h"
+#include "framework/crash/crash_window_face.h"
 #include "framework/crash/crash_windows.h"
 #include "framework/util/string_utils.h"
 #include "platform/win/atomic_file.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/fault_hook.h"
 #include "platform/win/session_end.h"
 #include "platform/win/user_folders.h"
 
@@ -225,13 +227,20 @@ std::string CrashReportText(const CrashCapture& capture, std::string* title) {
 
 void ReportCrash(const CrashCapture& capture, const std::string* recording) {
   std::string title;
-  std::string report = CrashReportText(capture, &title);
-  // The clipboard gets the report before the map names its addresses.
-  if (capture.applicationExists && capture.clipboardAllowed) CopyToClipboard(report);
+  const std::string plain = CrashReportText(capture, &title);
+  std::string report = plain;
   const std::string map = ReadMapFile();
   if (!map.empty()) AnnotateWithMapFile(report, map);
-  if (!WriteCrashFile(report)) {
-    std::fprintf(stderr, "Crash reporter: %s could not be written.\n", win::UserDataPath("crash.txt").c_str());
+  // Everything that needs no video comes first: the clipboard and the window start the video
+  // system, which may fault (as it does when the crashed program faulted in it).
+  const bool written = WriteCrashFile(report);
+  if (!written) {
+    const std::string path = win::UserDataPath("crash.txt");
+    if (path.empty()) {
+      std::fprintf(stderr, "Crash reporter: the report is not kept: there is no home folder to write it into.\n");
+    } else {
+      std::fprintf(stderr, "Crash reporter: %s could not be written.\n", path.c_str());
+    }
   }
 
   CrashReportState& state = GetCrashReportState();
@@ -256,7 +265,21 @@ void ReportCrash(const CrashCapture& capture, const std::string* recording) {
       state.attach = true;
     }
   }
+
+  // Should the video system or the window fault from here on, the report goes to stderr.
+  state.faultText = StderrReportText("Fatal Error!", state.headerText, report,
+                                     written ? "The crash reporter faulted before its window closed. The report is "
+                                               "also in crash.txt."
+                                             : "The crash reporter faulted before its window closed.");
+  KeepReportForReporterFault(state.faultText.data(), state.faultText.size());
+  // A video start that faulted in the crashed program would fault here too: no window is tried.
+  if (capture.videoStarting) {
+    win::ForgoVideo("the crashed program faulted while starting the video system, so it is not started again");
+  }
+  // The clipboard gets the report before the map names its addresses.
+  if (capture.applicationExists && capture.clipboardAllowed) CopyToClipboard(plain);
   ShowCrashWindow(title, report);
+  KeepReportForReporterFault(nullptr, 0);
 }
 
 bool WriteCrashFile(const std::string& report) {

@@ -1,9 +1,11 @@
 // The reporter process: the crash handler starts the program itself again with the reporter's
 // arguments and hands it the capture of the crash through a pipe. Here, in a process of its own
 // where nothing is interrupted, the report is built (exception, module and logical address, stack
-// with readable names, registers, system, the application's lines), copied to the clipboard,
-// annotated from a linker map in the working directory, written to "crash.txt" in the user data
-// folder, a running recording is saved, and the report window is shown.
+// with readable names, registers, system, the application's lines), annotated from a linker map in
+// the working directory, written to "crash.txt" in the user data folder, a running recording is
+// saved, and only then, since they start the video system, which may fault, the report as it stood
+// before the map is copied to the clipboard and the report window is shown (a fault there tells the
+// report on stderr; where the crashed program faulted while starting video, neither is tried).
 #pragma once
 
 #include <string>

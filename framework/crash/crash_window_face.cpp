@@ -173,12 +173,18 @@ void DrawnCrashWindowUi::EndDialogue() {
 
 bool StderrCrashWindowUi::ShowReportWindow(const std::string& caption, const std::string& header,
                                            const std::string& report, const CrashButtonLayout&) {
-  std::fprintf(stderr, "%s %s\n%s\n(No display to show the report window on: closed now. The report is also in "
-                       "crash.txt.)\n",
-               win::Cp1252ToUtf8(caption).c_str(), win::Cp1252ToUtf8(header).c_str(),
-               win::Cp1252ToUtf8(report).c_str());
+  std::fputs(StderrReportText(caption, header, report,
+                              "No display to show the report window on: closed now. The report is also in crash.txt.")
+                 .c_str(),
+             stderr);
   std::fflush(stderr);
   return false;
+}
+
+std::string StderrReportText(const std::string& caption, const std::string& header, const std::string& report,
+                             const char* note) {
+  return win::Cp1252ToUtf8(caption) + " " + win::Cp1252ToUtf8(header) + "\n" + win::Cp1252ToUtf8(report) + "\n(" +
+         note + ")\n";
 }
 
 }  // namespace Frost

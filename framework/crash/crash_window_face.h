@@ -56,4 +56,8 @@ class StderrCrashWindowUi : public CrashWindowUi {
   bool AskRetry(const std::string&, const std::string&) override { return false; }
 };
 
+// The report window's texts as stderr tells them (in UTF-8), with note in brackets at the end.
+std::string StderrReportText(const std::string& caption, const std::string& header, const std::string& report,
+                             const char* note);
+
 }  // namespace Frost

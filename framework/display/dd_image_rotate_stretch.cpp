@@ -10,6 +10,7 @@
 #include "framework/display/surface_rotate_rows.h"
 #include "framework/display/surface_stretch_rows.h"
 #include "framework/graphics/blit_rows.h"
+#include "framework/graphics/rotated_box.h"
 #include "framework/graphics/stretch_map.h"
 #include "framework/graphics/stretch_rows.h"
 
@@ -318,7 +319,10 @@ const SurfaceRowKernels<Pixel>& FastKernels() {
 template <typename Pixel>
 void ShiftedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, Pixel* out, int32_t x0,
                 RotatedRow start, std::vector<uint32_t>& expanded) {
-  auto [u, v, first, last] = start;
+  // Plain variables, not a structured binding: the lambda below captures them (clang 14 rejects
+  // capturing bindings).
+  int64_t u = start.u, first = start.first, last = start.last;
+  const int64_t v = start.v;
   auto drawn = [&](int64_t col) { return SampleDrawn(u + (col - start.first) * r.du, v, x0 + col, sr, s.width); };
   while (first <= last && !drawn(first)) ++first;
   while (last >= first && !drawn(last)) --last;
@@ -334,8 +338,13 @@ void ShiftedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, 
   const int32_t n = static_cast<int32_t>(last - first + 1);
   const size_t at = static_cast<size_t>((sr.y + (v >> 16)) * r.stride + sr.x + (u >> 16));
   const size_t stride = static_cast<size_t>(r.stride);
-  const uint32_t* top = r.bits + at;
-  if (r.bits == nullptr) {
+  const uint32_t* top;
+  const uint32_t* bottom;
+  if (r.bits != nullptr) {
+    top = r.bits + at;
+    bottom = top + stride;
+  } else {
+    // A palette source has no pixel array to point into: its two rows are expanded.
     const size_t taps = static_cast<size_t>(n) + 1;
     expanded.resize(2 * taps);
     for (size_t i = 0; i < taps; ++i) {
@@ -343,8 +352,8 @@ void ShiftedRow(const SurfaceAccess& s, const RotationSetup& r, const Rect& sr, 
       expanded[taps + i] = r.palette[r.indices[at + stride + i]];
     }
     top = expanded.data();
+    bottom = top + taps;
   }
-  const uint32_t* bottom = r.bits == nullptr ? top + n + 1 : top + stride;
   FastKernels<Pixel>().bilinear(out + x0 + first, top, bottom, n, k, s);
 }
 
@@ -375,7 +384,7 @@ void RotateRows(const SurfaceAccess& s, MemoryImage* src, const Rect& sr, double
   std::vector<uint32_t> expanded;
   ForEachRotatedRow<Pixel>(s, r, sr, boxX, boxY, boxW, boxH, x, y, cx, cy,
                            [&](Pixel* out, int32_t x0, RotatedRow start) {
-    const auto [u, v, first, last] = start;
+    const int64_t u = start.u, v = start.v, first = start.first, last = start.last;
     if (shifted && drawMode == kDrawNormal) {
       ShiftedRow<Pixel>(s, r, sr, out, x0, start, expanded);
       return;
@@ -598,29 +607,16 @@ void DDImage::BltBilinearOnSurface(Image* source, float x, float y, const Rect& 
     }
     return;
   }
-  // The rotated source rectangle's bounding box, cut to the clip.
-  const double c = std::cos(angle);
-  const double sn = std::sin(angle);
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-  const double corners[4][2] = {{0, 0},
-                                {static_cast<double>(sourceRect.width), 0},
-                                {0, static_cast<double>(sourceRect.height)},
-                                {static_cast<double>(sourceRect.width), static_cast<double>(sourceRect.height)}};
-  for (const auto& corner : corners) {
-    const double dx = corner[0] - centerX;
-    const double dy = corner[1] - centerY;
-    const double px = dx * c + dy * sn + centerX + x;
-    const double py = -dx * sn + dy * c + centerY + y;
-    minX = std::min(minX, px);
-    maxX = std::max(maxX, px);
-    minY = std::min(minY, py);
-    maxY = std::max(maxY, py);
+  // The rotated source rectangle's bounding box, cut to the clip, as the memory blit finds it.
+  RotatedBox box;
+  if (!RotatedBoundingBox(static_cast<float>(sourceRect.width), static_cast<float>(sourceRect.height), x, y, angle,
+                          centerX, centerY, clip, &box)) {
+    return;
   }
-  const double left = std::max<double>(minX, clip.x);
-  const double top = std::max<double>(minY, clip.y);
-  const double right = std::min<double>(maxX, clip.x + clip.width);
-  const double bottom = std::min<double>(maxY, clip.y + clip.height);
-  if (right - left <= 0 || bottom - top <= 0) return;
+  const double left = box.left;
+  const double top = box.top;
+  const double right = box.right;
+  const double bottom = box.bottom;
   auto* src = dynamic_cast<MemoryImage*>(source);
   if (src == nullptr) {
     FreeMemoryCopies();
@@ -666,6 +662,12 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
   SourceRectF from;
   if (!StretchMapRects(sourceRect, clip, destRect, &dest, &from)) return;
   auto* src = dynamic_cast<MemoryImage*>(source);
+  // An image whose surface cannot be made (one with translucent pixels) is drawn in its own pixels,
+  // which it would otherwise lose.
+  if (fast && GetSurface() == nullptr) {
+    MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, true);
+    return;
+  }
   if (fast) {
     auto* surfaceSource = dynamic_cast<DDImage*>(source);
     if (surfaceSource != nullptr && color == Color::White && drawMode == kDrawNormal &&
@@ -686,7 +688,8 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
     FreeMemoryCopies();
     return;
   }
-  if (UsesMemoryPath() || GetSurface() == nullptr) {
+  // Transparent pixels send the smooth stretch to memory even when keyed from the top left.
+  if (UsesMemoryPath() || hasTransparent_ || GetSurface() == nullptr) {
     MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, false);
     return;
   }
@@ -711,10 +714,10 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
 }
 
 void DDImage::StretchBltMirrored(Image* source, const Rect& destRect, const Rect& sourceRect,
-                                 const Rect& clip, const Color& color, int32_t drawMode, bool) {
+                                 const Rect& clip, const Color& color, int32_t drawMode, bool fast) {
   UpdateTransparencyFlags();
   if (IsD3DTarget()) {
-    display_->GetD3D()->StretchBlt(source, destRect, sourceRect, clip, color, drawMode, true, true);
+    display_->GetD3D()->StretchBlt(source, destRect, sourceRect, clip, color, drawMode, fast, true);
     return;
   }
   Rect dest;

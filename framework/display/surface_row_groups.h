@@ -8,28 +8,32 @@
 
 namespace Frost {
 
-// Copies 1..64 bytes with at most two moves of one fixed size each (overlapping when the count lies
-// between sizes), in place of a call of memcpy for the few pixels of a row's last group.
+// Copies 1..Capacity - 1 bytes into or out of a buffer of Capacity bytes (at most 64) with at most
+// two moves of one fixed size each (overlapping when the count lies between sizes), in place of a
+// call of memcpy for the few pixels of a row's last group. A move of a size takes a count of at
+// least that size and stays inside the count; sizes of Capacity and more, which no count below it
+// takes, are not compiled, so no move can reach past the buffer.
+template <size_t Capacity>
 inline void CopyFewBytes(void* to, const void* from, size_t bytes) {
+  static_assert(Capacity <= 64, "CopyFewBytes moves at most 32 bytes twice");
   auto* t = static_cast<unsigned char*>(to);
   const auto* f = static_cast<const unsigned char*>(from);
+  // Two moves of `size` when the count takes them (true), else nothing (false).
   auto two = [&](auto size) {
-    std::memcpy(t, f, size);
-    std::memcpy(t + bytes - size, f + bytes - size, size);
+    if constexpr (decltype(size)::value < Capacity) {
+      if (bytes < size) return false;
+      std::memcpy(t, f, size);
+      std::memcpy(t + bytes - size, f + bytes - size, size);
+      return true;
+    }
+    return false;
   };
-  if (bytes >= 32) {
-    two(std::integral_constant<size_t, 32>());
-  } else if (bytes >= 16) {
-    two(std::integral_constant<size_t, 16>());
-  } else if (bytes >= 8) {
-    two(std::integral_constant<size_t, 8>());
-  } else if (bytes >= 4) {
-    two(std::integral_constant<size_t, 4>());
-  } else if (bytes >= 2) {
-    two(std::integral_constant<size_t, 2>());
-  } else if (bytes == 1) {
-    *t = *f;
+  if (two(std::integral_constant<size_t, 32>()) || two(std::integral_constant<size_t, 16>()) ||
+      two(std::integral_constant<size_t, 8>()) || two(std::integral_constant<size_t, 4>()) ||
+      two(std::integral_constant<size_t, 2>())) {
+    return;
   }
+  if (bytes == 1) *t = *f;
 }
 
 // Runs `body`(dst, colors) on every group of `Lanes` pixels; a last, shorter group goes through
@@ -42,12 +46,11 @@ inline void EachGroup(Pixel* dst, const uint32_t* colors, int32_t n, Body body) 
   if (i < n) {
     Pixel d[Lanes] = {};
     uint32_t c[Lanes] = {};
-    static_assert(Lanes * sizeof(uint32_t) <= 64, "CopyFewBytes moves at most 64 bytes");
-    const size_t left = static_cast<size_t>(n - i);
-    CopyFewBytes(d, dst + i, left * sizeof(Pixel));
-    CopyFewBytes(c, colors + i, left * sizeof(uint32_t));
+    const size_t left = static_cast<size_t>(n - i);  // 1..Lanes - 1: fewer bytes than each buffer has
+    CopyFewBytes<sizeof d>(d, dst + i, left * sizeof(Pixel));
+    CopyFewBytes<sizeof c>(c, colors + i, left * sizeof(uint32_t));
     body(d, c);
-    CopyFewBytes(dst + i, d, left * sizeof(Pixel));
+    CopyFewBytes<sizeof d>(dst + i, d, left * sizeof(Pixel));
   }
 }
 

@@ -2,6 +2,8 @@
 // text. The image font and the system font implement it.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -24,7 +26,11 @@ class Font {
   virtual int32_t GetDescent() { return height_ - ascent_; }
   virtual int32_t GetHeight() { return height_; }
   virtual int32_t GetLineSpacingOffset() { return lineSpacingOffset_; }
-  virtual int32_t GetLineSpacing() { return height_ + lineSpacingOffset_; }
+  // Summed in 64 bits and kept within int32: a font drawn far beyond its layers' sizes has metrics
+  // near the int32 end.
+  virtual int32_t GetLineSpacing() {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{height_} + lineSpacingOffset_, INT32_MIN, INT32_MAX));
+  }
   virtual int32_t StringWidth(const std::string& text);
   // StringWidth of the one-character string.
   virtual int32_t CharWidth(char c);

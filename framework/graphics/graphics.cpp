@@ -186,9 +186,11 @@ void Graphics::DrawImage(Image* image, int32_t x, int32_t y) {
 }
 
 void Graphics::DrawImage(Image* image, int32_t x, int32_t y, const Rect& sourceRect) {
+  // The far edges summed in 64 bits: a rectangle near the int32 end (a glyph of a refused
+  // rescale) lies outside, never wraps inside.
   if (image == nullptr || sourceRect.x < 0 || sourceRect.y < 0 ||
-      sourceRect.x + sourceRect.width > image->GetWidth() ||
-      sourceRect.y + sourceRect.height > image->GetHeight()) {
+      int64_t{sourceRect.x} + sourceRect.width > image->GetWidth() ||
+      int64_t{sourceRect.y} + sourceRect.height > image->GetHeight()) {
     return;
   }
   int32_t dx = TranslatedX(x);

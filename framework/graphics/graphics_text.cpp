@@ -1,5 +1,6 @@
 // Text layout of the drawing context: colour codes, justified lines and word wrapping.
 #include <algorithm>
+#include <climits>
 
 #include "framework/graphics/graphics.h"
 
@@ -29,6 +30,12 @@ Color CodeColor(const std::string& text, size_t p, int32_t alpha) {
   return Color(channel(p + 1), channel(p + 3), channel(p + 5), alpha);
 }
 
+// A position or width summed in 64 bits, kept within int32: a font's advances may reach the int32
+// end (glyphs of a refused rescale), and their sums must not wrap.
+int32_t Saturated(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 int32_t Graphics::DrawStringJustified(const std::string& text, int32_t x, int32_t y, int32_t width,
@@ -38,15 +45,15 @@ int32_t Graphics::DrawStringJustified(const std::string& text, int32_t x, int32_
     return 0;
   }
   if (draw && (justification == kJustifyCenter || justification == kJustifyRight)) {
-    int32_t measured = DrawStringJustified(text, x, y, width, kJustifyLeft, false, offset, length);
-    x += justification == kJustifyCenter ? (width - measured) / 2 : width - measured;
+    const int64_t measured = DrawStringJustified(text, x, y, width, kJustifyLeft, false, offset, length);
+    x = Saturated(x + (justification == kJustifyCenter ? (width - measured) / 2 : width - measured));
   }
   int64_t size = static_cast<int64_t>(text.size());
   int64_t start = std::clamp<int64_t>(offset, 0, size);
   int64_t end = length < 0 || start + length > size ? size : start + length;
 
   std::string segment;
-  int32_t widths = 0;
+  int64_t widths = 0;
   int64_t p = start;
   while (p < end) {
     char c = text[static_cast<size_t>(p)];
@@ -60,7 +67,7 @@ int32_t Graphics::DrawStringJustified(const std::string& text, int32_t x, int32_
         continue;
       }
       if (draw) {
-        DrawString(segment, x + widths, y);
+        DrawString(segment, Saturated(x + widths), y);
         color_ = CodeColor(text, static_cast<size_t>(p), color_.alpha);
       }
       widths += font_->StringWidth(segment);
@@ -72,9 +79,9 @@ int32_t Graphics::DrawStringJustified(const std::string& text, int32_t x, int32_
     ++p;
   }
   if (draw) {
-    DrawString(segment, x + widths, y);
+    DrawString(segment, Saturated(x + widths), y);
   }
-  return widths + font_->StringWidth(segment);
+  return Saturated(widths + font_->StringWidth(segment));
 }
 
 int32_t Graphics::DrawStringWrapped(const Rect& rect, const std::string& text, int32_t lineSpacing,
@@ -83,14 +90,14 @@ int32_t Graphics::DrawStringWrapped(const Rect& rect, const std::string& text, i
     return 0;
   }
   Color saved = color_;
-  int32_t lineY = font_->GetAscent() - font_->GetAscentPadding();
+  int64_t lineY = int64_t{font_->GetAscent()} - font_->GetAscentPadding();
   if (lineSpacing == -1) {
     lineSpacing = font_->GetLineSpacing();
   }
   const size_t n = text.size();
   int32_t widestWidth = 0;
   auto emit = [&](size_t from, size_t to) {
-    int32_t drawn = DrawStringJustified(text, rect.x, rect.y + lineY, rect.width, justification,
+    int32_t drawn = DrawStringJustified(text, rect.x, Saturated(rect.y + lineY), rect.width, justification,
                                         true, static_cast<int32_t>(from),
                                         static_cast<int32_t>(to - from));
     widestWidth = std::max(widestWidth, drawn);
@@ -101,7 +108,7 @@ int32_t Graphics::DrawStringWrapped(const Rect& rect, const std::string& text, i
   size_t lineStart = 0;
   size_t breakAt = 0;
   bool haveBreak = false;
-  int32_t lineWidth = 0;
+  int64_t lineWidth = 0;
   char previous = 0;
   while (p < n) {
     if (colorCodes_ && text[p] == '^' && p + 1 < n) {
@@ -119,7 +126,7 @@ int32_t Graphics::DrawStringWrapped(const Rect& rect, const std::string& text, i
     } else if (c == '\n') {
       breakAt = p;
       haveBreak = true;
-      lineWidth = rect.width + 1;
+      lineWidth = int64_t{rect.width} + 1;
     }
     lineWidth += font_->CharWidthKerned(c, previous);
     previous = c;
@@ -154,7 +161,7 @@ int32_t Graphics::DrawStringWrapped(const Rect& rect, const std::string& text, i
   if (widest != nullptr) {
     *widest = widestWidth;
   }
-  return font_->GetDescent() + lineY - lineSpacing;
+  return Saturated(font_->GetDescent() + lineY - lineSpacing);
 }
 
 int32_t Graphics::MeasureWrappedHeight(int32_t width, const std::string& text, int32_t lineSpacing,

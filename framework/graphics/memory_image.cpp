@@ -406,9 +406,10 @@ bool MemoryImage::ConvertToPalette() {
   }
   palette_ = std::move(palette);
   indices_ = std::move(indices);
+  // The pixel values are the same: the change count, the flags and the run caches stay, so
+  // nothing drawn from the image (textures, drawn frames) is made again.
   bits_.reset();
   displayColors_.reset();
-  NoteChanged();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/rotate_rows.h"
+#include "framework/graphics/rotated_box.h"
 
 namespace Frost {
 
@@ -163,29 +164,14 @@ void MemoryImage::BltBilinear(Image* sourceImage, float x, float y, const Rect& 
   const float cx = static_cast<float>(centerX);
   const float cy = static_cast<float>(centerY);
 
-  // Bounds of the rotated corners, cut to the clip.
-  float minX = 0, maxX = 0, minY = 0, maxY = 0;
-  const float cornersX[4] = {0, w, 0, w};
-  const float cornersY[4] = {0, 0, h, h};
-  for (int i = 0; i < 4; ++i) {
-    float dx = cornersX[i] - cx;
-    float dy = cornersY[i] - cy;
-    float X = dx * cosA + dy * sinA + cx + x;
-    float Y = -dx * sinA + dy * cosA + cy + y;
-    minX = i == 0 ? X : std::min(minX, X);
-    maxX = i == 0 ? X : std::max(maxX, X);
-    minY = i == 0 ? Y : std::min(minY, Y);
-    maxY = i == 0 ? Y : std::max(maxY, Y);
-  }
-  double left = std::max<double>(minX, clip.x);
-  double right = std::min<double>(maxX, static_cast<double>(clip.x) + clip.width);
-  double top = std::max<double>(minY, clip.y);
-  double bottom = std::min<double>(maxY, static_cast<double>(clip.y) + clip.height);
-  double boxWidth = right - left;
-  double boxHeight = bottom - top;
-  if (!(boxWidth > 0) || !(boxHeight > 0)) {
+  RotatedBox box;
+  if (!RotatedBoundingBox(w, h, x, y, angle, centerX, centerY, clip, &box)) {
     return;
   }
+  const double left = box.left;
+  const double top = box.top;
+  const double boxWidth = box.right - box.left;
+  const double boxHeight = box.bottom - box.top;
   bool colorized = color != Color::White;
   uint32_t* pixels = GetBits();
   if ((drawMode != kDrawNormal && drawMode != kDrawAdditive) ||

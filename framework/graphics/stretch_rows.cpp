@@ -263,12 +263,14 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
     bool any = false;
     for (; tap != rowTaps.end() && tap->entry == i + 1; ++tap) {
       const size_t at = static_cast<size_t>(tap->sourceRow) * job.sourceStride;
-      const uint32_t* row = job.bits + at;
-      if (job.bits == nullptr) {
+      // A palette source has no pixel array: its row is expanded, never a pointer formed from null.
+      const uint32_t* row = expanded.data();
+      if (job.bits != nullptr) {
+        row = job.bits + at;
+      } else {
         for (int32_t c = columnLow; c <= columnHigh; ++c) {
           expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
         }
-        row = expanded.data();
       }
       const __m128i w = _mm_set1_epi16(static_cast<int16_t>(tap->weight));
       int32_t c = columnLow;
@@ -405,12 +407,13 @@ bool SmoothStretchFast(const SmoothStretchJob& job) {
     }
     held[slot] = sourceRow;
     const size_t at = static_cast<size_t>(sourceRow) * job.sourceStride;
-    const uint32_t* row = job.bits + at;
-    if (job.bits == nullptr) {
+    const uint32_t* row = expanded.data();
+    if (job.bits != nullptr) {
+      row = job.bits + at;
+    } else {
       for (int32_t c = 0; c < job.plan->areaWidth; ++c) {
         expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
       }
-      row = expanded.data();
     }
     switch (perEntry) {
       case 1:

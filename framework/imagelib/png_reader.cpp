@@ -73,12 +73,10 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   cursor->position += length;
 }
 
-[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void PngWarning(png_structp, png_const_charp) {}
-
 bool RunPngDecode(PngDecode* d) {
-  // The library checks the version string it was built with against its own.
-  d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  // The library checks the version string it was built with against its own. Its own handlers
+  // tell an error or a warning on stderr; an error jumps back to the recovery point below.
+  d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (d->png == nullptr) return false;
   d->info = png_create_info_struct(d->png);
   if (d->info == nullptr) return false;

@@ -6,10 +6,13 @@
 #include <ctime>
 
 #include "framework/util/string_utils.h"
+#include "platform/win/atomic_file.h"
 #include "platform/win/module.h"
 #include "platform/win/user_folders.h"
 
 namespace Frost {
+
+LeakTracker GlobalLeakTracker;
 
 LeakTracker::LeakTracker() { active_ = true; }
 
@@ -53,8 +56,6 @@ bool LeakTracker::WriteLeakReport() {
   CriticalSectionGuard guard(lock_);
   const std::string path = win::UserDataPath(kLeakReportName);
   if (!win::EnsureUserDataFolder()) return false;
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) return false;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -62,10 +63,10 @@ bool LeakTracker::WriteLeakReport() {
   // asctime's form, which ends with its own line feed.
   std::strftime(when, sizeof when, "%a %b %e %H:%M:%S %Y\n", &local);
   const std::string text = ReportText(when);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
+  // Replaced whole, like every file the program writes; nothing is written when that fails.
+  if (!win::WriteFileAtomically(path.c_str(), text.data(), text.size())) return false;
   win::OutputDebugString(("\n" + text).c_str());
-  return written && closed;
+  return true;
 }
 
 }  // namespace Frost

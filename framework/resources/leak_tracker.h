@@ -1,6 +1,6 @@
 // A table of live tracked allocations that can be written out as the leak report "mem_leaks.txt"
-// and echoed to the debugger output. Nothing in this program tracks allocations or asks for the
-// report; the tracker is kept for code that does.
+// and echoed to the debugger output, and the process-wide tracker. Nothing in this program tracks
+// allocations or asks for the report; the tracker is kept for code that does.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +42,9 @@ class LeakTracker {
   CriticalSection lock_;
   bool active_ = false;
 };
+
+// The process-wide tracker: made during static initialisation, destroyed at exit (writing the
+// report then when reportAtExit is set). Code that tracks its allocations adds them here.
+extern LeakTracker GlobalLeakTracker;
 
 }  // namespace Frost

@@ -3,6 +3,7 @@
 // rescaled one.
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,8 +43,9 @@ void RemoveFolder() {
   rmdir(g_folder.c_str());
 }
 
-// Every character measured and drawn twice: at the font's point size, then at one its layers were
-// not drawn for (which makes rescaled glyph images).
+// Every character measured and drawn twice, and laid out by the drawing context (wrapped and
+// justified, with colour codes): at the font's point size, then at one its layers were not drawn
+// for (which makes rescaled glyph images).
 void MeasureAndDraw(Frost::ImageFont& font) {
   std::string text;
   for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
@@ -54,6 +56,10 @@ void MeasureAndDraw(Frost::ImageFont& font) {
     font.StringWidth(text);
     font.GetAscent();
     font.DrawString(&g, 4, 40, text, Color(200, 100, 50, 255), g.GetClip());
+    g.SetFont(&font);
+    g.SetColorCodes(true);
+    g.DrawStringWrapped(Rect(0, 0, INT32_MAX, 64), text, -1, Frost::kJustifyLeft, nullptr);
+    g.DrawStringJustified(text, 4, 40, -5, Frost::kJustifyRight, true, 0, -1);
     font.SetPointSize(font.GetDefaultPointSize() % 64 + 3);
   }
 }

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "platform/win/dialogs.h"
+#include "platform/win/registry.h"
+#include "platform/win/user_folders.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ void ShowPlayerNoticesWithoutWindow() {
 }
 
 void TellFailedWrite(const std::string& path, int error, const std::string& what, const std::string& consequence) {
+  // No path: there is no folder for the file, which the start of the run told once.
+  if (path.empty()) return;
   const std::string shown = ShownPath(path);
   const std::string text =
       "Kivra could not save " + what + " to " + shown + " (" + std::strerror(error) + "). " + consequence;
@@ -76,4 +80,24 @@ std::string ShownPath(const std::string& path) {
   std::string shown = absolute.lexically_normal().string();
   if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
   return shown;
+}
+
+bool TellWhatCannotBeKept() {
+  const bool noPlayerFolder = win::UserDataFolder().empty();
+  const bool noSettingsFile = win::RegistryFilePath().empty();
+  if (!noPlayerFolder && !noSettingsFile) return false;
+  std::string text =
+      "Kivra found no folder to keep its files in: HOME is not set, and the password database names no home "
+      "for this user. ";
+  if (noPlayerFolder) {
+    text += "Nothing of this session is kept: the players, their progress, the high scores and the saved games";
+    text += noSettingsFile ? ", and the settings, are lost when Kivra ends. Set HOME, or XDG_DATA_HOME and "
+                             "XDG_CONFIG_HOME, to keep them."
+                           : " are lost when Kivra ends. Set HOME or XDG_DATA_HOME to keep them.";
+  } else {
+    text += "The settings of this session are not kept: they are lost when Kivra ends. Set HOME or "
+            "XDG_CONFIG_HOME to keep them.";
+  }
+  TellPlayer(text);
+  return noPlayerFolder;
 }

@@ -27,3 +27,10 @@ void NoteFileWritten(const std::string& path);
 
 // `path` as the player should see it: absolute, without "." components.
 std::string ShownPath(const std::string& path);
+
+// Tells the player (stderr and a box, once a run: called at the start) what this run cannot keep
+// because there is no folder for it: no home ($HOME unset and none in the password database) and
+// no $XDG_DATA_HOME for the players, scores and saved games, or no $XDG_CONFIG_HOME for the
+// settings. True when the player files have no folder: nothing is written for them, and their
+// failed saves are not told again.
+bool TellWhatCannotBeKept();

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "game/data/game_state.h"
 #include "game/data/player_notices.h"
 #include "game/data/profile.h"
 #include "game/data/saved_game.h"
@@ -44,26 +47,57 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// The whole file; false with errno set when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+// The most bytes a player file can hold: a score file or a saved game as the game writes them.
+size_t LargestPlayerFile(const std::string& name) {
+  return name == kScoreFileName ? sizeof(ScoreFile) : static_cast<size_t>(kGameStateBlockSize);
+}
+
+// The whole of a player file. Only a regular file of at most `largest` bytes is read: a FIFO (which
+// would hang the start), a device (which never ends) or a file too large for a player file is
+// refused with `refused` saying why. False with errno set (and `refused` empty) when it cannot be
+// read.
+bool ReadPlayerFile(const std::string& path, size_t largest, std::string* bytes, std::string* refused) {
+  refused->clear();
+  // Not blocking: opening a FIFO without a writer would wait for one.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() {
+      const int error = errno;  // what the caller is told
+      close(fd);
+      errno = error;
+    }
+  } closer{fd};
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  const std::string tooLarge = "it is larger than a player file can be (" + std::to_string(largest) + " bytes)";
+  if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > largest) {
+    *refused = S_ISREG(info.st_mode) ? tooLarge : "it is not a regular file";
+    return false;
+  }
+  // At most one byte more than a player file can have, which tells a file that grew since.
   bytes->clear();
   char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, n);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) errno = error != 0 ? error : EIO;
-  return !failed;
+  for (size_t want; (want = std::min(sizeof chunk, largest + 1 - bytes->size())) > 0;) {
+    const ssize_t n = read(fd, chunk, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes->append(chunk, static_cast<size_t>(n));
+  }
+  if (bytes->size() > largest) {
+    *refused = tooLarge;
+    return false;
+  }
+  return true;
 }
 
 // Copies `name` of the working directory to `target` in the user's data folder; false with errno
-// set when it could not.
-bool CopyIntoUserFolder(const std::string& name, const std::string& target) {
+// set when it could not, or with `refused` saying why it is no player file.
+bool CopyIntoUserFolder(const std::string& name, const std::string& target, std::string* refused) {
   std::string bytes;
-  if (!ReadWholeFile(name, &bytes)) return false;
+  if (!ReadPlayerFile(name, LargestPlayerFile(name), &bytes, refused)) return false;
   if (!win::MakeFoldersFor(target, 0700)) return false;
   if (!win::WriteFileAtomically(target.c_str(), bytes.data(), bytes.size())) return false;
   std::fprintf(stderr, "kivra: took over %s of an earlier run as %s\n", ShownPath(name).c_str(),
@@ -78,15 +112,21 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return text;
 }
 
-// The marker's text: what was taken over from `from`, and what was there already.
+// The marker's text: what was taken over from `from`, what was there already and what was left as
+// no player file.
 std::string TakenOverNote(const std::string& from, const std::vector<std::string>& copied,
-                          const std::vector<std::string>& alreadyHere) {
-  if (copied.empty()) {
-    return "Nothing was taken over from " + from + ": its player files of an earlier run (" + JoinNames(alreadyHere) +
+                          const std::vector<std::string>& alreadyHere, const std::vector<std::string>& left) {
+  std::string note;
+  if (copied.empty() && !alreadyHere.empty()) {
+    note = "Nothing was taken over from " + from + ": its player files of an earlier run (" + JoinNames(alreadyHere) +
            ") were already here.\n";
+  } else if (copied.empty()) {
+    note = "Nothing was taken over from " + from + ".\n";
+  } else {
+    note = "Taken over from " + from + " (player files of an earlier run): " + JoinNames(copied) + ".\n";
+    if (!alreadyHere.empty()) note += "Already here, so not taken over: " + JoinNames(alreadyHere) + ".\n";
   }
-  std::string note = "Taken over from " + from + " (player files of an earlier run): " + JoinNames(copied) + ".\n";
-  if (!alreadyHere.empty()) note += "Already here, so not taken over: " + JoinNames(alreadyHere) + ".\n";
+  if (!left.empty()) note += "Left there, as no player files: " + JoinNames(left) + ".\n";
   return note;
 }
 
@@ -129,6 +169,7 @@ void TakeOverEarlierFiles() {
   bool allThere = true;
   std::vector<std::string> copied;
   std::vector<std::string> alreadyHere;
+  std::vector<std::string> left;
   for (const std::string& name : PlayerFileNames()) {
     const std::string target = win::UserDataPath(name);
     if (!Exists(name)) continue;
@@ -136,8 +177,16 @@ void TakeOverEarlierFiles() {
       alreadyHere.push_back(name);
       continue;
     }
-    if (CopyIntoUserFolder(name, target)) {
+    std::string refused;
+    if (CopyIntoUserFolder(name, target, &refused)) {
       copied.push_back(name);
+      continue;
+    }
+    if (!refused.empty()) {
+      // Trying again would find the same: it is told once, and the marker names it.
+      left.push_back(name);
+      TellPlayer("Kivra did not take over the file " + ShownPath(name) + " of an earlier run: " + refused +
+                 ". It stays where it is; the players, scores or game it was to hold are not there.");
       continue;
     }
     const int error = errno;
@@ -147,8 +196,8 @@ void TakeOverEarlierFiles() {
                "). The file stays where it is, and Kivra tries again at its next start.");
   }
   // Without earlier files there is nothing that could be taken over twice, and nothing to note.
-  if (!allThere || (copied.empty() && alreadyHere.empty())) return;
-  const std::string note = TakenOverNote(ShownPath("."), copied, alreadyHere);
+  if (!allThere || (copied.empty() && alreadyHere.empty() && left.empty())) return;
+  const std::string note = TakenOverNote(ShownPath("."), copied, alreadyHere, left);
   if (!win::EnsureUserDataFolder() || !win::WriteFileAtomically(marker.c_str(), note.data(), note.size())) {
     const int error = errno;
     TellPlayer("Kivra could not write " + ShownPath(marker) + " (" + std::strerror(error) +

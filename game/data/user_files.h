@@ -19,7 +19,8 @@ std::string KeepAsideFailure(int error);
 
 // In the user's data folder once the earlier files are taken over: they are never copied again,
 // even after the score file has later been kept aside. Its text names the files copied, or says
-// that nothing was (every earlier file had one of its name in the user's data folder already).
+// that nothing was (every earlier file had one of its name in the user's data folder already), and
+// the files left as no player files.
 constexpr const char* kTakenOverMarker = "taken-over-from-program-folder";
 
 // Names (relative to a folder) of the files that keep the players: the score file, then the saved
@@ -29,7 +30,8 @@ std::vector<std::string> PlayerFileNames();
 // Copies the player files that an earlier run wrote into the working directory (the program's
 // folder) into the user's data folder, where none of that name is yet, and leaves the originals
 // where they are. Done once: the marker is written when there were earlier files and every copy
-// succeeded; a failed copy is told (stderr and a box) and tried again at the next start. Without
-// earlier files no marker is written. Nothing happens when the user's data folder is the working
+// succeeded; a failed copy is told (stderr and a box) and tried again at the next start. What is no
+// player file (not a regular file, or larger than a score file or saved game can be) is left where
+// it is, told, and named in the marker. Without earlier files no marker is written. Nothing happens when the user's data folder is the working
 // directory.
 void TakeOverEarlierFiles();

@@ -220,15 +220,30 @@ void DeleteCurrentPlayer() {
 // Opens a document or page with the desktop, the full-screen window minimised out of its way.
 // False when the desktop could not open it: the window is then given back, so that the game, and
 // the box that tells why, are not left behind an empty desktop.
-bool OpenFromGame(const std::string& target) {
+bool OpenFromGame(const std::string& target, win::ShellOpenFailure* failure = nullptr) {
   CommandHost* host = GetCommandHost();
   const bool minimised = host != nullptr && !host->IsWindowed();
   if (minimised) host->MinimizeMainWindow();
   win::Sleep(kShellPauseMs);
-  const bool opened = OpenWithShell(target.c_str());
+  const bool opened = OpenWithShell(target.c_str(), failure);
   win::Sleep(kShellPauseMs);
   if (!opened && minimised) host->RestoreMainWindow();
   return opened;
+}
+
+// What stands between the help file and its viewer, and what the player can do about it: the
+// desktop's opener and a viewer for compiled help files are two pieces, each installed apart.
+std::string HelpOpenProblem(win::ShellOpenFailure failure) {
+  switch (failure) {
+    case win::ShellOpenFailure::kNoOpener:
+      return "the desktop opener, xdg-open, is not installed.\n\n"
+             "Install it (on Debian, the package xdg-utils) and try again.";
+    case win::ShellOpenFailure::kNoProgramForType:
+      return "the desktop has no program for compiled help files.\n\n"
+             "Install a viewer for them (xchm, for one) and try again.";
+    default:
+      return "the desktop opener, xdg-open, could not be started.";
+  }
 }
 
 // The help file of the working directory (the program's folder, where the data set lies), handed
@@ -243,10 +258,9 @@ void OpenHelpFile() {
     win::MessageBox(nullptr, text.c_str(), "More Help", win::MB_OK | win::MB_ICONERROR);
     return;
   }
-  if (!OpenFromGame(path.string())) {
-    const std::string text = "The help file " + shown +
-                             " could not be opened: the desktop has no program for compiled help files.\n\n"
-                             "Install a viewer for them (xchm, for one) and try again.";
+  win::ShellOpenFailure failure = win::ShellOpenFailure::kNone;
+  if (!OpenFromGame(path.string(), &failure)) {
+    const std::string text = "The help file " + shown + " could not be opened: " + HelpOpenProblem(failure);
     win::MessageBox(nullptr, text.c_str(), "More Help", win::MB_OK | win::MB_ICONERROR);
   }
 }

@@ -189,7 +189,7 @@ void ChooseDataSet() {
 }
 
 void InitAfterLoading() {
-  TakeOverEarlierFiles();
+  if (!TellWhatCannotBeKept()) TakeOverEarlierFiles();
   LoadScoreFile();
   dataSetChosen.store(false);
   AppInstallHooks(HandleAppShutdown, HandleAppActivation);

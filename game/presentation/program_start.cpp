@@ -17,6 +17,7 @@
 #include "platform/win/dialogs.h"
 #include "platform/win/module.h"
 #include "platform/win/registry.h"
+#include "platform/win/session_end.h"
 
 namespace {
 constexpr const char* kPackName = "KIVRA.DAT";
@@ -87,6 +88,8 @@ bool MountDataSet(std::vector<std::string>* problems) {
 
 int GameMain(const ProgramSeams& seams) {
   StartTimingMark("main");
+  // From the first box on, a request to quit closes the box that is up.
+  win::TreatQuitSignalsAsQuit();
   SeedRandomFromClock();
   std::vector<std::string> problems;
   const bool mounted = MountDataSet(&problems);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace dsound {
@@ -17,14 +18,21 @@ class AudioDevice {
   virtual ~AudioDevice() = default;
   // Starts pulling 44100 Hz 16-bit stereo frames from `mixer`; false when no output opens.
   virtual bool Start(Mixer* mixer) = 0;
-  // Stops pulling; the mixer is no longer called afterwards. Safe to call twice.
+  // Stops pulling; the mixer is no longer called afterwards. Safe to call twice. Start may open
+  // the output again.
   virtual void Close() = 0;
+  // True once the started output has stopped by itself: its audio server ended or its device went
+  // away. Asked on the thread that starts and closes the output.
+  virtual bool Lost() = 0;
+  // Why the last Start failed, or what was lost, in a few words for the player.
+  virtual std::string Failure() = 0;
   virtual void Lock() = 0;
   virtual void Unlock() = 0;
 };
 
 // The SDL audio device at 44100 Hz, 16-bit stereo (SDL converts when the hardware differs); its
-// callback renders under SDL's device lock.
+// callback renders under the device's own lock, which stays valid while the output is closed and
+// opened again. Started again after a loss, it asks for the same audio driver as before.
 std::unique_ptr<AudioDevice> NewSdlAudioDevice();
 
 // Holds a device's lock for one scope.

@@ -269,13 +269,38 @@ HRESULT DirectSound::DuplicateSoundBuffer(DirectSoundBuffer* original, DirectSou
   return DS_OK;
 }
 
-HRESULT DirectSoundCreateOn(std::unique_ptr<AudioDevice> device, DirectSound** out) {
+bool DirectSound::OutputLost() { return core_->output->Lost(); }
+
+bool DirectSound::ReopenOutput() {
+  core_->output->Close();
+  return core_->output->Start(&core_->mixer);
+}
+
+std::string DirectSound::OutputFailure() { return core_->output->Failure(); }
+
+void DirectSound::AdvanceSilently(uint32_t ms) {
+  constexpr size_t kChunkFrames = 1024;
+  int16_t scratch[kChunkFrames * 2];
+  size_t frames = static_cast<size_t>(ms) * Mixer::kOutputRate / 1000;
+  // A chunk at a time, as an output pulls, so a thread that changes a voice waits no longer.
+  while (frames > 0) {
+    const size_t chunk = std::min(frames, kChunkFrames);
+    DeviceLock hold(core_->output.get());
+    core_->mixer.Render(scratch, chunk);
+    frames -= chunk;
+  }
+}
+
+HRESULT DirectSoundCreateOn(std::unique_ptr<AudioDevice> device, DirectSound** out, std::string* failure) {
   if (out == nullptr) return DSERR_INVALIDPARAM;
   *out = nullptr;
   if (device == nullptr) return DSERR_NODRIVER;
   auto core = std::make_shared<DeviceCore>();
   core->output = std::move(device);
-  if (!core->output->Start(&core->mixer)) return DSERR_NODRIVER;
+  if (!core->output->Start(&core->mixer)) {
+    if (failure != nullptr) *failure = core->output->Failure();
+    return DSERR_NODRIVER;
+  }
   *out = new DirectSound(std::move(core));
   return DS_OK;
 }

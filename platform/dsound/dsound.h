@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/dsound/audio_device.h"
 #include "platform/win/win_defs.h"
@@ -159,8 +160,20 @@ class DirectSound {
 
   FaultPlan& Faults();
 
+  // The output, on the thread that created the device. Lost: it stopped by itself (its audio
+  // server ended, its device went away). Reopen: closed and opened again, true when it plays;
+  // buffers and voices stay as they are, so every voice marked playing goes on where it was.
+  bool OutputLost();
+  bool ReopenOutput();
+  // Why the output did not open or was lost, in a few words for the player.
+  std::string OutputFailure();
+  // Plays `ms` of every playing voice into nothing, as an open output would have: while none is
+  // open, a sound played ends and the music loop moves on.
+  void AdvanceSilently(uint32_t ms);
+
  private:
-  friend HRESULT DirectSoundCreateOn(std::unique_ptr<AudioDevice> device, DirectSound** out);
+  friend HRESULT DirectSoundCreateOn(std::unique_ptr<AudioDevice> device, DirectSound** out,
+                                     std::string* failure);
   explicit DirectSound(std::shared_ptr<DeviceCore> core);
 
   std::shared_ptr<DeviceCore> core_;
@@ -169,7 +182,8 @@ class DirectSound {
 
 // Opens the default output (the SDL audio device); DSERR_NODRIVER when none opens.
 HRESULT DirectSoundCreate(const void* guid, DirectSound** out, void* outer);
-// The same on a given output, such as the manual device of the tests.
-HRESULT DirectSoundCreateOn(std::unique_ptr<AudioDevice> device, DirectSound** out);
+// The same on a given output, such as the manual device of the tests; `failure`, when given,
+// receives why the output did not open.
+HRESULT DirectSoundCreateOn(std::unique_ptr<AudioDevice> device, DirectSound** out, std::string* failure = nullptr);
 
 }  // namespace dsound

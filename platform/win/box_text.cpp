@@ -23,6 +23,19 @@ std::vector<size_t> CharacterEnds(std::string_view s) {
   return ends;
 }
 
+// Just after the last '/' or '\\' of `piece` whose next byte starts a character (in a malformed text
+// a continuation byte may follow one), else 0.
+size_t BreakAfterSeparator(std::string_view piece) {
+  size_t end = piece.size();
+  while (end > 0) {
+    const size_t separator = piece.substr(0, end).find_last_of("/\\");
+    if (separator == std::string_view::npos) return 0;
+    if (separator + 1 == piece.size() || !IsContinuationByte(piece[separator + 1])) return separator + 1;
+    end = separator;
+  }
+  return 0;
+}
+
 // The longest prefix of `rest` (in whole characters) that fits after `head` within `width`: widths
 // grow with the prefix. A path reads best broken after a folder's separator: on a line of its own
 // the break moves back to the last one unless that leaves a short piece; after other words
@@ -40,8 +53,7 @@ size_t FittingPrefix(std::string_view rest, const std::string& head, bool fillin
   }
   if (low == 0) return 0;
   const size_t take = ends[low - 1];
-  const size_t separator = rest.substr(0, take).find_last_of("/\\");
-  const size_t atSeparator = separator == std::string_view::npos ? 0 : separator + 1;
+  const size_t atSeparator = BreakAfterSeparator(rest.substr(0, take));
   if (filling) return atSeparator > 1 ? atSeparator : 0;
   return atSeparator >= take / 2 ? atSeparator : take;
 }

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/win/box_quit.h"
 #include "platform/win/box_text.h"
 #include "platform/win/cp1252.h"
+#include "platform/win/session_end.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/video_start.h"
 #include "platform/win/window_internal.h"
@@ -46,19 +48,27 @@ void PrintBox(const std::string& title, const std::string& body) {
   std::fflush(stderr);
 }
 
+// Whether a box can be shown: a display that shows windows, and no quit signal yet (the boxes of a
+// process that is asked to end take their default answers).
+bool BoxCanBeShown() { return detail::WindowsCanBeSeen() && !QuitSignalled(); }
+
 // Shows an SDL box of the given buttons, its text wrapped to fit the screen; false when SDL could
-// not show it, else the button id chosen in *answer (-1 for a box closed without a button). A text
-// too long for the screen's height is shown cut short, and a text cut short or not fitted goes
-// whole to stderr unless `onStderr` says it is there already.
+// not show it or a quit signal closed it, else the button id chosen in *answer (-1 for a box closed
+// without a button). A text too long for the screen's height is shown cut short, and a text cut
+// short or not fitted goes whole to stderr unless `*onStderr` says it is there already; *onStderr
+// then says so.
 bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::string& body,
-                const std::vector<SDL_MessageBoxButtonData>& buttons, bool onStderr, int* answer) {
+                const std::vector<SDL_MessageBoxButtonData>& buttons, bool* onStderr, int* answer) {
   std::vector<std::string> labels;
   for (const SDL_MessageBoxButtonData& button : buttons) labels.emplace_back(button.text);
   void* window = GetSdlWindow(owner);
   bool keepOwner = true;
   const detail::FittedBoxText fitted = detail::FitBoxToScreen(Cp1252ToUtf8(body), labels, window, &keepOwner);
   // A box cut short, or one that could not be fitted, leaves the whole text to stderr.
-  if ((fitted.cut || !fitted.fits) && !onStderr) PrintBox(title, body);
+  if ((fitted.cut || !fitted.fits) && !*onStderr) {
+    PrintBox(title, body);
+    *onStderr = true;
+  }
   const std::string utf8Title = Cp1252ToUtf8(title);
   SDL_MessageBoxData data{};
   data.flags = icon | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
@@ -68,6 +78,7 @@ bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::st
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
   *answer = -1;
+  const detail::BoxQuitWatch watch;
   return SDL_ShowMessageBox(&data, answer) == 0;
 }
 
@@ -88,7 +99,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   // An error is told on stderr as well, where it outlives the box.
   const bool error = (type & MB_ICONMASK) == MB_ICONERROR;
   if (error) PrintBox(title, body);
-  if (detail::WindowsCanBeSeen()) {
+  bool onStderr = error;
+  if (BoxCanBeShown()) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < set.ids.size(); ++i) {
       Uint32 flags = 0;
@@ -104,16 +116,17 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     }
     int answer = -1;
     // A box closed without a button answers like Escape.
-    if (ShowSdlBox(owner, icon, title, body, buttons, error, &answer)) return answer > 0 ? answer : set.escape;
+    if (ShowSdlBox(owner, icon, title, body, buttons, &onStderr, &answer)) return answer > 0 ? answer : set.escape;
   }
-  if (!error) PrintBox(title, body);
+  if (!onStderr) PrintBox(title, body);
   return set.ids[defaultIndex];
 }
 
 int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, const std::vector<std::string>& labels) {
   const std::string body = text == nullptr ? "" : text;
   const std::string title = caption == nullptr ? "Error" : caption;
-  if (!labels.empty() && detail::WindowsCanBeSeen()) {
+  bool onStderr = false;
+  if (!labels.empty() && BoxCanBeShown()) {
     std::vector<std::string> utf8Labels;
     for (const std::string& label : labels) utf8Labels.push_back(Cp1252ToUtf8(label));
     std::vector<SDL_MessageBoxButtonData> buttons;
@@ -124,9 +137,9 @@ int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, con
       buttons.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), utf8Labels[i].c_str()});
     }
     int answer = -1;
-    if (ShowSdlBox(owner, SDL_MESSAGEBOX_ERROR, title, body, buttons, false, &answer)) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
+    if (ShowSdlBox(owner, SDL_MESSAGEBOX_ERROR, title, body, buttons, &onStderr, &answer)) return answer >= 0 ? answer : static_cast<int>(labels.size()) - 1;
   }
-  PrintBox(title, body);
+  if (!onStderr) PrintBox(title, body);
   return 0;
 }
 

@@ -17,12 +17,13 @@ namespace win {
 // default button's; a box with MB_ICONERROR goes to stderr also when it is shown. The text is
 // wrapped so that the box fits the screen's usable area, its own line breaks kept; a text too long
 // even then is shown cut short and goes whole to stderr. A box that fits only centred on the screen
-// is shown there rather than over its owner.
+// is shown there rather than over its owner. After a quit signal (session_end.h) no box shows and a
+// shown one closes: the answer is the default button's, the text on stderr.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // A box with buttons of the caller's own labels, the first on Enter, the last on Escape. Returns
-// the index of the button chosen; its text fitted as MessageBox's; where no box can be shown (as for
-// MessageBox) the caption and text go to stderr and the answer is 0.
+// the index of the button chosen; its text fitted as MessageBox's; where no box can be shown or a
+// quit signal closes it (as for MessageBox) the caption and text go to stderr and the answer is 0.
 int MessageBoxWithButtons(HWND owner, const char* text, const char* caption, const std::vector<std::string>& labels);
 
 // Answers every box instead of showing it (tests); null restores the real boxes.

@@ -104,6 +104,16 @@ void NoteBuiltInLibraryVersions();
 // or before any note), for a filter: async-signal-safe.
 void CopyBuiltInLibraryVersion(const char* name, char* out, size_t room);
 
+// Whether the calling thread is inside the media library's video start at this moment: a fault
+// there may come from the video system itself, which would fault in the same way in a process
+// started alike. Async-signal-safe.
+bool VideoStartUnderWay();
+// From now on the video system is not started: every window and box of the layer then finds no
+// display (boxes go to stderr, the clipboard is left alone), with reason as the video start's
+// error. For a crash reporter whose crashed program faulted while starting video. Main thread,
+// before the first window.
+void ForgoVideo(const char* reason);
+
 // The what() of the uncaught C++ exception being reported (empty for another fault, or an
 // exception of a type not derived from std::exception); async-signal-safe.
 const char* UncaughtExceptionText();

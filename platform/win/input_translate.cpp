@@ -428,7 +428,7 @@ void PumpSdlEvents() {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
-  if (TakeHangUp()) CloseEveryWindow();
+  if (TakeQuitSignal()) CloseEveryWindow();
 }
 
 void NoteInput() { lastInputTick.store(GetTickCount()); }

@@ -55,7 +55,7 @@ void Sync() {
 }
 
 bool Save(const std::vector<RegistryKeyRecord>& keys) {
-  if (!MakeFoldersFor(loadedPath, 0700)) return false;
+  if (loadedPath.empty() || !MakeFoldersFor(loadedPath, 0700)) return false;
   const std::string text = FormatRegistryFile(keys);
   if (!WriteFileAtomically(loadedPath.c_str(), text.data(), text.size())) return false;
   // The folder is the user's alone already; the file is made private too.
@@ -190,7 +190,9 @@ std::string RegistryFilePath() {
   if (const char* overridden = std::getenv("KIVRA_REGISTRY"); overridden != nullptr && overridden[0] != 0) {
     return overridden;
   }
-  return SettingsFolder() + "/registry";
+  // Without a settings folder there is no file: nothing is read, and nothing can be saved.
+  const std::string folder = SettingsFolder();
+  return folder.empty() ? std::string() : folder + "/registry";
 }
 
 LONG RegOpenKeyEx(HKEY root, const char* subKey, DWORD, DWORD, HKEY* result) {

@@ -44,7 +44,8 @@ constexpr LONG ERROR_UNSUPPORTED_TYPE = 1630;
 LONG RegGetValue(HKEY key, const char* subKey, const char* valueName, DWORD typeFilter, DWORD* type, void* data,
                  DWORD* dataSize);
 
-// The file the store reads and writes now.
+// The file the store reads and writes now: $KIVRA_REGISTRY, else "registry" in the settings
+// folder; empty when there is no settings folder (the store then starts empty and is never saved).
 std::string RegistryFilePath();
 
 }  // namespace win

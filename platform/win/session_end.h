@@ -1,6 +1,5 @@
 // How the process ends with the session it runs in: when its connection to the X server is lost
-// (the player logs out, the display server restarts) and when the terminal it was started from
-// closes (SIGHUP).
+// (the player logs out, the display server restarts) and when it is asked to quit by a signal.
 #pragma once
 
 namespace win {
@@ -18,11 +17,15 @@ constexpr int kDisplayLostExitCode = 1;
 // replaces the earlier one's `who` and `save`.
 void EndProcessOnDisplayLoss(const char* who, void (*save)());
 
-// From now on SIGHUP is a request to quit, as SIGTERM and SIGINT are: the next pump of the window
-// layer's events sends WM_CLOSE to every window (the game's orderly shutdown). A SIGHUP ignored
-// when the process started (nohup) stays ignored.
-void TreatHangUpAsQuit();
-// Whether a SIGHUP came since the last call (taken once).
-bool TakeHangUp();
+// From now on SIGTERM, SIGINT and SIGHUP are requests to quit (the session ends, the terminal
+// closes): the next pump of the window layer's events sends WM_CLOSE to every window (the game's
+// orderly shutdown). A message box up at the time closes with its default answer, and a box asked
+// for later takes that answer without showing, its text on stderr. A signal ignored when the
+// process started (nohup, a background job's SIGINT) stays ignored.
+void TreatQuitSignalsAsQuit();
+// Whether a quit signal came since the last call (taken once).
+bool TakeQuitSignal();
+// Whether a quit signal ever came.
+bool QuitSignalled();
 
 }  // namespace win

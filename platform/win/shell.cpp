@@ -125,13 +125,15 @@ std::string FirstLineOf(const std::vector<std::string>& arguments) {
 // Hands the address to the desktop's opener, which SDL starts detached (no shell). A local file
 // whose type the desktop knows but has no program for is refused first, since the opener would
 // start nothing for it.
-bool OpenWithDesktop(const std::string& url, const std::string& localFile) {
-  if (!OnPath("xdg-open")) return false;
+ShellOpenFailure OpenWithDesktop(const std::string& url, const std::string& localFile) {
+  if (!OnPath("xdg-open")) return ShellOpenFailure::kNoOpener;
   if (!localFile.empty() && OnPath("xdg-mime")) {
     const std::string type = FirstLineOf({"xdg-mime", "query", "filetype", localFile});
-    if (!type.empty() && FirstLineOf({"xdg-mime", "query", "default", type}).empty()) return false;
+    if (!type.empty() && FirstLineOf({"xdg-mime", "query", "default", type}).empty()) {
+      return ShellOpenFailure::kNoProgramForType;
+    }
   }
-  return SDL_OpenURL(url.c_str()) == 0;
+  return SDL_OpenURL(url.c_str()) == 0 ? ShellOpenFailure::kNone : ShellOpenFailure::kOpenerFailed;
 }
 
 }  // namespace
@@ -150,19 +152,28 @@ std::string ShellOpenTarget(const std::string& target) {
   return FileUrl(absolute.lexically_normal().string());
 }
 
-bool ShellOpen(const std::string& target) {
+bool ShellOpen(const std::string& target, ShellOpenFailure* failure) {
+  ShellOpenFailure unused;
+  ShellOpenFailure& why = failure != nullptr ? *failure : unused;
   std::string url = ShellOpenTarget(target);
-  if (url.empty()) return false;
+  if (url.empty()) {
+    why = ShellOpenFailure::kRefused;
+    return false;
+  }
   {
     std::lock_guard<std::mutex> guard(openerLock);
-    if (customOpener) return customOpener(url);
+    if (customOpener) {
+      why = customOpener(url) ? ShellOpenFailure::kNone : ShellOpenFailure::kOpenerFailed;
+      return why == ShellOpenFailure::kNone;
+    }
   }
   std::string localFile;
   if (url.rfind("file://", 0) == 0) {
     std::error_code ec;
     localFile = std::filesystem::absolute(target, ec).lexically_normal().string();
   }
-  return OpenWithDesktop(url, localFile);
+  why = OpenWithDesktop(url, localFile);
+  return why == ShellOpenFailure::kNone;
 }
 
 intptr_t ShellExecute(HWND, const char* verb, const char* file, const char* parameters, const char*, int) {

@@ -10,11 +10,19 @@
 
 namespace win {
 
+// Why a target was not handed to the desktop.
+enum class ShellOpenFailure {
+  kNone,              // it was handed over
+  kRefused,           // not an http(s) address or an existing local file
+  kNoOpener,          // no desktop opener ("xdg-open", Debian package xdg-utils) on the PATH
+  kNoProgramForType,  // a local file whose type the desktop's type table ("xdg-mime") names no program for
+  kOpenerFailed,      // the opener could not be started
+};
+
 // True when the request was handed to the desktop; false when the target is refused or the
-// desktop could not take it: no desktop opener ("xdg-open") on the PATH, or, for a local file,
-// no program that the desktop's type table ("xdg-mime") names for the file's type. The opener
-// itself runs detached: what it does after it started is not seen here.
-bool ShellOpen(const std::string& target);
+// desktop could not take it, with the reason in *failure (when given). The opener itself runs
+// detached: what it does after it started is not seen here.
+bool ShellOpen(const std::string& target, ShellOpenFailure* failure = nullptr);
 
 // The shell-execute shape: opens `file` (an http(s) address or an existing local file) with the
 // verb "open" or the default verb (null or empty). A result above 32 is success; 2

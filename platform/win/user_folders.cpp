@@ -1,26 +1,47 @@
-// The user's data folder from the environment.
+// The user's data and settings folders, from the environment or the password database.
 #include "platform/win/user_folders.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace win {
 
 namespace {
 
+// The home that the password database names for the real user id, when it is an absolute path.
+std::string PasswordDatabaseHome() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 4096);
+  passwd entry{};
+  passwd* found = nullptr;
+  int error;
+  while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (error != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') return std::string();
+  return found->pw_dir;
+}
+
 // `$variable/kivra` when the variable holds an absolute path (a relative one is invalid by the
-// base-directory rules and is ignored), else `~/homeFolder/kivra`; empty without either.
+// base-directory rules and is ignored), else `home/homeFolder/kivra`; empty without either.
 std::string BaseDirectoryFolder(const char* variable, const char* homeFolder) {
   if (const char* base = std::getenv(variable); base != nullptr && base[0] == '/') return std::string(base) + "/kivra";
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
-    return std::string(home) + "/" + homeFolder + "/kivra";
-  }
-  return std::string();
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/" + homeFolder + "/kivra";
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+  return PasswordDatabaseHome();
+}
 
 std::string UserDataFolder() {
   if (const char* overridden = std::getenv("KIVRA_USER_DATA"); overridden != nullptr && overridden[0] != 0) {
@@ -28,17 +49,14 @@ std::string UserDataFolder() {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
   }
-  const std::string folder = BaseDirectoryFolder("XDG_DATA_HOME", ".local/share");
-  return folder.empty() ? "." : folder;
+  return BaseDirectoryFolder("XDG_DATA_HOME", ".local/share");
 }
 
-std::string SettingsFolder() {
-  const std::string folder = BaseDirectoryFolder("XDG_CONFIG_HOME", ".config");
-  return folder.empty() ? "./kivra" : folder;
-}
+std::string SettingsFolder() { return BaseDirectoryFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string UserDataPath(const std::string& name) {
   const std::string folder = UserDataFolder();
+  if (folder.empty()) return std::string();
   if (folder == ".") return name;
   if (folder == "/") return "/" + name;
   return folder + "/" + name;
@@ -67,6 +85,13 @@ std::string FolderOf(const std::string& path) {
 
 bool MakeFoldersFor(const std::string& path, unsigned mode) { return MakeFolders(FolderOf(path), mode); }
 
-bool EnsureUserDataFolder() { return MakeFolders(UserDataFolder(), 0700); }
+bool EnsureUserDataFolder() {
+  const std::string folder = UserDataFolder();
+  if (folder.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return MakeFolders(folder, 0700);
+}
 
 }  // namespace win

@@ -1,24 +1,31 @@
 // Where the program keeps the files it writes: the user's data folder, $KIVRA_USER_DATA when set,
-// else $XDG_DATA_HOME/kivra, else ~/.local/share/kivra. The program's own folder (its data set,
-// sounds and help) may be read-only; nothing is written there.
+// else $XDG_DATA_HOME/kivra, else ~/.local/share/kivra; settings in $XDG_CONFIG_HOME/kivra, else
+// ~/.config/kivra. The home is $HOME, else the one the password database names for the user. The
+// program's own folder (its data set, sounds and help) may be read-only; nothing is written there,
+// nor into the working directory: without a home the folders are empty and nothing is kept.
 #pragma once
 
 #include <string>
 
 namespace win {
 
-// The folder, without a trailing '/'; "." when $KIVRA_USER_DATA is "." (the working directory).
+// $HOME when it is an absolute path, else the home the password database names for the real user
+// id (when absolute); empty without either.
+std::string HomeFolder();
+
+// The folder, without a trailing '/'; "." when $KIVRA_USER_DATA is "." (the working directory);
+// empty when there is none (no home and no $XDG_DATA_HOME).
 std::string UserDataFolder();
 
 // `name` (a relative path such as "KIVRA.SCO" or "data/quest0.sav") inside the user's data folder;
-// the name unchanged when the folder is the working directory.
+// the name unchanged when the folder is the working directory; empty when there is no folder.
 std::string UserDataPath(const std::string& name);
 
-// The settings folder: $XDG_CONFIG_HOME/kivra, else ~/.config/kivra, else ./kivra.
+// The settings folder: $XDG_CONFIG_HOME/kivra, else ~/.config/kivra; empty without either.
 std::string SettingsFolder();
 
 // Creates the user's data folder and any missing folder above it, each 0700. True when it is a
-// folder afterwards.
+// folder afterwards; false with errno ENOENT when there is no folder.
 bool EnsureUserDataFolder();
 
 // Creates every missing folder of `path` with `mode`. True when `path` is a folder afterwards;

@@ -4,9 +4,27 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
 
 #include "platform/win/fault_hook.h"
+
+namespace win {
+namespace {
+
+// Whether this thread is inside the media library's video start (read by the fault hook's filter).
+thread_local std::atomic<bool> videoStarting{false};
+// Set by ForgoVideo: the video start's error from then on (empty: the video may start).
+std::string forgoneVideo;
+
+}  // namespace
+
+bool VideoStartUnderWay() { return videoStarting; }
+
+void ForgoVideo(const char* reason) { forgoneVideo = reason != nullptr && reason[0] != 0 ? reason : "no video"; }
+
+}  // namespace win
 
 namespace win::detail {
 namespace {
@@ -39,6 +57,10 @@ bool WindowsCanBeSeen() { return DisplaysInEnvironment().Any() && !ShowsNothing(
 
 bool StartVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  if (!forgoneVideo.empty()) {
+    if (error != nullptr) *error = forgoneVideo;
+    return false;
+  }
   // Set before the start, whichever window comes first, so that they hold for every window.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A click that gives a window the focus still presses what it falls on.
@@ -47,7 +69,10 @@ bool StartVideo(std::string* error) {
   // texture: with no GPU that loads a software GL stack, and SDL makes the window again as an
   // OpenGL one at the first picture, so the window first shown is gone a moment later.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  videoStarting = true;
+  const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  videoStarting = false;
+  if (started != 0) {
     if (error != nullptr) *error = std::string("the video system could not start: ") + SDL_GetError();
     return false;
   }

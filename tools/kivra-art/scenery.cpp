@@ -179,19 +179,22 @@ void PaintBackground(Canvas& canvas, int theme, char variant) {
       if (corner > 0) c = Mix(c, FromBytes(235, 245, 255, 255), corner * 0.6f * (0.7f + 0.3f * Fractal2(x / 9, y / 9, seed)));
       return c;
     });
-    // The stock panel runs off the screen's right edge: the counts beside the icons lie inside it.
+    // The stock panel runs off the screen's right and bottom edges: the counts beside and below the
+    // icons lie inside it. The snow at the foot of the screen stops at its rim, so that the lowest
+    // count stands on the panel, not on the snow.
     const layout::Rect& p = layout::kStockPanel;
     const Sdf stock = Box(static_cast<float>(p.left), static_cast<float>(p.top), p.right + 16.0f, p.bottom + 16.0f, 12);
-    canvas.Fill(stock, FromBytes(200, 225, 255, 70), p.left - 8, p.top - 8, 800, 600);
-    canvas.Fill([=](float x, float y) { return std::fabs(stock(x, y)) - 0.8f; }, FromBytes(240, 250, 255, 160), p.left - 8, p.top - 8,
-                800, 600);
     for (int x = 0; x < 800; ++x) {
       const float top = 584 - Noise1(x / 23.0f, seed + 3) * 14 - Noise1(x / 7.0f, seed + 4) * 3;
       for (int y = static_cast<int>(top) - 1; y < 600; ++y) {
-        const float cover = std::clamp(y + 1.0f - top, 0.0f, 1.0f);
+        const float outsidePanel = std::clamp(stock(x + 0.5f, y + 0.5f) + 0.5f, 0.0f, 1.0f);
+        const float cover = std::clamp(y + 1.0f - top, 0.0f, 1.0f) * outsidePanel;
         canvas.Blend(x, y, Mix(FromBytes(250, 253, 255), Lit(t.snowShade, t.light), Smooth(0, 16, y - top)), cover);
       }
     }
+    canvas.Fill(stock, FromBytes(200, 225, 255, 70), p.left - 8, p.top - 8, 800, 600);
+    canvas.Fill([=](float x, float y) { return std::fabs(stock(x, y)) - 0.8f; }, FromBytes(240, 250, 255, 160), p.left - 8, p.top - 8,
+                800, 600);
     return;
   }
   PaintValley(canvas, theme, seed);

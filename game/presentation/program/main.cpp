@@ -2,6 +2,7 @@
 // its own crash handler with the reporter's arguments, it is the crash reporter and nothing else.
 #include "framework/crash/crash_handler.h"
 #include "framework/crash/crash_reporter.h"
+#include "framework/resources/leak_tracker.h"
 #include "game/presentation/program_start.h"
 #include "platform/win/module.h"
 #include "platform/win/wayland_log.h"
@@ -9,6 +10,9 @@
 namespace {
 // Installed during static initialisation, so a fault at any point of the run writes a report.
 Frost::CrashHandler crashHandler;
+// Nothing in the program adds to the process-wide leak tracker; naming it here links it in, so that
+// it lives from static initialisation to exit like the crash handler.
+[[gnu::used]] Frost::LeakTracker* const leakTracker = &Frost::GlobalLeakTracker;
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 
 #include "app_test_support.h"
 #include "framework/app/dd_app_display.h"
+#include "framework/audio/dsound_manager.h"
 #include "framework/crash/crash_text.h"
 #include "framework/display/dd_image.h"
 #include "framework/graphics/memory_image.h"
@@ -21,6 +22,7 @@
 #include "platform/win/module.h"
 #include "platform/win/registry.h"
 #include "platform/win/shell.h"
+#include "support/manual_audio_device.h"
 
 namespace {
 
@@ -116,7 +118,13 @@ TEST_F(ServicesTest, RegistryAddressingAndFailures) {
   EXPECT_TRUE(app.DeleteRegistryValue("Test3D\\Warning"));
   EXPECT_FALSE(app.ReadRegistryString("Test3D\\Warning", &read));
 
+  // A key given with a trailing separator names the same key, for the values and for the 3D test.
+  app.registryKey = "KivraTests\\App\\";
+  EXPECT_EQ(app.RegistryKeyPath(), "SOFTWARE\\KivraTests\\App");
+  EXPECT_EQ(Frost::DDAppDisplay(app).RegistryKeyPath(), "SOFTWARE\\KivraTests\\App");
+
   app.registryKey.clear();
+  EXPECT_EQ(app.RegistryKeyPath(), "");
   int v = 0;
   EXPECT_FALSE(app.WriteRegistryInteger("MusicVolume", 1));
   EXPECT_FALSE(app.ReadRegistryInteger("MusicVolume", &v));
@@ -205,6 +213,78 @@ TEST_F(ServicesTest, SoundsPlayOnceWithAutomaticRelease) {
   EXPECT_FALSE(app.fakeSound->instance.looping);
   EXPECT_TRUE(app.fakeSound->instance.released);
   EXPECT_EQ(app.fakeSound->instance.pan, -300);
+}
+
+// The application on a sound manager over the manual device; the device fails to open with
+// `failure` when that is given.
+struct ManualSoundApp : TestApp {
+  explicit ManualSoundApp(const char* failure = nullptr) {
+    seams.newSoundManager = [this, failure](win::HWND window, bool songLibrary) -> Frost::SoundManager* {
+      Frost::DSoundManager::Seams sound;
+      sound.createDevice = [this, failure](dsound::DirectSound** out, std::string* why) {
+        if (failure != nullptr) {
+          *why = failure;
+          return dsound::DSERR_NODRIVER;
+        }
+        auto device = std::make_unique<dsound::ManualAudioDevice>();
+        output = device.get();
+        return dsound::DirectSoundCreateOn(std::move(device), out);
+      };
+      return new Frost::DSoundManager(window, songLibrary, std::move(sound));
+    };
+  }
+  // The main loop's look at the output, once a second for `seconds`.
+  void KeepSoundFor(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      win::AdvanceManualClockMs(1000);
+      KeepSoundOutputOpen();
+    }
+  }
+  dsound::ManualAudioDevice* output = nullptr;
+};
+
+TEST_F(ServicesTest, ALostSoundDeviceIsToldOnceInABoxAndOnStderrAndItsReturnOnStderr) {
+  ManualSoundApp app;
+  app.Init();
+  ASSERT_NE(app.output, nullptr);
+  testing::internal::CaptureStderr();
+  app.KeepSoundFor(2);
+  EXPECT_TRUE(boxes.empty());
+  for (int loss = 0; loss < 2; ++loss) {
+    app.output->lost = true;
+    app.output->opens = false;
+    app.KeepSoundFor(4);
+    app.output->opens = true;
+    app.KeepSoundFor(2);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string told =
+      "The sound device was lost (the test output stopped), so KivraTest plays without sound for now. It opens "
+      "the device again by itself as soon as one is there.";
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const RecordedBox& box : boxes) {
+    EXPECT_EQ(box.text, told);
+    EXPECT_EQ(box.caption, "KivraTest");
+    EXPECT_EQ(box.type, win::MB_OK | win::MB_ICONWARNING);
+  }
+  const std::string lostLine = "KivraTest: " + told + "\n";
+  const std::string backLine =
+      "KivraTest: the sound device was lost (the test output stopped) and is open again: sound plays again.\n";
+  EXPECT_EQ(err, lostLine + backLine + lostLine + backLine);
+}
+
+TEST_F(ServicesTest, ASoundDeviceThatDoesNotOpenIsToldOnce) {
+  ManualSoundApp app("no audio server");
+  app.Init();
+  testing::internal::CaptureStderr();
+  app.KeepSoundFor(5);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string told =
+      "No sound device could be opened (no audio server), so KivraTest plays without sound. Start KivraTest again "
+      "once a sound device is there.";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, told);
+  EXPECT_EQ(err, "KivraTest: " + told + "\n");
 }
 
 TEST_F(ServicesTest, UrlsOpenOnceAndOnlyOnTheWeb) {

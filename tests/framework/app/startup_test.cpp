@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ TEST(WindowPlacement, Table) {
       {100, 200, 100, 200},  // inside the work area
       {-50, 2, 4, 4},        // left of and above the work area: 4 pixels in
       {1000, 900, 476, 380}, // past the right and bottom edges: pulled back 4 pixels from them
+      {INT32_MAX - 100, INT32_MAX, 476, 380},  // at the int32 end (a damaged setting): pulled back too
   };
   for (const Case& c : cases) {
     const win::POINT p = Frost::PlaceMainWindow(work, 800, 600, c.prefX, c.prefY);

@@ -23,7 +23,9 @@ class RecordingWidget : public Frost::Widget {
     releases.push_back(code);
   }
   void KeyPressed(int key) override { keys.push_back(key); }
-  std::vector<int> wheel, presses, releases, keys;
+  void KeyReleased(int key) override { keyUps.push_back(key); }
+  void CharInput(int character) override { chars.push_back(character); }
+  std::vector<int> wheel, presses, releases, keys, keyUps, chars;
 };
 
 class WindowProcTest : public InitializedAppTest<TestApp> {
@@ -56,23 +58,99 @@ TEST_F(WindowProcTest, TwoClosesQueueOneAndNothingAfterIt) {
   EXPECT_TRUE(widget.keys.empty());
 }
 
-TEST_F(WindowProcTest, AltEnterTogglesTheModeWithoutPressingEnter) {
-  ASSERT_TRUE(app->windowedRequested);
-  EXPECT_EQ(Send(win::WM_SYSKEYDOWN, win::VK_RETURN), 0);
-  EXPECT_FALSE(app->windowedRequested);
-  EXPECT_FALSE(app->windowedActual);
-  EXPECT_TRUE(app->messageQueue.empty());
+// Key messages as the platform makes them (Windows' order: the key, then its character).
+struct KeyMessage {
+  win::UINT message;
+  win::WPARAM wParam;
+  win::LPARAM lParam;
+};
+constexpr win::LPARAM kRepeat = win::KF_REPEAT_BIT | 1;
+constexpr KeyMessage kAltDown{win::WM_SYSKEYDOWN, win::VK_MENU, 1};
+constexpr KeyMessage kAltUp{win::WM_SYSKEYUP, win::VK_MENU, 1};
+constexpr KeyMessage kAltEnterDown{win::WM_SYSKEYDOWN, win::VK_RETURN, 1};
+constexpr KeyMessage kAltEnterRepeat{win::WM_SYSKEYDOWN, win::VK_RETURN, kRepeat};
+constexpr KeyMessage kAltEnterChar{win::WM_SYSCHAR, 13, 1};
+constexpr KeyMessage kAltEnterUp{win::WM_SYSKEYUP, win::VK_RETURN, 1};
+constexpr KeyMessage kEnterDown{win::WM_KEYDOWN, win::VK_RETURN, 1};
+constexpr KeyMessage kEnterRepeat{win::WM_KEYDOWN, win::VK_RETURN, kRepeat};
+constexpr KeyMessage kEnterChar{win::WM_CHAR, 13, 1};
+constexpr KeyMessage kEnterUp{win::WM_KEYUP, win::VK_RETURN, 1};
+
+// Alt+Enter switches the mode once, when Enter is released, and no message of it reaches the
+// widgets: not Enter's press, repeat, character or release, nor Alt.
+TEST_F(WindowProcTest, AltEnterOnlySwitchesTheModeOncePerChord) {
+  const struct {
+    const char* what;
+    std::vector<KeyMessage> keys;
+    int switches;
+  } cases[] = {
+      {"tapped", {kAltDown, kAltEnterDown, kAltEnterChar, kAltEnterUp, kAltUp}, 1},
+      {"Alt released first", {kAltDown, kAltEnterDown, kAltEnterChar, kAltUp, kEnterUp}, 1},
+      {"held, then Alt released",
+       {kAltDown, kAltEnterDown, kAltEnterChar, kAltEnterRepeat, kAltEnterChar, kAltUp, kEnterRepeat, kEnterChar,
+        kEnterUp},
+       1},
+      {"Enter tapped twice under one Alt",
+       {kAltDown, kAltEnterDown, kAltEnterUp, kAltEnterDown, kAltEnterUp, kAltUp},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool windowed = app->windowedRequested;
+    const win::HWND before = app->mainWindow;
+    int switches = 0;
+    for (const KeyMessage& k : c.keys) {
+      const win::HWND window = app->mainWindow;
+      EXPECT_EQ(Send(k.message, k.wParam, k.lParam), 0);
+      if (app->mainWindow == window) continue;
+      ++switches;
+      // The switch comes with Enter's release, not before.
+      EXPECT_TRUE(k.message == win::WM_KEYUP || k.message == win::WM_SYSKEYUP);
+    }
+    app->ApplyQueuedMessages();
+    EXPECT_EQ(switches, c.switches);
+    EXPECT_EQ(app->windowedRequested, c.switches % 2 == 0 ? windowed : !windowed);
+    EXPECT_EQ(app->windowedActual, app->windowedRequested);
+    EXPECT_NE(app->mainWindow, before);
+    EXPECT_TRUE(widget.keys.empty());
+    EXPECT_TRUE(widget.keyUps.empty());
+    EXPECT_TRUE(widget.chars.empty());
+  }
   ASSERT_FALSE(app->fakeSound->attached.empty());
-  EXPECT_EQ(app->fakeSound->attached.back().second, false);
-  // The new main window takes the messages; toggling back is windowed again.
-  Send(win::WM_SYSKEYDOWN, win::VK_RETURN);
-  EXPECT_TRUE(app->windowedActual);
+  EXPECT_EQ(app->fakeSound->attached.back().second, app->windowedActual);
+}
+
+// What is not the chord stays Enter: Enter held from before Alt, and the Enter after a chord that
+// lost the keyboard before its release (a release the application is never told of).
+TEST_F(WindowProcTest, EnterOutsideTheChordReachesTheWidgets) {
+  const win::HWND window = app->mainWindow;
+  for (const KeyMessage& k : {kEnterDown, kEnterChar, kAltDown, kAltEnterRepeat, kAltEnterUp, kAltUp,  //
+                              kAltDown, kAltEnterDown}) {
+    Send(k.message, k.wParam, k.lParam);
+  }
+  Send(win::WM_ACTIVATEAPP, 0);
+  Send(win::WM_ACTIVATEAPP, 1);
+  for (const KeyMessage& k : {kEnterDown, kEnterUp}) Send(k.message, k.wParam, k.lParam);
   app->ApplyQueuedMessages();
-  EXPECT_TRUE(widget.keys.empty());
-  // Once windowed mode proved impossible it does nothing.
+  EXPECT_EQ(app->mainWindow, window);
+  EXPECT_EQ(widget.keys, (std::vector<int>{13, 13, 13}));
+  EXPECT_EQ(widget.keyUps, (std::vector<int>{13, 13}));
+  EXPECT_EQ(widget.chars, std::vector<int>{13});
+}
+
+// After windowed mode proved impossible, or once a close is queued, Alt+Enter does nothing.
+TEST_F(WindowProcTest, AltEnterThatCannotSwitchDoesNothing) {
+  const win::HWND window = app->mainWindow;
   app->windowedImpossible = true;
-  Send(win::WM_SYSKEYDOWN, win::VK_RETURN);
-  EXPECT_TRUE(app->windowedRequested);
+  for (const KeyMessage& k : {kAltEnterDown, kAltEnterUp}) Send(k.message, k.wParam, k.lParam);
+  app->windowedImpossible = false;
+  Send(win::WM_CLOSE);
+  for (const KeyMessage& k : {kAltEnterDown, kAltEnterUp}) Send(k.message, k.wParam, k.lParam);
+  EXPECT_EQ(app->mainWindow, window);
+  app->ApplyQueuedMessages();
+  EXPECT_TRUE(app->shutDown);
+  EXPECT_TRUE(widget.keys.empty());
+  EXPECT_TRUE(widget.keyUps.empty());
 }
 
 TEST_F(WindowProcTest, AltF4ReachesTheCloseThroughTheDefaultHandling) {

@@ -240,6 +240,58 @@ TEST_F(ManagerTest, LoadingThreadPublishesWhileTheMainThreadPlays) {
   for (int id = 1; id <= 8; ++id) EXPECT_EQ(m.DataSize(id), 128u * id);
 }
 
+using OutputChange = Frost::DSoundManager::OutputChange;
+
+TEST_F(ManagerTest, LostOutputIsToldOnceAndOpenedAgainWithTheMusicPlayingOn) {
+  Load(250, std::vector<int16_t>(64, 10000));
+  Load(3, std::vector<int16_t>(22050, 5000));  // half a second
+  Frost::DSoundManager& m = *sound_.manager;
+  m.SetMusicVolume(1.0);
+  m.AllocateInstance(250)->Play(true, true);
+  EXPECT_EQ(sound_.Left(1)[0], 10000);
+
+  sound_.output->lost = true;
+  sound_.output->opens = false;
+  sound_.tick += 999;
+  EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kNone);
+  sound_.tick += 1;
+  const Frost::DSoundManager::OutputNotice lost = m.KeepOutputOpen();
+  EXPECT_EQ(lost.change, OutputChange::kLost);
+  EXPECT_EQ(lost.reason, "the test output stopped");
+
+  // An effect played while no output is open runs out unheard; the retries come once a second and
+  // are not told again.
+  SoundInstance* effect = m.AllocateInstance(3);
+  ASSERT_TRUE(effect->Play(false, true));
+  const int starts = sound_.output->starts;
+  for (int i = 0; i < 6; ++i) {
+    sound_.tick += 500;
+    EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kNone) << i;
+    EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kNone) << i;
+  }
+  EXPECT_EQ(sound_.output->starts - starts, 3);
+  EXPECT_FALSE(effect->IsPlaying());
+  EXPECT_TRUE(m.IsSoundIdPlaying(250));
+
+  sound_.output->opens = true;
+  sound_.tick += 1000;
+  EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kRegained);
+  EXPECT_EQ(sound_.Left(3), std::vector<int16_t>(3, 10000));
+  sound_.tick += 1000;
+  EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kNone);
+}
+
+TEST_F(ManagerTest, OutputThatOpensAgainAtOnceIsNotToldAsLost) {
+  Load(250, std::vector<int16_t>(64, 7000));
+  Frost::DSoundManager& m = *sound_.manager;
+  m.SetMusicVolume(1.0);
+  m.AllocateInstance(250)->Play(true, true);
+  sound_.output->lost = true;
+  sound_.tick += 1000;
+  EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kRegained);
+  EXPECT_EQ(sound_.Left(2), std::vector<int16_t>(2, 7000));
+}
+
 TEST(NoSoundModeTest, LoadsSucceedAndInstancesPlayNothing) {
   TempWorkDir dir;
   Frost::DSoundManager m(nullptr, false);
@@ -255,15 +307,34 @@ TEST(NoSoundModeTest, LoadsSucceedAndInstancesPlayNothing) {
   m.AttachToWindow(nullptr, true);
 }
 
-TEST(NoSoundModeTest, ADeviceThatDoesNotOpenIsNoSound) {
+TEST(NoSoundModeTest, ADeviceThatDoesNotOpenIsNoSoundToldOnceWithItsReason) {
+  uint32_t tick = 100;
   Frost::DSoundManager::Seams seams;
-  seams.createDevice = [](dsound::DirectSound** out) {
+  seams.createDevice = [](dsound::DirectSound** out, std::string* failure) {
     *out = nullptr;
+    *failure = "no audio server";
     return dsound::DSERR_NODRIVER;
   };
+  seams.tickCount = [&tick] { return tick; };
   Frost::DSoundManager m(TestWindow(), false, std::move(seams));
   EXPECT_FALSE(m.HasSoundDevice());
   EXPECT_NE(m.AllocateInstance(3), nullptr);
+  EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kNone);
+  tick += 1000;
+  const Frost::DSoundManager::OutputNotice missing = m.KeepOutputOpen();
+  EXPECT_EQ(missing.change, OutputChange::kMissing);
+  EXPECT_EQ(missing.reason, "no audio server");
+  for (int i = 0; i < 3; ++i) {
+    tick += 1000;
+    EXPECT_EQ(m.KeepOutputOpen().change, OutputChange::kNone);
+  }
+
+  // No sound chosen (no window) is not told.
+  Frost::DSoundManager::Seams noWindow;
+  noWindow.tickCount = [&tick] { return tick; };
+  Frost::DSoundManager chosen(nullptr, false, std::move(noWindow));
+  tick += 1000;
+  EXPECT_EQ(chosen.KeepOutputOpen().change, OutputChange::kNone);
 }
 
 TEST(SystemWaveVolumeTest, RoundsThroughTheStoredControl) {

@@ -97,9 +97,13 @@ int32_t SetVolume(int32_t channel, int32_t volume) { return LogCall("SetVolume",
 int32_t SetPaused(int32_t channel, int32_t paused) { return LogCall("SetPaused", channel, paused), 1; }
 int32_t SetLoopMode(int32_t channel, uint32_t mode) { return LogCall("SetLoopMode", channel, mode), 1; }
 int32_t IsPlaying(int32_t channel) { return LogCall("IsPlaying", channel), channelPlaying; }
-void* LoadSong(const char*) {
+// Every module loads but one under missing/, each load with a handle of its own.
+void* LoadSong(const char* name) {
   LogCall("LoadSong");
-  return &Files();  // any non-null module handle
+  static char modules[64];
+  static size_t loaded = 0;
+  if (std::string(name).rfind("missing/", 0) == 0) return nullptr;
+  return &modules[loaded++ % 64];
 }
 int32_t MusicPlaySong(void*) { return LogCall("Music_PlaySong"), 1; }
 int32_t MusicStopSong(void*) { return LogCall("Music_StopSong"), 1; }
@@ -289,11 +293,14 @@ TEST_F(FmodTest, SongsInAnIdInUseKeepTheEarlierOne) {
   ASSERT_TRUE(music.LoadSongSample(1, "music/a", true));
   EXPECT_EQ(LiveSamples().size(), 1u);
   EXPECT_FALSE(music.Song(1)->looping);
-  CallLog().clear();
+  // A module for an id in use is still tried: true only when one loads, the earlier song kept.
   ASSERT_TRUE(music.LoadSong(1, "tune.mod"));
-  EXPECT_FALSE(Logged("LoadSong()"));
+  EXPECT_EQ(music.Song(1)->module, nullptr);
   ASSERT_TRUE(music.LoadSong(2, "tune.mod"));
-  EXPECT_TRUE(Logged("LoadSong()"));
+  const Frost::fmod::Module first = music.Song(2)->module;
+  EXPECT_FALSE(music.LoadSong(2, "missing/tune.mod"));
+  EXPECT_TRUE(music.LoadSong(2, "other.mod"));
+  EXPECT_EQ(music.Song(2)->module, first);
 }
 
 TEST_F(FmodTest, PlayFadeAndVolumesOfModulesAndSamples) {

@@ -85,7 +85,7 @@ inline win::HWND TestWindow() { return reinterpret_cast<win::HWND>(static_cast<u
 struct ManualSound {
   ManualSound() {
     Frost::DSoundManager::Seams seams;
-    seams.createDevice = [this](dsound::DirectSound** out) {
+    seams.createDevice = [this](dsound::DirectSound** out, std::string*) {
       auto device = std::make_unique<dsound::ManualAudioDevice>();
       output = device.get();
       return dsound::DirectSoundCreateOn(std::move(device), out);

@@ -93,8 +93,11 @@ void CrashInsideTheCapture() {
   CrashTestNullWrite(nullptr);
 }
 
-void CrashWithAFaultingWindow() {
-  setenv(kReportWindowVariable, "fault", 1);
+// The reporter faults where kReportWindowVariable's mode says.
+void CrashWithAFaultingReporter(const char* mode) {
+  setenv(kReportWindowVariable, mode, 1);
+  static RecordingHost host;
+  SetCrashReportHost(&host);
   static CrashHandler handler;
   CrashTestNullWrite(nullptr);
 }
@@ -168,13 +171,28 @@ TEST_F(CrashHandlerDeathTest, AFaultWhileReportingEndsAtOnce) {
   EXPECT_EXIT(CrashInsideTheCapture(), ::testing::KilledBySignal(SIGSEGV), "Fault while reporting a fault; ending.");
   ASSERT_TRUE(WaitForEveryChildToEnd());
   EXPECT_FALSE(std::ifstream("reporter.log").good());
-  // In the reporter process: a fault in its window ends it with the same words, and no further
-  // reporter starts; the file was written before the window.
-  EXPECT_EXIT(CrashWithAFaultingWindow(), ::testing::KilledBySignal(SIGSEGV), "");
-  ASSERT_TRUE(WaitForReporterLog("Fault while reporting a fault; ending.")) << ReadTestFile("reporter.log");
-  EXPECT_EQ(ReadTestFile("crash.txt").rfind("Exception: Access Violation", 0), 0u);
-  ASSERT_TRUE(WaitForEveryChildToEnd());
-  EXPECT_EQ(ReadTestFile("reporter.log").find("reporter started"), ReadTestFile("reporter.log").rfind("reporter started"));
+}
+
+TEST_F(CrashHandlerDeathTest, AFaultInTheReporterLeavesTheFileAndTellsTheReportOnStderr) {
+  // The clipboard and the window are where the reporter starts the video system, which may fault
+  // there (it does where the crashed program faulted in it): crash.txt is written before either,
+  // the report goes to stderr in place of the window, and no further reporter starts.
+  for (const char* mode : {"clipboard-fault", "fault"}) {
+    SCOPED_TRACE(mode);
+    std::remove("crash.txt");
+    std::remove("reporter.log");
+    EXPECT_EXIT(CrashWithAFaultingReporter(mode), ::testing::KilledBySignal(SIGSEGV), "");
+    ASSERT_TRUE(WaitForEveryChildToEnd());
+    const std::string report = ReadTestFile("crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation", 0), 0u) << ReadTestFile("reporter.log");
+    const std::string log = ReadTestFile("reporter.log");
+    EXPECT_NE(log.find("Fatal Error! An unexpected error has occured!\n" + report.substr(0, report.size() - 2) +
+                       "\n(The crash reporter faulted before its window closed. The report is also in crash.txt.)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Fault while reporting a fault"), std::string::npos) << log;
+    EXPECT_EQ(log.find("reporter started"), log.rfind("reporter started")) << log;
+  }
 }
 
 TEST(CrashHandler, LocatesAFunctionOfThisProgram) {

@@ -41,7 +41,12 @@ class TestWindowUi : public CrashWindowUi {
   bool AskRetry(const std::string&, const std::string&) override { return false; }
 };
 
-void WriteClipboardFile(const std::string& text) { WriteTestFile("clipboard.txt", text); }
+// With the variable at "clipboard-fault", faults as a video system that faults at its start does.
+void WriteClipboardFile(const std::string& text) {
+  const char* mode = std::getenv(kReportWindowVariable);
+  if (mode != nullptr && std::strcmp(mode, "clipboard-fault") == 0) CrashTestNullWrite(nullptr);
+  WriteTestFile("clipboard.txt", text);
+}
 
 void RunAsReporter(int argc, char** argv, char**) {
   if (!IsCrashReporterCall(argc, argv)) return;

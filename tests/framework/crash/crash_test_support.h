@@ -6,5 +6,6 @@
 
 #include "support/temp_dir.h"
 
-// "fault": the report window faults; otherwise it answers "Close Now".
+// "fault": the report window faults; "clipboard-fault": the clipboard does; otherwise the window
+// answers "Close Now".
 inline constexpr const char* kReportWindowVariable = "CRASH_TEST_REPORT_WINDOW";

@@ -26,6 +26,10 @@ class RecordingRenderer : public NullD3DRenderer {
   void BltAtFloat(Image*, float, float, const Rect&, const Rect&, const Color&, int32_t) override {
     calls.push_back("BltAtFloat");
   }
+  void StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, int32_t, bool fast,
+                  bool mirror) override {
+    calls.push_back(std::string(mirror ? "StretchBlt mirrored" : "StretchBlt") + (fast ? " fast" : " smooth"));
+  }
   std::vector<std::string> calls;
   bool transformEmpty = true;
   std::string error;
@@ -60,7 +64,23 @@ TEST_F(DisplayTest, ThreeDScreenImageDispatch) {
   // A float blit: whole inside the clip with linear filtering, cut by it through BltAtFloat.
   screen->BltAtFloat(keyed.get(), 10.5f, 3, Rect(0, 0, 2, 1), Rect(0, 0, 160, 120), Color::White, kDrawNormal);
   screen->BltAtFloat(keyed.get(), -0.5f, 3, Rect(0, 0, 2, 1), Rect(0, 0, 160, 120), Color::White, kDrawNormal);
-  const std::vector<std::string> expected = {"Blt", "Blt", "Blt", "FillRect", "Blt linear", "BltAtFloat"};
+  // Stretches keep the caller's choice of filtering, mirrored ones too.
+  for (bool fast : {true, false}) {
+    screen->StretchBlt(keyed.get(), Rect(0, 0, 8, 4), Rect(0, 0, 2, 1), Rect(0, 0, 160, 120), Color::White,
+                       kDrawNormal, fast);
+    screen->StretchBltMirrored(keyed.get(), Rect(0, 0, 8, 4), Rect(0, 0, 2, 1), Rect(0, 0, 160, 120),
+                               Color::White, kDrawNormal, fast);
+  }
+  const std::vector<std::string> expected = {"Blt",
+                                             "Blt",
+                                             "Blt",
+                                             "FillRect",
+                                             "Blt linear",
+                                             "BltAtFloat",
+                                             "StretchBlt fast",
+                                             "StretchBlt mirrored fast",
+                                             "StretchBlt smooth",
+                                             "StretchBlt mirrored smooth"};
   EXPECT_EQ(r->calls, expected);
   // A present ends the frame; a pending 3D error switches 3D off and fails the present.
   r->calls.clear();

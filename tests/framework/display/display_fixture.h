@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "framework/display/dd_image.h"
@@ -14,6 +15,22 @@
 #include "platform/ddraw/driver.h"
 
 namespace Frost {
+
+// w x h sprite-like pixels of at most 200 colours (a palette holds them): alpha 0, 255 or, unless
+// `translucent` is false (a surface holds no translucency), between, in runs.
+inline std::vector<uint32_t> FewColourSprite(int32_t w, int32_t h, uint32_t seed, bool translucent = true) {
+  std::mt19937 random(seed);
+  uint32_t colors[40];
+  for (uint32_t& c : colors) c = random() & 0xFFFFFF;
+  const uint32_t alphas[] = {0, 255, 255, 96, 200};
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  uint32_t alpha = 255;
+  for (uint32_t& p : pixels) {
+    if (random() % 4 == 0) alpha = alphas[random() % (translucent ? 5 : 3)];
+    p = alpha << 24 | colors[random() % 40];
+  }
+  return pixels;
+}
 
 class TestHost : public DisplayHost {
  public:

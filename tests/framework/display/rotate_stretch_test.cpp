@@ -360,14 +360,63 @@ TEST_F(DisplayTest, SmoothStretchPaths) {
                    kDrawNormal, false);
   EXPECT_EQ(At(dest->PeekSurface(), 4, 4) & 0xFF00FF, 0u);
   EXPECT_GE(At(dest->PeekSurface(), 4, 4) & 0xFF00, 0xFE00u);
-  // Onto an image with transparent pixels: the memory image's stretch, no surface.
-  auto clear = Source(std::vector<uint32_t>(64, 0), 8, 8);
-  clear->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), Color::White,
-                    kDrawNormal, false);
-  EXPECT_EQ(clear->PeekSurface(), nullptr);
-  ASSERT_NE(clear->PeekBits(), nullptr);
-  EXPECT_EQ(clear->PeekBits()[4 * 8 + 4] & 0xFF00FF, 0u);
-  EXPECT_GE(clear->PeekBits()[4 * 8 + 4] & 0xFF00, 0xFE00u);
+  // Onto an image with transparent pixels, keyed from the top left or not: the memory image's
+  // stretch, no surface.
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed);
+    auto clear = Source(std::vector<uint32_t>(64, 0), 8, 8);
+    clear->keyFromTopLeft = keyed;
+    clear->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), Color::White,
+                      kDrawNormal, false);
+    EXPECT_EQ(clear->PeekSurface(), nullptr);
+    ASSERT_NE(clear->PeekBits(), nullptr);
+    EXPECT_EQ(clear->PeekBits()[4 * 8 + 4] & 0xFF00FF, 0u);
+    EXPECT_GE(clear->PeekBits()[4 * 8 + 4] & 0xFF00, 0xFE00u);
+  }
+}
+
+// An image with translucent pixels has no surface: a fast stretch, from a surface image or from
+// memory, lands in its own pixels and leaves the rest of them as they were.
+TEST_F(DisplayTest, FastStretchOntoAnImageWithoutASurfaceKeepsItsPixels) {
+  Start(32);
+  for (bool surfaceSource : {true, false}) {
+    SCOPED_TRACE(surfaceSource);
+    auto source = Source({0xFFFF0000, 0xFF0000FF}, 2, 1);
+    if (surfaceSource) {
+      ASSERT_TRUE(source->CreateSurfaceFromBits());
+    }
+    auto dest = Source(std::vector<uint32_t>(8, 0x80FFFFFF), 4, 2);
+    dest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), Color::White,
+                     kDrawNormal, true);
+    EXPECT_EQ(dest->PeekSurface(), nullptr);
+    ASSERT_NE(dest->PeekBits(), nullptr);
+    const std::vector<uint32_t> pixels(dest->PeekBits(), dest->PeekBits() + 8);
+    const std::vector<uint32_t> expected = {0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF,
+                                            0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF};
+    EXPECT_EQ(pixels, expected);
+  }
+}
+
+// The rotated bounding box comes from corners turned in floats, as for memory images: a half turn
+// of an opaque square whose corners land on whole pixels (in floats; a hair before them in
+// doubles) draws a solid square one pixel short of the source on each side, its edge row and
+// column included.
+TEST_F(DisplayTest, HalfTurnDrawsEveryRowAndColumnOfItsBox) {
+  Start(32);
+  auto source = Source(std::vector<uint32_t>(24 * 24, 0xFFFFFFFF), 24, 24);
+  for (const auto& [x, y] : {std::pair{7.0f, 9.0f}, std::pair{8.0f, 9.25f}, std::pair{7.25f, 9.0f}}) {
+    SCOPED_TRACE(testing::Message() << x << ", " << y);
+    auto dest = SurfaceImage(50, 50, 0);
+    dest->BltRotated(source.get(), x, y, Rect(0, 0, 24, 24), Rect(0, 0, 50, 50), Color::White, kDrawNormal,
+                     M_PI, 12, 12);
+    const auto drawn = Changed(dest->PeekSurface(), 0, &DisplayTest::At);
+    ASSERT_FALSE(drawn.empty());
+    const int width = drawn.back().first - drawn.front().first + 1;
+    const int height = drawn.back().second - drawn.front().second + 1;
+    EXPECT_EQ(width, 22);
+    EXPECT_EQ(height, 22);
+    EXPECT_EQ(drawn.size(), static_cast<size_t>(width * height));
+  }
 }
 
 }  // namespace

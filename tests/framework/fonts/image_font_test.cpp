@@ -259,4 +259,37 @@ TEST_F(ImageFontTest, WidthFileFontsMeasureTheirStrip) {
   EXPECT_EQ(font.GetHeight(), 8);
 }
 
+// Drawn at two billion times its layer's size, a font's rescale is refused: its glyph rectangles,
+// side by side, reach past the int32 range, as do its advances. Drawing and laying out text with
+// them, and its metrics, draw nothing and measure up to the int32 end, without overflowing.
+TEST_F(ImageFontTest, GlyphsBeyondTheInt32RangeAreLaidOutWithoutOverflowAndNotDrawn) {
+  auto font = Load(
+      "SetDefaultPointSize 2000000000;\nCreateLayer Main;\nLayerSetImage Main 'glyphs';\n"
+      "LayerSetPointSize Main 1;\nDefine Chars ('A', 'B');\n"
+      "LayerSetImageMap Main Chars ((0, 0, 1, 1), (1, 0, 1, 1));\nLayerSetCharWidths Main Chars (1, 1);\n"
+      "LayerSetAscent Main 1;\nLayerSetAscentPadding Main -1;\nLayerSetLineSpacingOffset Main 1;\n");
+  const auto& active = *font->GetActiveLayers()[0];
+  ASSERT_NE(active.ownedImage, nullptr);
+  EXPECT_EQ(active.ownedImage->GetWidth(), 0);
+  EXPECT_EQ(active.sourceRects[U('B')], Rect(2000000000, 0, 2000000000, 2000000000));
+  EXPECT_EQ(font->StringWidth("AB"), INT32_MAX);
+  EXPECT_EQ(font->GetLineSpacing(), INT32_MAX);
+
+  RecordingImage target(1 << 20, 200);
+  Frost::Graphics g(&target);
+  g.SetFont(font.get());
+  g.DrawString("AB", 100, 50);
+  g.SetColorCodes(true);
+  EXPECT_EQ(g.DrawStringJustified("A^ff0000xB", -100, 50, -5, Frost::kJustifyRight, true, 0, -1), INT32_MAX);
+  EXPECT_EQ(g.DrawStringJustified("A^ff0000xB", 100, 50, -5, Frost::kJustifyCenter, true, 0, -1), INT32_MAX);
+  // Each line holds one glyph: two do not fit in the int32 range.
+  int32_t widest = 0;
+  g.DrawStringWrapped(Rect(0, 0, INT32_MAX, 100), "AB\nBA", -1, Frost::kJustifyLeft, &widest);
+  EXPECT_EQ(widest, 2000000000);
+  widest = 0;
+  g.MeasureWrappedHeight(INT32_MAX, "AAAA", -1, &widest);
+  EXPECT_EQ(widest, 2000000000);
+  EXPECT_TRUE(target.blits.empty());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ TEST(GraphicsTest, DrawImageClipsTranslatesAndChecksTheSource) {
   g.DrawImage(&sprite, 0, 0, Rect(2, 3, 19, 5));   // one past the right edge
   g.DrawImage(&sprite, 0, 0, Rect(-1, 0, 4, 5));   // before the left edge
   g.DrawImage(&sprite, 0, 0, Rect(0, -1, 4, 5));
+  g.DrawImage(&sprite, 0, 0, Rect(2, 3, INT32_MAX, 5));  // edges past the int32 range
+  g.DrawImage(&sprite, 0, 0, Rect(2, 3, 4, INT32_MAX - 1));
   g.DrawImage(&sprite, 60, 0);                     // outside the clip
   g.SetColorizeImages(true);
   g.SetColor(Color(1, 2, 3));

@@ -325,6 +325,25 @@ TEST(MemoryBlitTest, SmoothStretchKeepsAConstantColour) {
   EXPECT_EQ(one.GetBits()[0], graphics_test::Argb(254, 191 * 255 >> 8, 127 * 255 >> 8, 63 * 255 >> 8));
 }
 
+// The smooth stretch weighs the source against the destination by A x 255 / (d + A), not by the
+// "over" weight of the other blits (which would give 0xFF0000FE onto an opaque green).
+TEST(MemoryBlitTest, SmoothStretchWeighsByItsOwnRule) {
+  struct Case {
+    uint32_t under;
+    uint32_t expected;
+  };
+  const Case cases[] = {{0xFF00FF00, 0xFF00807E}, {0x8000FF00, 0xFF0056A8}, {0x0000FF00, 0xFF0000FE}};
+  for (const Case& c : cases) {
+    MemoryImage src(nullptr);
+    const uint32_t blue = 0xFF0000FF;
+    src.SetBits(&blue, 1, 1);
+    MemoryImage dst(nullptr);
+    dst.SetBits(&c.under, 1, 1);
+    dst.StretchBlt(&src, Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Color::White, kDrawNormal, false);
+    EXPECT_EQ(dst.GetBits()[0], c.expected) << std::hex << c.under;
+  }
+}
+
 TEST(MemoryBlitTest, SmoothStretchEndsOnTheSourceEnds) {
   std::unique_ptr<MemoryImage> src(Gradient(4, 1));
   MemoryImage dst(nullptr);

@@ -174,7 +174,18 @@ TEST(MemoryImageTest, PaletteConversionUpTo256ColoursAndBack) {
   }
   pixels.push_back(pixels[3]);  // repeats take the first index
   image.SetBits(pixels.data(), 257, 1);
+  const Frost::NativeDisplay d565 = graphics_test::Display565();
+  const uint8_t* opacityRuns = image.GetOpacityRuns();
+  const uint8_t* nonBlackRuns = image.GetNonBlackRuns(&d565);
+  const int32_t changes = image.GetChangeCount();
   ASSERT_TRUE(image.ConvertToPalette());
+  // The pixel values stay: so do the change count (nothing drawn from the image is made again),
+  // the flags and the run caches.
+  EXPECT_EQ(image.GetChangeCount(), changes);
+  EXPECT_FALSE(image.HasTransparent());
+  EXPECT_FALSE(image.HasTranslucent());
+  EXPECT_EQ(image.GetOpacityRuns(), opacityRuns);
+  EXPECT_EQ(image.GetNonBlackRuns(&d565), nonBlackRuns);
   EXPECT_TRUE(image.IsPalettized());
   EXPECT_EQ(image.PeekBits(), nullptr);
   EXPECT_EQ(image.GetIndices()[0], 0);

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,12 @@ TEST(HTTPTransferLoopback, AbortAgainstASilentServer) {
   // Connected and waiting for an answer that never comes: only the abort can end it.
   ASSERT_TRUE(WaitFor("the server to receive the request", [&] { return server.received() == kRequest; }));
   EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kRunning);
+  const auto aborted = std::chrono::steady_clock::now();
   transfer.Abort();
   EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kAborted);
+  // The worker waits in slices of about 100 ms, so the stop takes effect at the next one: far
+  // sooner than this bound, which only a wait that never looks at the stop would pass.
+  EXPECT_LT(std::chrono::steady_clock::now() - aborted, std::chrono::seconds(2));
   transfer.Reset();
   EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kIdle);
 }

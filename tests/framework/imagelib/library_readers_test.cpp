@@ -69,9 +69,14 @@ TEST(PngReaderTest, DamagedFilesGiveNull) {
   std::string badCrc = good;
   badCrc[30] ^= 0x55;  // inside the IHDR chunk
   for (const std::string& bytes : {std::string(), good.substr(0, 8), good.substr(0, good.size() / 2),
-                                   good.substr(0, good.size() - 12), badCrc}) {
+                                   good.substr(0, good.size() - 12)}) {
     EXPECT_EQ(Decode(ImageLib::DecodePngImage, bytes), nullptr);
   }
+  // What libpng refuses is told in its own words.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Decode(ImageLib::DecodePngImage, badCrc), nullptr);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("libpng error: IHDR: CRC error"), std::string::npos) << told;
 }
 
 // JPEG is lossy: flat colours in 8 x 8 blocks come back within a step or two.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,13 @@
 namespace {
 
 using Frost::LeakTracker;
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 TEST(LeakTracker, ReportListsEntriesByAddressWithByteAndBytes) {
   LeakTracker tracker;
@@ -42,12 +50,44 @@ TEST(LeakTracker, WritesMemLeaksTxtInTheUserDataFolder) {
   tracker.AddAllocation(&folder, 5, std::string(100, 'f').c_str(), 1);
   ASSERT_TRUE(tracker.WriteLeakReport());
   EXPECT_FALSE(std::filesystem::exists("mem_leaks.txt"));
-  std::ifstream file(folder.path() / "share/kivra/mem_leaks.txt", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_EQ(text.str().rfind("Memory Leak Report for ", 0), 0u);
-  EXPECT_NE(text.str().find(std::string(63, 'f') + "(1) : Leak 5 bytes\n"), std::string::npos);
-  EXPECT_NE(text.str().find("Total Unfreed: 5 bytes\n\n"), std::string::npos);
+  const std::string text = FileText(folder.path() / "share/kivra/mem_leaks.txt");
+  EXPECT_EQ(text.rfind("Memory Leak Report for ", 0), 0u);
+  EXPECT_NE(text.find(std::string(63, 'f') + "(1) : Leak 5 bytes\n"), std::string::npos);
+  EXPECT_NE(text.find("Total Unfreed: 5 bytes\n\n"), std::string::npos);
+}
+
+// The old report is replaced whole: a link standing in its place is replaced, not written through.
+TEST(LeakTracker, ReplacesTheOldReportWhole) {
+  TempWorkDir folder;
+  ScopedUserDataFolder user(folder.path().string());
+  { std::ofstream(folder.path() / "elsewhere.txt") << "keep"; }
+  std::filesystem::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "mem_leaks.txt");
+  LeakTracker tracker;
+  ASSERT_TRUE(tracker.WriteLeakReport());
+  EXPECT_EQ(FileText(folder.path() / "elsewhere.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "mem_leaks.txt"));
+  EXPECT_EQ(FileText(folder.path() / "mem_leaks.txt").rfind("Memory Leak Report for ", 0), 0u);
+}
+
+// The process-wide tracker lives until exit and writes its report then when asked to.
+TEST(LeakTracker, TheProcessWideTrackerReportsAtExitWhenAsked) {
+  TempWorkDir folder;
+  ScopedUserDataFolder user(folder.path().string());
+  static char block[3];
+  EXPECT_EXIT(
+      {
+        Frost::GlobalLeakTracker.AddAllocation(block, 3, "game.cpp", 7);
+        Frost::GlobalLeakTracker.reportAtExit = true;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string text = FileText(folder.path() / "mem_leaks.txt");
+  EXPECT_NE(text.find("game.cpp(7) : Leak 3 bytes\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Total Unfreed: 3 bytes\n\n"), std::string::npos);
+  // Not asked: nothing is written.
+  std::filesystem::remove(folder.path() / "mem_leaks.txt");
+  EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "mem_leaks.txt"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The resource manager over files written in a temporary folder and a recording sound manager:
-// group filters, sound ids and defaults, alpha images and grids, the kept first failure, "!ref:"
-// order, and the lookups that throw.
+// The resource manager over files written in a temporary folder, a display device on the stand-in
+// driver and a recording sound manager: group filters, sound ids and defaults, alpha images and
+// grids, surfaces, palettes, hints and animation records of loaded images, the kept first
+// failure, "!ref:" duplicates and order, font tags, and the lookups that throw.
 #include "framework/resources/resource_manager.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,11 @@
 
 #include "framework/audio/sound_manager.h"
 #include "framework/display/dd_image.h"
+#include "framework/display/dd_interface.h"
+#include "framework/display/display_host.h"
+#include "framework/fonts/font_host.h"
+#include "framework/fonts/image_font.h"
+#include "platform/ddraw/driver.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,10 +51,39 @@ class RecordingSounds : public SoundManager {
 class TestHost : public ResourceHost {
  public:
   RecordingSounds sounds;
-  DDInterface* GetDisplayDevice() override { return nullptr; }
-  bool IsHardwareAccelerationOn() override { return false; }
+  ImageLibFontHost fonts{nullptr};
+  DDInterface* display = nullptr;
+  bool hardwareAcceleration = false;
+  DDInterface* GetDisplayDevice() override { return display; }
+  bool IsHardwareAccelerationOn() override { return hardwareAcceleration; }
   SoundManager* GetSoundManager() override { return &sounds; }
-  FontHost* GetFontHost() override { return nullptr; }
+  FontHost* GetFontHost() override { return &fonts; }
+};
+
+class NoRegistryDisplayHost : public DisplayHost {
+ public:
+  ImageRegistry* GetImageRegistry() override { return nullptr; }
+};
+
+// A windowed 16-bit display on the stand-in driver.
+class TestDisplay {
+ public:
+  TestDisplay() : driver_(Config()), device_(&host_, &driver_) {
+    EXPECT_EQ(device_.Init(nullptr, true), RESULT_OK) << device_.lastError;
+  }
+  DDInterface* device() { return &device_; }
+
+ private:
+  static dd::DriverConfig Config() {
+    dd::DriverConfig config;
+    config.desktopWidth = 320;
+    config.desktopHeight = 240;
+    config.desktopBits = 16;
+    return config;
+  }
+  NoRegistryDisplayHost host_;
+  dd::Driver driver_;
+  DDInterface device_;
 };
 
 std::unique_ptr<SoundResource> Sound(const char* id, const char* group, const char* path, double volume = -1,
@@ -59,6 +94,15 @@ std::unique_ptr<SoundResource> Sound(const char* id, const char* group, const ch
   record->path = path;
   record->defaultVolume = volume;
   record->defaultPan = pan;
+  return record;
+}
+
+std::unique_ptr<FontResource> Font(const char* id, const char* path, const char* strip = "", const char* tags = "") {
+  auto record = std::make_unique<FontResource>();
+  record->id = id;
+  record->path = path;
+  record->stripImagePath = strip;
+  record->tags = tags;
   return record;
 }
 
@@ -175,17 +219,76 @@ TEST(ResourceManager, AlphaImageAndAlphaGrid) {
   EXPECT_EQ(second.FailureText(), "GridAlphaImage size mismatch between cels.tga and grid.tga");
 }
 
+// After decoding: an opaque image with the surface option gets its surface and gives up its
+// pixels (with hardware acceleration only the flag is set), a translucent one keeps its pixels;
+// the palettize option marks a surface image and converts the others; the hints are set; an
+// animation record only when its first value is not 0.
+TEST(ResourceManager, LoadedImagesTakeTheirOptions) {
+  TempWorkDir folder;
+  WriteTga("opaque.tga", 2, 2, {0xFF102030, 0xFF405060, 0xFF102030, 0xFF405060});
+  WriteTga("translucent.tga", 2, 1, {0x80102030, 0xFF405060});
+  TestDisplay display;
+  for (bool acceleration : {false, true}) {
+    SCOPED_TRACE(acceleration);
+    TestHost host;
+    host.display = display.device();
+    host.hardwareAcceleration = acceleration;
+    ResourceManager manager(&host);
+    for (const char* name : {"opaque", "translucent"}) {
+      auto image = std::make_unique<ImageResource>();
+      image->id = name;
+      image->path = std::string(name) + ".tga";
+      image->surface = true;
+      image->palettize = true;
+      image->textureHint4 = image->textureHint1 = true;
+      image->animList = {5};  // no record: the first value is 0
+      manager.AddImage(std::move(image));
+    }
+    ASSERT_TRUE(manager.LoadGroup("")) << manager.FailureText();
+    DDImage* opaque = manager.RequireImage("opaque");
+    EXPECT_TRUE(opaque->bitsFreed);
+    EXPECT_EQ(opaque->PeekSurface() != nullptr, !acceleration);
+    EXPECT_EQ(opaque->PeekBits(), nullptr);  // on the surface, or in palette form
+    EXPECT_TRUE(opaque->palettized);
+    EXPECT_EQ(opaque->IsPalettized(), acceleration);
+    EXPECT_EQ(opaque->GetTextureHints(), MemoryImage::kTextureHint4 | MemoryImage::kTextureHint1);
+    EXPECT_EQ(opaque->GetAttachedRecord(), nullptr);
+    DDImage* translucent = manager.RequireImage("translucent");
+    EXPECT_FALSE(translucent->bitsFreed);
+    EXPECT_EQ(translucent->PeekSurface(), nullptr);
+    EXPECT_TRUE(translucent->IsPalettized());
+    EXPECT_TRUE(translucent->palettized);
+    EXPECT_EQ(translucent->GetBits()[0], 0x80102030u);
+  }
+}
+
+// A reference to a font loaded before it is a duplicate of it; each font's tag list is split at
+// blanks, commas, line ends and tabs.
+TEST(ResourceManager, ReferenceDuplicatesAnEarlierFontAndTagsAreSplit) {
+  TempWorkDir folder;
+  WriteTga("strip.tga", 20, 8, std::vector<uint32_t>(160, 0xFFFFFFFF));
+  WriteTestFile("strip.txt", "3 7\na 4\nb 5\n");
+  TestHost host;
+  ResourceManager manager(&host);
+  manager.AddFont(Font("a-original", "strip.txt", "strip.tga", "Small"));
+  manager.AddFont(Font("b-copy", "!ref:a-original", "", "bold, shadow\tx\r\ny  z,"));
+  ASSERT_TRUE(manager.LoadGroup("")) << manager.FailureText();
+  ImageFont* first = manager.RequireFont("a-original");
+  ImageFont* second = manager.RequireFont("b-copy");
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->GetFontData(), first->GetFontData());
+  EXPECT_EQ(second->StringWidth("ab "), 4 + 5 + 3);
+  for (const char* tag : {"SMALL", "BOLD", "SHADOW", "X", "Y", "Z"}) EXPECT_TRUE(second->HasTag(tag)) << tag;
+  EXPECT_FALSE(second->HasTag(""));
+  EXPECT_FALSE(second->HasTag("SHADOW\tX"));
+  EXPECT_FALSE(first->HasTag("BOLD"));
+}
+
 TEST(ResourceManager, ReferenceToAFontLaterInTheTableFails) {
   TestHost host;
   ResourceManager manager(&host);
-  auto reference = std::make_unique<FontResource>();
-  reference->id = "a-copy";
-  reference->path = "!ref:z-original";
-  manager.AddFont(std::move(reference));
-  auto original = std::make_unique<FontResource>();
-  original->id = "z-original";
-  original->path = "fonts/original.txt";
-  manager.AddFont(std::move(original));
+  manager.AddFont(Font("a-copy", "!ref:z-original"));
+  manager.AddFont(Font("z-original", "fonts/original.txt"));
   EXPECT_FALSE(manager.LoadGroup(""));
   EXPECT_EQ(manager.FailureText(), "Ref font not found: z-original");
 }

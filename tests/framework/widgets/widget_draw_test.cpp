@@ -242,6 +242,32 @@ TEST_F(DrawTest, OverlaysDrawOverACachedBackImage) {
   EXPECT_EQ(manager.BackImage(), nullptr);
 }
 
+// A hidden overlay still ends the first pass, and the second starts at the first visible overlay:
+// a widget above a hidden overlay (and no visible one) is not drawn.
+TEST_F(DrawTest, AHiddenOverlayEndsTheFirstPass) {
+  SpyWidget back("back", &log, 0, 0, 40, 30);
+  SpyWidget hiddenOverlay("hidden", &log, 5, 5, 4, 4);
+  SpyWidget above("above", &log, 20, 5, 4, 4);
+  Paint(back, 0xFF0000FFu);
+  Paint(hiddenOverlay, 0xFFFF0000u);
+  Paint(above, 0xFF00FF00u);
+  for (SpyWidget* w : {&back, &hiddenOverlay, &above}) manager.AddWidget(w);
+  hiddenOverlay.SetOverlay(true);
+  hiddenOverlay.SetVisible(false);
+  Take(log);
+
+  EXPECT_TRUE(manager.DrawDirty());
+  EXPECT_EQ(Take(log), (Log{"back:draw"}));
+  EXPECT_TRUE(above.IsDirty());
+  EXPECT_EQ(Pixel(*screen, 21, 6), 0xFF0000FFu);  // the back image copied, nothing over it
+
+  // Once the overlay shows, the second pass draws it and what lies above it.
+  hiddenOverlay.SetVisible(true);
+  EXPECT_TRUE(manager.DrawDirty());
+  EXPECT_EQ(Take(log), (Log{"hidden:draw", "above:draw"}));
+  EXPECT_EQ(Pixel(*screen, 21, 6), 0xFF00FF00u);
+}
+
 TEST_F(DrawTest, SurfaceIsUnlockedOnlyWhenItWasLocked) {
   SpyWidget w("w", &log, 0, 0, 10, 10);
   manager.AddWidget(&w);

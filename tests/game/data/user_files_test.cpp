@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,65 @@ TEST_F(UserFilesTest, FailedTakeOverIsToldAndTriedAgainAtTheNextStart) {
   TakeOverEarlierFiles();
   EXPECT_EQ(ReadTestFile(user / "data/quest0.sav"), ReadTestFile("data/quest0.sav"));
   EXPECT_TRUE(fs::exists(user / kTakenOverMarker));
+  EXPECT_TRUE(TakePlayerNotices().empty());
+}
+
+// Only what can be a player file is read: a FIFO (which would hang the start), a link to a device
+// (which never ends) and a file larger than its kind can be are left where they are and told; a
+// link to a regular file and a file of the largest size are taken over.
+TEST_F(UserFilesTest, WhatCannotBeAPlayerFileIsLeftAndTold) {
+  SavePlayerAndGame("Old Timer");
+  fs::create_directories("elsewhere");
+  fs::rename(kScoreFileName, "elsewhere/scores");
+  fs::create_symlink("elsewhere/scores", kScoreFileName);
+  ASSERT_EQ(mkfifo("data/quest1.sav", 0600), 0);
+  fs::create_symlink("/dev/zero", "data/quest2.sav");
+  WriteTestFile("data/arcade3.sav", "");
+  fs::resize_file("data/arcade3.sav", kGameStateBlockSize + 1);
+  WriteTestFile("data/arcade4.sav", "");
+  fs::resize_file("data/arcade4.sav", kGameStateBlockSize);
+  const fs::path user = dir_.path() / "user";
+  ScopedUserDataFolder scoped(user.string());
+
+  TakeOverEarlierFiles();
+  EXPECT_EQ(ReadTestFile(user / kScoreFileName), ReadTestFile("elsewhere/scores"));
+  EXPECT_EQ(fs::file_size(user / "data/quest0.sav"), static_cast<uintmax_t>(kGameStateBlockSize));
+  EXPECT_EQ(fs::file_size(user / "data/arcade4.sav"), static_cast<uintmax_t>(kGameStateBlockSize));
+  const struct {
+    const char* name;
+    const char* why;
+  } left[] = {{"data/quest1.sav", "it is not a regular file"},
+              {"data/quest2.sav", "it is not a regular file"},
+              {"data/arcade3.sav", "it is larger than a player file can be (1100672 bytes)"}};
+  const std::vector<std::string> notices = TakePlayerNotices();
+  ASSERT_EQ(notices.size(), std::size(left));
+  for (size_t i = 0; i < std::size(left); ++i) {
+    EXPECT_FALSE(fs::exists(user / left[i].name)) << left[i].name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(left[i].name))) << left[i].name << " stays";
+    EXPECT_EQ(notices[i], "Kivra did not take over the file " + ShownPath(left[i].name) + " of an earlier run: " +
+                              left[i].why + ". It stays where it is; the players, scores or game it was to hold "
+                              "are not there.");
+  }
+  EXPECT_EQ(ReadTestFile(user / kTakenOverMarker),
+            "Taken over from " + ShownPath(".") +
+                " (player files of an earlier run): KIVRA.SCO, data/quest0.sav, data/arcade4.sav.\n"
+                "Left there, as no player files: data/quest1.sav, data/quest2.sav, data/arcade3.sav.\n");
+
+  // A score file is smaller than a saved game; once told, nothing is tried again.
+  const fs::path other = dir_.path() / "other";
+  ScopedUserDataFolder second(other.string());
+  fs::remove(kScoreFileName);
+  WriteTestFile(kScoreFileName, std::string(sizeof(ScoreFile) + 1, 'x'));
+  for (const char* name : {"data/quest0.sav", "data/quest1.sav", "data/quest2.sav", "data/arcade3.sav",
+                           "data/arcade4.sav"}) {
+    fs::remove(name);
+  }
+  TakeOverEarlierFiles();
+  EXPECT_FALSE(fs::exists(other / kScoreFileName));
+  EXPECT_TRUE(Contains(OneNotice(), "larger than a player file can be (96164 bytes)"));
+  EXPECT_EQ(ReadTestFile(other / kTakenOverMarker),
+            "Nothing was taken over from " + ShownPath(".") + ".\nLeft there, as no player files: KIVRA.SCO.\n");
+  TakeOverEarlierFiles();
   EXPECT_TRUE(TakePlayerNotices().empty());
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_test_support.h"
+#include "support/fake_desktop.h"
 #include "game/data/high_scores.h"
 #include "game/data/player_notices.h"
 #include "game/data/score_code.h"
@@ -407,14 +408,48 @@ TEST_F(CommandTest, MoreHelpHandsTheDesktopTheHelpFilesFullPath) {
   win::SetShellOpener([](const std::string&) { return false; });
   OnCommand(1412, 0);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[1].find("could not be opened"), std::string::npos) << boxes[1];
-  EXPECT_NE(boxes[1].find("xchm"), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[1].find("could not be opened: the desktop opener, xdg-open, could not be started"),
+            std::string::npos)
+      << boxes[1];
   EXPECT_EQ(host_.restores, 0);  // windowed: nothing was minimised
   host_.windowed = false;
   OnCommand(1412, 0);
   EXPECT_EQ(host_.minimizes, 2);
   EXPECT_EQ(host_.restores, 1);
   EXPECT_EQ(boxes.size(), 3u);
+  win::SetMessageBoxHandler(nullptr);
+}
+
+// MORE HELP on a desktop that lacks a piece names the piece: the opener by its program and its
+// package, or a viewer for compiled help files.
+TEST_F(CommandTest, MoreHelpNamesThePieceTheDesktopLacks) {
+  std::string box;
+  win::SetMessageBoxHandler([&](const std::string& text, const std::string&, win::UINT) {
+    box = text;
+    return win::IDOK;
+  });
+  WriteTestFile(kHelpFileName, "help");
+  const std::string help = (fs::current_path() / kHelpFileName).string();
+  win::SetShellOpener(nullptr);
+  {
+    TempWorkDir noPrograms;
+    ScopedEnv path("PATH", noPrograms.path().string());
+    fs::current_path(fs::path(help).parent_path());  // the help file's folder, not the empty one
+    OnCommand(1412, 0);
+  }
+  EXPECT_NE(box.find("the desktop opener, xdg-open, is not installed"), std::string::npos) << box;
+  EXPECT_NE(box.find("xdg-utils"), std::string::npos) << box;
+  EXPECT_EQ(box.find("xchm"), std::string::npos) << box;
+
+  box.clear();
+  {
+    FakeDesktopOpener desktop("exit 0\n");
+    desktop.Add("xdg-mime", FakeTypeTable(help, "application/vnd.ms-htmlhelp", ""));
+    OnCommand(1412, 0);
+  }
+  EXPECT_NE(box.find("the desktop has no program for compiled help files"), std::string::npos) << box;
+  EXPECT_NE(box.find("xchm"), std::string::npos) << box;
+  EXPECT_EQ(box.find("xdg-utils"), std::string::npos) << box;
   win::SetMessageBoxHandler(nullptr);
 }
 

@@ -510,6 +510,71 @@ TEST_F(GameFlowTest, ContinuedGameComesBackWithinTheTuningLimits) {
   EXPECT_LE(Game.FrameDeltaMs, 100.0);
 }
 
+// The music loop starts whenever it is not playing, on the intro, menu, map and playing screens:
+// once over many menu frames, and once more after every sound was stopped; never on the title.
+TEST_F(GameFlowTest, MusicLoopStartsOnlyWhenItIsNotPlaying) {
+  Game.GameScreen = kScreenMainMenu;
+  CurrentMenuPage = &MainMenuPage;
+  ClearGameServiceRecord();
+  Frames(200);
+  ASSERT_EQ(CountPlayedSound(250), 1);
+  for (const PlayedSound& sound : GameServiceCalls().sounds) {
+    if (sound.id == 250) {
+      EXPECT_EQ(sound.loop, 1);
+    }
+  }
+  AppStopAllSounds();
+  Frames(20);
+  EXPECT_EQ(CountPlayedSound(250), 2);
+  Game.GameScreen = kScreenTitle;
+  AppStopAllSounds();
+  Frames(20);
+  EXPECT_EQ(CountPlayedSound(250), 2);
+}
+
+// Play time: every frame of the running game adds its milliseconds to the remainder, under a page
+// and in the level intro too; whole seconds move over from it only while the planes move, one a
+// frame. The timers between levels count nothing.
+TEST_F(GameFlowTest, PlayTimeCountsTheRunningGame) {
+  Game.GameMode = kModeArcade;
+  StartArcadeGame();
+  Frames(1);  // the first frame after the start may take up to 100 ms
+  ASSERT_TRUE(FramesUntil([] { return Game.LevelFadeTime == 0.0f && Game.LevelIntroTime > 0; }));
+  ASSERT_GT(Game.LevelIntroTime, 200);
+  Profile.playSeconds = 0;
+  Profile.playMsRemainder = 990;
+  Frames(5);  // the intro countdown
+  EXPECT_EQ(Profile.playSeconds, 0);
+  EXPECT_EQ(Profile.playMsRemainder, 1090);
+
+  ASSERT_TRUE(FramesUntil([] { return Game.LevelIntroTime == 0; }));
+  Frames(1);
+  Profile.playSeconds = 0;
+  Profile.playMsRemainder = 990;
+  Frames(1);  // the simulation
+  EXPECT_EQ(Profile.playSeconds, 1);
+  EXPECT_EQ(Profile.playMsRemainder, 10);
+
+  Key(kKeyEsc);
+  ASSERT_EQ(CurrentMenuPage, &PauseMenuPage);
+  Profile.playMsRemainder = 2500;
+  Frames(10);
+  EXPECT_EQ(Profile.playSeconds, 1);
+  EXPECT_EQ(Profile.playMsRemainder, 2700);
+  Key(kKeyPauseVk);
+  Frames(1);
+  EXPECT_EQ(Profile.playSeconds, 2);
+  EXPECT_EQ(Profile.playMsRemainder, 1720);
+  Frames(2);
+  EXPECT_EQ(Profile.playSeconds, 3);
+  EXPECT_EQ(Profile.playMsRemainder, 760);
+
+  Game.LevelFadeTime = 1.0f;
+  Frames(10);
+  EXPECT_EQ(Profile.playSeconds, 3);
+  EXPECT_EQ(Profile.playMsRemainder, 760);
+}
+
 TEST_F(GameFlowTest, DeactivationPausesAPlayingGame) {
   Game.GameMode = kModeArcade;
   StartArcadeGame();

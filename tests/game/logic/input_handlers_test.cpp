@@ -7,6 +7,7 @@
 #include "flow_fixture.h"
 #include "game/interface/name_field.h"
 #include "game/interface/player_dialogs.h"
+#include "game/logic/houses.h"
 #include "game/logic/level_map.h"
 
 namespace {
@@ -121,16 +122,49 @@ TEST_F(InputHandlersTest, StockIcons) {
 }
 
 TEST_F(InputHandlersTest, HoverOverAStockIcon) {
+  Game.FrameMs = 20;
   HandleMouseMotion(760, 480);
   EXPECT_EQ(Game.StockHover[1], 1);
   EXPECT_EQ(Game.HoveredHudItem, 1);
+  EXPECT_EQ(Game.HudHoverTime, 0);
   EXPECT_TRUE(IsOscillatorHeld(1));
+  // The hover time grows while the pointer stays on one item and starts again on another.
+  HandleMouseMotion(761, 481);
+  HandleMouseMotion(760, 480);
+  EXPECT_EQ(Game.HudHoverTime, 40);
   HandleMouseMotion(750, 200);  // the HUD column
   EXPECT_EQ(Game.StockHover[1], 0);
   EXPECT_EQ(Game.HoveredHudItem, 3);
+  EXPECT_EQ(Game.HudHoverTime, 0);
+  HandleMouseMotion(750, 201);
+  EXPECT_EQ(Game.HudHoverTime, 20);
+  // Under the pause page it stands still.
+  CurrentMenuPage = &PauseMenuPage;
+  HandleMouseMotion(750, 202);
+  EXPECT_EQ(Game.HudHoverTime, 20);
+  CurrentMenuPage = &InGameMenuPage;
   HandleMouseMotion(100, 100);
   EXPECT_EQ(Game.HoveredHudItem, -1);
+  EXPECT_EQ(Game.HudHoverTime, 0);
   EXPECT_FALSE(IsOscillatorHeld(1));
+}
+
+// Each house reacts to the pointer inside x - 30 .. x + 30 and y .. y + 60 of its place, every edge
+// excluded; the houses stand at x 525, 400 and 275, y 525.
+TEST_F(InputHandlersTest, HousesReactToThePointerOverTheirArea) {
+  struct Case {
+    int x, y;
+    int house;  // -1: none
+  };
+  const Case cases[] = {{525, 550, 0}, {496, 526, 0}, {554, 584, 0}, {495, 550, -1}, {555, 550, -1},
+                        {525, 525, -1}, {525, 585, -1}, {400, 550, 1}, {371, 526, 1}, {430, 550, -1},
+                        {275, 550, 2}, {304, 584, 2}, {245, 550, -1}, {460, 550, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    for (House& house : Game.Houses) house.nextState = kHouseIdle;
+    HandleMouseMotion(c.x, c.y);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Game.Houses[i].nextState == kHousePointer, i == c.house) << i;
+  }
 }
 
 TEST_F(InputHandlersTest, PressAboveTheIceStartsASoftDropUntilRelease) {

@@ -189,7 +189,7 @@ TEST_F(SavedGameOfferTest, SaveOnAFullDiskTellsWhichGameCanBeContinued) {
     }
     return notices;
   };
-  const auto startQuest = [this] {
+  const auto startQuest = [] {
     ShowMainMenu();
     ContinueGameDialog.open = 0;
     Frames(60);

@@ -258,6 +258,30 @@ TEST_F(DeviceTest, FaultPlanFailsTheChosenCall) {
   EXPECT_NE(Duplicate(b), nullptr);
 }
 
+TEST_F(DeviceTest, ReopenedOutputPlaysTheVoicesOnFromWhereTheyWere) {
+  DirectSoundBuffer* loop = Mono16({100, 200, 300, 400}, 44100);
+  DirectSoundBuffer* once = Mono16(std::vector<int16_t>(441, 1000), 44100);
+  loop->Play(0, 0, DSBPLAY_LOOPING);
+  once->Play(0, 0, 0);
+  EXPECT_EQ(output_->Pull(1)[0], 1100);
+
+  output_->lost = true;
+  EXPECT_TRUE(ds_->OutputLost());
+  EXPECT_EQ(ds_->OutputFailure(), "the test output stopped");
+  output_->opens = false;
+  EXPECT_FALSE(ds_->ReopenOutput());
+  // 10 ms without an output: the short sound ends, the loop moves on 441 frames.
+  ds_->AdvanceSilently(10);
+  uint32_t status = 1;
+  once->GetStatus(&status);
+  EXPECT_EQ(status, 0u);
+
+  output_->opens = true;
+  EXPECT_TRUE(ds_->ReopenOutput());
+  EXPECT_FALSE(ds_->OutputLost());
+  EXPECT_EQ(output_->Pull(2), (std::vector<int16_t>{300, 300, 400, 400}));
+}
+
 TEST(WaveOutVolumeTest, IsAStoredValue) {
   uint32_t value = 0;
   ASSERT_TRUE(GetWaveOutVolume(&value));
@@ -280,8 +304,15 @@ TEST(SdlDeviceTest, OpensUnderTheDummyDriverAndFailsWithoutADriver) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     EXPECT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DSERR_NODRIVER);
     EXPECT_EQ(ds, nullptr);
+    std::string failure;
+    EXPECT_EQ(DirectSoundCreateOn(NewSdlAudioDevice(), &ds, &failure), DSERR_NODRIVER);
+    EXPECT_NE(failure, "");
   }
+  // Closed and opened again, as after a loss.
   ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  EXPECT_FALSE(ds->OutputLost());
+  EXPECT_TRUE(ds->ReopenOutput());
+  EXPECT_FALSE(ds->OutputLost());
   ds->Release();
 }
 

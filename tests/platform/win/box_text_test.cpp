@@ -106,6 +106,9 @@ TEST(BoxTextTest, WrapsAtBlanksKeepingLineBreaksAndBreaksLongWords) {
       {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
       {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2, {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
       {"x", 0, {"x"}},  // a line narrower than a character still takes one
+      // A separator followed by a byte that continues a character (malformed text) is passed over.
+      {"/aaa/\xA9" "bbbbbbb", 8, {"/aaa/\xA9" "bbb", "bbbb"}},
+      {"see \\aa\\\x80" "bbbbbb", 8, {"see", "\\aa\\\x80" "bbbb", "bb"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WrapBoxText(c.text, c.characters * 10, font), c.lines) << c.text;

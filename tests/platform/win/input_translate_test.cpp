@@ -283,31 +283,33 @@ TEST_F(InputTranslateTest, WindowEvents) {
   for (const MSG& m : Feed(w, {moved})) EXPECT_NE(m.message, WM_SYSCOMMAND);
 }
 
-// SIGHUP (the terminal closed) asks every window to close, once, as SIGTERM does through SDL's
-// quit event; one ignored from the start (nohup) stays ignored.
-TEST_F(InputTranslateTest, HangUpClosesEveryWindowOnce) {
-  struct sigaction before {}, ignore {}, now {};
-  ASSERT_EQ(sigaction(SIGHUP, nullptr, &before), 0);
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ASSERT_EQ(sigaction(SIGHUP, &ignore, nullptr), 0);
-  TreatHangUpAsQuit();
-  ASSERT_EQ(sigaction(SIGHUP, nullptr, &now), 0);
-  EXPECT_EQ(now.sa_handler, SIG_IGN);
-
-  signal(SIGHUP, SIG_DFL);
-  TreatHangUpAsQuit();
+// SIGTERM (the session ends), SIGINT and SIGHUP (the terminal closed) each ask every window to
+// close, once; one ignored from the start (nohup, a background job) stays ignored.
+TEST_F(InputTranslateTest, QuitSignalsCloseEveryWindowOnce) {
   HWND a = Make("MainWindow");
   HWND b = Make("PlainWindow");
-  Drain();
-  raise(SIGHUP);
-  std::vector<HWND> closed;
-  for (const MSG& m : Drain()) {
-    if (m.message == WM_CLOSE) closed.push_back(m.hwnd);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction before {}, ignore {}, now {};
+    ASSERT_EQ(sigaction(signal, nullptr, &before), 0);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(signal, &ignore, nullptr), 0);
+    TreatQuitSignalsAsQuit();
+    ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN) << signal;
+
+    ::signal(signal, SIG_DFL);
+    TreatQuitSignalsAsQuit();
+    Drain();
+    raise(signal);
+    std::vector<HWND> closed;
+    for (const MSG& m : Drain()) {
+      if (m.message == WM_CLOSE) closed.push_back(m.hwnd);
+    }
+    EXPECT_EQ(closed, (std::vector<HWND>{a, b})) << signal;
+    for (const MSG& m : Drain()) EXPECT_NE(m.message, WM_CLOSE) << signal;
+    sigaction(signal, &before, nullptr);
   }
-  EXPECT_EQ(closed, (std::vector<HWND>{a, b}));
-  for (const MSG& m : Drain()) EXPECT_NE(m.message, WM_CLOSE);
-  sigaction(SIGHUP, &before, nullptr);
 }
 
 // The window-menu key: Alt pressed and released alone, or Alt+Space, becomes the window-menu

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/fake_desktop.h"
 #include "support/scoped_env.h"
+#include "support/temp_dir.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -63,26 +64,6 @@ TEST(ShellOpenTest, ShellExecuteShapeReturnsAbove32OnSuccess) {
   win::SetShellOpener(nullptr);
 }
 
-// A stand-in "xdg-open" with the given shell body, first on the PATH while it lives; Add puts
-// another stand-in program beside it.
-class FakeDesktopOpener {
- public:
-  explicit FakeDesktopOpener(const std::string& body) {
-    Add("xdg-open", body);
-    const char* oldPath = std::getenv("PATH");
-    path_.Set(dir_.path().string() + ":" + (oldPath != nullptr ? oldPath : ""));
-  }
-  void Add(const char* name, const std::string& body) {
-    const std::string script = (dir_.path() / name).string();
-    WriteTestFile(script, "#!/bin/sh\n" + body);
-    EXPECT_EQ(chmod(script.c_str(), 0755), 0);
-  }
-
- private:
-  TempWorkDir dir_;
-  ScopedEnv path_{"PATH", std::getenv("PATH")};
-};
-
 // The real opener: the stand-in records the arguments it was started with.
 std::string OpenedBy(const std::string& record) {
   std::string got;
@@ -104,27 +85,33 @@ TEST(ShellOpenTest, AnAddressReachesTheDesktopOpenerAsOneArgument) {
 }
 
 // Without an opener nothing can open; a local file whose type has no program on the desktop is
-// refused before the opener runs, one whose type has a program is opened.
+// refused before the opener runs, one whose type has a program is opened. Each failure says which.
 TEST(ShellOpenTest, NoOpenerOrNoProgramForTheFilesTypeIsAFailure) {
   TempWorkDir records;
   const std::string record = (records.path() / "opened").string();
   const std::string file = (records.path() / "help.chm").string();
   WriteTestFile(file, "help");
+  win::ShellOpenFailure failure = win::ShellOpenFailure::kNone;
   {
     TempWorkDir empty;
     ScopedEnv path("PATH", empty.path().string());
-    EXPECT_FALSE(win::ShellOpen("https://example.invalid"));
-    EXPECT_FALSE(win::ShellOpen(file));
+    EXPECT_FALSE(win::ShellOpen("https://example.invalid", &failure));
+    EXPECT_EQ(failure, win::ShellOpenFailure::kNoOpener);
+    failure = win::ShellOpenFailure::kNone;
+    EXPECT_FALSE(win::ShellOpen(file, &failure));
+    EXPECT_EQ(failure, win::ShellOpenFailure::kNoOpener);
   }
+  EXPECT_FALSE(win::ShellOpen("nope.chm", &failure));
+  EXPECT_EQ(failure, win::ShellOpenFailure::kRefused);
   FakeDesktopOpener opener(RecordingOpener(record));
-  const std::string types = "[ \"$1 $2\" = \"query filetype\" ] && [ \"$3\" = \"" + file +
-                            "\" ] && { echo application/vnd.ms-htmlhelp; exit 0; }\n";
-  opener.Add("xdg-mime", types + "exit 4\n");
-  EXPECT_FALSE(win::ShellOpen(file));
-  EXPECT_TRUE(win::ShellOpen("https://example.invalid"));  // an address is not looked up
+  opener.Add("xdg-mime", FakeTypeTable(file, "application/vnd.ms-htmlhelp", ""));
+  EXPECT_FALSE(win::ShellOpen(file, &failure));
+  EXPECT_EQ(failure, win::ShellOpenFailure::kNoProgramForType);
+  EXPECT_TRUE(win::ShellOpen("https://example.invalid", &failure));  // an address is not looked up
+  EXPECT_EQ(failure, win::ShellOpenFailure::kNone);
   EXPECT_EQ(OpenedBy(record), "1\nhttps://example.invalid\n");
   std::remove(record.c_str());
-  opener.Add("xdg-mime", types + "[ \"$2 $3\" = \"default application/vnd.ms-htmlhelp\" ] && echo viewer.desktop\n");
+  opener.Add("xdg-mime", FakeTypeTable(file, "application/vnd.ms-htmlhelp", "viewer.desktop"));
   EXPECT_TRUE(win::ShellOpen(file));
   EXPECT_EQ(OpenedBy(record), "1\n" + win::ShellOpenTarget(file) + "\n");
 }

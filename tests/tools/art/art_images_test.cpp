@@ -10,6 +10,7 @@
 #include "game/interface/dialog_skin.h"
 #include "game/logic/shape_table.h"
 #include "game_image_table.h"
+#include "tools/kivra-art/art_layout.h"
 #include "tools/kivra-art/manifest.h"
 
 namespace {
@@ -154,6 +155,24 @@ TEST(ArtImages, DialogBodiesHideWhatIsBehindThem) {
       for (int x = x0; x < x1; ++x) clear += (tile.pixels[static_cast<size_t>(y) * tile.width + x] >> 24) < 255 ? 1 : 0;
     }
     EXPECT_EQ(clear, 0);
+  }
+}
+
+// The snow at the foot of the playing screen stops at the stock panel, which runs off the screen's
+// bottom: the lowest count stands on the panel's frosted body, not on opaque snow beside it.
+TEST(ArtImages, StockPanelStandsOverTheSnow) {
+  const art::layout::Rect& panel = art::layout::kStockPanel;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string name = "images/bgnd/bg_0" + std::to_string(n) + "_t";
+    const art::ArgbImage overlay = LoadStageImage(name);
+    ASSERT_EQ(overlay.width, 800) << name;
+    auto alpha = [&](int x, int y) { return overlay.pixels[static_cast<size_t>(y) * overlay.width + x] >> 24; };
+    int snowInside = 0;
+    for (int y = 570; y < 600; ++y) {
+      for (int x = panel.left + art::layout::kPanelRim; x < panel.right; ++x) snowInside += alpha(x, y) > 128 ? 1 : 0;
+    }
+    EXPECT_EQ(snowInside, 0) << name;
+    EXPECT_EQ(alpha(panel.left - 20, 595), 255u) << name;  // the snow beside the panel
   }
 }
 

@@ -123,7 +123,7 @@ TEST_F(BuiltDataSet, EverySoundOfTheSoundTableLoadsFromTheLooseFiles) {
                   {15, "waves/Amb17 oldtime3"}, {16, "waves/Amb18 oldtime4"}, {17, "waves/fire"}, {18, "waves/explosion"},
                   {19, "waves/wind"}};
   Frost::DSoundManager::Seams seams;
-  seams.createDevice = [](dsound::DirectSound** out) {
+  seams.createDevice = [](dsound::DirectSound** out, std::string*) {
     return dsound::DirectSoundCreateOn(std::make_unique<dsound::ManualAudioDevice>(), out);
   };
   seams.tickCount = [] { return 1000u; };
