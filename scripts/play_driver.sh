@@ -5,6 +5,8 @@
 # for a sanitizer build on a loaded machine.
 # The sourcing script sets $out (the folder for screenshots), $here (the scripts' folder) and
 # $data_tool, and calls play_folders.
+# shellcheck source=run_folders.sh
+source "$here/run_folders.sh"
 started=$(date +%s)
 # Every wait gives up after this many seconds: a sanitizer build on a loaded machine is slow.
 patience=120
@@ -14,10 +16,7 @@ patience=120
 # the data set in FOLDER/game ($game_dir), where the game works and nothing is written.
 play_folders() {
   mkdir -p "$1/game"
-  export KIVRA_REGISTRY="$1/registry"
-  export XDG_DATA_HOME="$1/share"
-  unset KIVRA_USER_DATA
-  user_data="$XDG_DATA_HOME/kivra"
+  run_folders "$1"
   game_dir="$1/game"
   cp "$2" "$game_dir/kivra"
   ln -s "$(dirname "$2")/KIVRA.DAT" "$game_dir/KIVRA.DAT"
