@@ -38,9 +38,14 @@ std::string BaseDirectoryFolder(const char* variable, const char* homeFolder) {
   return home.empty() ? std::string() : home + "/" + homeFolder + "/kivra";
 }
 
-// The folder SetUserDataFolder names, empty when none; a test may set it while the game's threads read it.
+// The folder SetUserDataFolder names, empty when none; a test may set it while the game's threads
+// read it. Never destroyed: the leak tracker writes its report into the folder at exit, after the
+// file's own statics are gone.
 std::mutex setFolderLock;
-std::string setFolder;
+std::string& SetFolder() {
+  static std::string* folder = new std::string();
+  return *folder;
+}
 
 }  // namespace
 
@@ -52,7 +57,7 @@ std::string HomeFolder() {
 std::string UserDataFolder() {
   {
     const std::lock_guard<std::mutex> hold(setFolderLock);
-    if (!setFolder.empty()) return setFolder;
+    if (!SetFolder().empty()) return SetFolder();
   }
   return BaseDirectoryFolder("XDG_DATA_HOME", ".local/share");
 }
@@ -61,7 +66,7 @@ std::string SetUserDataFolder(const std::string& folder) {
   std::string trimmed = folder;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   const std::lock_guard<std::mutex> hold(setFolderLock);
-  std::swap(setFolder, trimmed);
+  std::swap(SetFolder(), trimmed);
   return trimmed;
 }
 
