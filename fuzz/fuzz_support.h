@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/user_folders.h"
 #include "tests/support/temp_dir.h"
 
 namespace fuzz {
@@ -18,7 +19,7 @@ namespace fuzz {
 // the game writes for its players; stdout is silenced, since the tools' readers report every entry
 // they skip.
 inline void EnterWorkFolder() {
-  static bool here = setenv("KIVRA_USER_DATA", ".", 1) == 0;
+  static bool here = (win::SetUserDataFolder("."), true);
   static TempWorkDir folder;
   (void)here;
   static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;

@@ -45,13 +45,14 @@ mkdir -p "$work/game"
 cp "$program" "$work/game/kivra"
 ln -s "$folder/KIVRA.DAT" "$work/game/KIVRA.DAT"
 ln -s "$folder/waves" "$work/game/waves"
-user_data="$work/share/kivra"
+# shellcheck source=run_folders.sh
+source "$(dirname "$(realpath "$0")")/run_folders.sh"
+run_folders "$work"
 # The game and the reporter it starts share the output pipe: it ends when both have ended.
 (
   cd "$work/game" || exit 1
-  env -u DISPLAY -u WAYLAND_SOCKET -u KIVRA_USER_DATA -u KIVRA_CRASH_WINDOW_ANSWER SDL_VIDEODRIVER=wayland \
-    WAYLAND_DISPLAY="$socket" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/share" XDG_CONFIG_HOME="$work/config" \
-    KIVRA_REGISTRY="$work/registry" KIVRA_START_TIMING="$work/timing" setsid ./kivra &
+  env -u DISPLAY -u WAYLAND_SOCKET -u KIVRA_CRASH_WINDOW_ANSWER SDL_VIDEODRIVER=wayland \
+    WAYLAND_DISPLAY="$socket" SDL_AUDIODRIVER=dummy KIVRA_START_TIMING="$work/timing" setsid ./kivra &
   echo $! > "$work/game.pid"
   wait $!
   echo $? > "$work/status"

@@ -25,7 +25,7 @@ while getopts "t:j:h" option; do
 done
 shift $((OPTIND - 1))
 
-bash scripts/deps.sh
+bash scripts/deps.sh fuzzing
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVRA_FUZZ=ON \
       -DKIVRA_TESTS=OFF -DKIVRA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 

@@ -12,7 +12,9 @@ fail() { echo "icon_smoke: $*"; exit 1; }
 # shellcheck source=xvfb_session.sh
 source "$(dirname "$(realpath "$0")")/xvfb_session.sh"
 xvfb_session icon_smoke xdotool xprop convert || exit 1
-export KIVRA_REGISTRY="$work/registry" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# shellcheck source=run_folders.sh
+source "$(dirname "$(realpath "$0")")/run_folders.sh"
+run_folders "$work"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 read -r width height <<< "$(convert "$icon" -format '%w %h' info:)"
 [ -n "$width" ] || fail "cannot read $icon"

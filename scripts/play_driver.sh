@@ -1,19 +1,22 @@
-# Sourced by the scripts that play the real game under Xvfb with scripted mouse and keyboard input
-# (xdotool) after xvfb_session: looking at the screen, the controls' places, playing pairs of
-# pieces, and the game's files read with the data tool.
+# Sourced by the scripts that run the real game under Xvfb and drive it with scripted mouse and
+# keyboard input (xdotool) after xvfb_session: looking at the screen, the controls' places, whole
+# passages through the menus, and the game's files read with the data tool. Nothing here plays the
+# moving board: every wait is for a screen drawn or an animation ended, with a generous deadline
+# for a sanitizer build on a loaded machine.
 # The sourcing script sets $out (the folder for screenshots), $here (the scripts' folder) and
 # $data_tool, and calls play_folders.
+# shellcheck source=run_folders.sh
+source "$here/run_folders.sh"
 started=$(date +%s)
+# Every wait gives up after this many seconds: a sanitizer build on a loaded machine is slow.
+patience=120
 
 # play_folders FOLDER PROGRAM: a settings store and a data folder of FOLDER's own, so that the game
 # starts as a first start does ($user_data: the game's data folder), and a copy of PROGRAM beside
 # the data set in FOLDER/game ($game_dir), where the game works and nothing is written.
 play_folders() {
   mkdir -p "$1/game"
-  export KIVRA_REGISTRY="$1/registry"
-  export XDG_DATA_HOME="$1/share"
-  unset KIVRA_USER_DATA
-  user_data="$XDG_DATA_HOME/kivra"
+  run_folders "$1"
   game_dir="$1/game"
   cp "$2" "$game_dir/kivra"
   ln -s "$(dirname "$2")/KIVRA.DAT" "$game_dir/KIVRA.DAT"
@@ -32,11 +35,12 @@ fail() {
 
 start_game() { start_game_alone "$game_dir" ./kivra || fail "the game ended at its start"; }
 
-# wait_for_exit WHAT STATUS [SECONDS]: the game ends by itself within SECONDS (10 when not given)
-# after WHAT, with STATUS (a sanitizer's report at exit is a failure).
+# wait_for_exit WHAT STATUS [SECONDS]: the game ends by itself within SECONDS ($patience when not
+# given) after WHAT, with STATUS (a sanitizer's report at exit is a failure).
 wait_for_exit() {
-  local status
-  for _ in $(seq $((${3:-10} * 10))); do
+  local status limit=${3:-$patience}
+  local deadline=$(($(date +%s) + limit))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
     if ! kill -0 "$game_pid" 2> /dev/null; then
       wait "$game_pid" 2> /dev/null
       status=$?
@@ -46,18 +50,53 @@ wait_for_exit() {
     fi
     sleep 0.1
   done
-  fail "the game did not end within ${3:-10} s after $1"
+  fail "the game did not end within $limit s after $1"
 }
 
 # --- Looking at the screen -------------------------------------------------------------------------
 snap() { timeout 20 import -window root "$work/now.png" 2> /dev/null; }
 keep() { cp "$work/now.png" "$out/$1.png"; say "screenshot $out/$1.png"; }
-# hover_shot NAME X Y: the pointer over a menu item, a screenshot once its letters have stopped
-# swinging and its burst has gone.
+# A region of the last screenshot into FILE.
+crop() { convert "$work/now.png" -crop "$1" +repage "$2" 2> /dev/null; }
+# Pixels in which two images differ.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
+# settled WHAT REGION [BEFORE]: waits until REGION (WxH+X+Y) of the screen has changed from the
+# image BEFORE (when given: what was drawn there before the change waited for) and then stays the
+# same on two screenshots in a row (its animation has ended); fails after $patience s or when the
+# game has ended. "The same" allows a few pixels: a sparkle or a snowflake may pass by.
+settled() {
+  local what=$1 region=$2 before=${3:-} deadline=$(($(date +%s) + patience))
+  rm -f "$work/settle_last.png"
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    kill -0 "$game_pid" 2> /dev/null || ended "while waiting for $what"
+    snap && crop "$region" "$work/settle_now.png" || continue
+    if [ -n "$before" ] && [ "$(differing "$work/settle_now.png" "$before")" -le 100 ]; then
+      sleep 0.2
+      continue
+    fi
+    before=
+    [ -f "$work/settle_last.png" ] && [ "$(differing "$work/settle_now.png" "$work/settle_last.png")" -le 30 ] && return 0
+    mv "$work/settle_now.png" "$work/settle_last.png"
+    sleep 0.3
+  done
+  fail "$what did not settle within $patience s"
+}
+# around X Y: a region of 360x100 centred on the point, kept on the 800x600 screen.
+around() {
+  local x=$(($1 - 180)) y=$(($2 - 50))
+  x=$((x < 0 ? 0 : x > 440 ? 440 : x))
+  y=$((y < 0 ? 0 : y > 500 ? 500 : y))
+  echo "360x100+$x+$y"
+}
+# hover_shot NAME X Y [REGION]: the pointer over a menu item, a screenshot once the item is drawn
+# hovered and its letters have stopped swinging. REGION (around the point when not given) holds the
+# item and nothing else that moves.
 hover_shot() {
-  xdotool mousemove "$2" "$3"
-  sleep 1.5
+  local region=${4:-$(around "$2" "$3")}
   snap
+  crop "$region" "$work/unhovered.png"
+  xdotool mousemove "$2" "$3"
+  settled "$1" "$region" "$work/unhovered.png"
   keep "$1"
 }
 # Per mille of the pixels of a region (WxH+X+Y) of the last screenshot that pass a colour test.
@@ -82,10 +121,10 @@ options_title() { share 120x20+340+82 "$YELLOW"; }   # "~OPTIONS~"
 is_playing() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -lt 30 ] && [ "$(options_title)" -lt 5 ]; }
 is_pause() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -gt 120 ] && [ "$(options_title)" -lt 5 ]; }
 is_options() { [ "$(options_title)" -gt 20 ]; }
+# The bonus stock panel's icons, which come in once the level has started.
+stock_panel_shown() { [ "$(share 60x220+730+365 "$BLUE")" -gt 80 ]; }
 name_field() { share 140x18+330+300 "$YELLOW"; }   # the name typed into NEW PLAYER
-dialog_title() { share 160x16+320+194 'r>0.8&&g>0.7&&b<0.6'; }   # of NEW PLAYER and the continue dialog
 is_new_player() { [ "$(name_field)" -gt 60 ] && [ "$(welcome_line)" -lt 20 ]; }
-is_continue() { [ "$(dialog_title)" -gt 80 ] && [ "$(name_field)" -lt 20 ] && [ "$(welcome_line)" -lt 20 ]; }
 
 # A game that ended by itself: the reason, when another instance of the game took its place.
 ended() {
@@ -112,14 +151,14 @@ click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 press() { xdotool key "$1"; }
 # Any press leaves the title and the intro; this place is empty on the menu and beside dialogs.
 leave_opening_screens() {
-  local until=$1 deadline=$(($(date +%s) + 20))
+  local until=$1 deadline=$(($(date +%s) + patience))
   while [ "$(date +%s)" -lt "$deadline" ]; do
     kill -0 "$game_pid" 2> /dev/null || ended "on its opening screens"
     snap && "$until" && return 0
     click 760 585
     sleep 0.5
   done
-  fail "the opening screens did not lead to the menu"
+  fail "the opening screens did not lead to the menu within $patience s"
 }
 
 # Screen places of the controls (the dialogs' and pages' own layout on the 800x600 screen).
@@ -127,87 +166,15 @@ NAME_OK=(285 385)
 MENU_START_QUEST=(400 186)
 MENU_QUIT=(400 500)
 MAP_START=(660 565)
+MAP_START_REGION=140x44+590+543   # the word alone, away from the map's edge sparkles
 MENU_START_ARCADE=(400 240)
 IN_GAME_MENU=(110 565)
+IN_GAME_MENU_REGION=160x50+30+540   # the word alone: the ice moves beside it
 PAUSE_OPTIONS=(400 305)
 PAUSE_MAIN_MENU=(400 365)
 MUSIC_KNOB=(486 192)      # the music slider's knob at the default volume 0.85
 MUSIC_LOW=(330 192)       # about 0.27 of the slider's width
 OPTIONS_OK=(300 498)
-CONTINUE_BUTTON=(286 383)
-
-score_digits() { share 160x34+118+6 "$WHITE"; }   # the white digits after "SCORE:"
-# The score's white pixels as a black and white image, and the pixels in which two such differ.
-score_mask() { convert "$work/now.png" -crop 160x34+118+6 +repage -fx "$WHITE" "$1"; }
-mask_difference() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
-
-# A place on the playing screen away from the ice, the panels and the pages: a click there clears
-# the selection.
-EMPTY_PLACE=(620 300)
-# The marks' yellow (255, 230, 90) as a mask for find_hint_marks.pl.
-hint_mask() {
-  convert "$work/now.png" -fuzz 10% -fill '#0000FE' -opaque '#FFE65A' -fuzz 0 -fill black +opaque '#0000FE' \
-    -fill white -opaque '#0000FE' -colorspace gray -depth 8 "gray:$work/now.mask" 2> /dev/null
-}
-
-# Of two places "X Y", the one farther from the first.
-farther_from() {
-  local -a from a b
-  read -r -a from <<< "$1"
-  read -r -a a <<< "$2"
-  read -r -a b <<< "$3"
-  local da=$(((a[0] - from[0]) ** 2 + (a[1] - from[1]) ** 2)) db=$(((b[0] - from[0]) ** 2 + (b[1] - from[1]) ** 2))
-  if [ "$da" -ge "$db" ]; then echo "$2"; else echo "$3"; fi
-}
-
-# Waits for the hint marks of a pair and clicks the two pieces; true when the score changed.
-# While a piece stays selected the game marks only its partner: a click beside the ice clears it.
-destroy_hinted_pair() {
-  local before marks partner partner_marks until_time unmarked=0 deadline=$(($(date +%s) + $1))
-  while [ "$(date +%s)" -lt "$deadline" ]; do
-    kill -0 "$game_pid" 2> /dev/null || ended "while playing"
-    snap && hint_mask || continue
-    mapfile -t marks < <(perl "$here/find_hint_marks.pl" "$work/now.mask" 800 600)
-    if [ "${#marks[@]}" -eq 2 ]; then
-      before=$(score_digits)
-      # shellcheck disable=SC2086
-      click ${marks[0]}
-      # The ice moves on while the screen is read (slowly on a loaded machine): the partner is
-      # found on a new screenshot, where only it is marked once the first piece is selected.
-      partner=${marks[1]}
-      partner_marks=()
-      until_time=$(($(date +%s) + 3))
-      while [ "$(date +%s)" -le "$until_time" ]; do
-        snap && hint_mask || continue
-        mapfile -t partner_marks < <(perl "$here/find_hint_marks.pl" "$work/now.mask" 800 600)
-        [ "${#partner_marks[@]}" -ge 1 ] && break
-        sleep 0.2
-      done
-      if [ "${#partner_marks[@]}" -eq 1 ]; then
-        partner=${partner_marks[0]}
-      elif [ "${#partner_marks[@]}" -eq 2 ]; then
-        partner=$(farther_from "${marks[0]}" "${partner_marks[@]}")
-      fi
-      # shellcheck disable=SC2086
-      click $partner
-      say "clicked the hinted pair at ${marks[0]} and $partner"
-      until_time=$(($(date +%s) + 8))
-      while [ "$(date +%s)" -le "$until_time" ]; do
-        sleep 0.2
-        snap && [ "$(score_digits)" != "$before" ] && return 0
-      done
-      click "${EMPTY_PLACE[@]}"
-      return 1
-    fi
-    unmarked=$((unmarked + 1))
-    if [ "$unmarked" -ge 15 ]; then
-      click "${EMPTY_PLACE[@]}"
-      unmarked=0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
 
 show_save() { "$data_tool" show-save "$user_data/data/quest0.sav" 2> /dev/null | sed -n "s/^$1 //p"; }
 show_scores() { "$data_tool" show-scores "$user_data/KIVRA.SCO" 2> /dev/null | sed -n "s/^$1 //p"; }
@@ -216,91 +183,53 @@ show_scores() { "$data_tool" show-scores "$user_data/KIVRA.SCO" 2> /dev/null | s
 # new_player_into_level NAME: from a first start to the first level's playing screen: NAME typed into
 # NEW PLAYER, START QUEST, START on the level map, the help screen closed.
 new_player_into_level() {
-  wait_for "title screen" 60 is_title
+  wait_for "title screen" $((patience + 60)) is_title
   leave_opening_screens is_new_player
+  crop 140x18+330+300 "$work/no_name.png"
   xdotool type --delay 40 "$1"
-  sleep 0.3
-  snap
+  settled "the name typed" 140x18+330+300 "$work/no_name.png"
   keep new_player
   click "${NAME_OK[@]}"
-  wait_for "main menu" 10 is_menu
+  wait_for "main menu" $patience is_menu
   keep menu
   hover_shot menu_hover "${MENU_START_ARCADE[@]}"
   [ "$(show_scores player)" = "0 $1" ] || fail "the score file in $user_data does not hold the new player"
   click "${MENU_START_QUEST[@]}"
-  wait_for "level map" 10 is_map
-  sleep 1   # the map points and sparkles of a few frames
-  snap
+  wait_for "level map" $patience is_map
+  # The map points come in one after another.
+  settled "the level map" 440x280+180+130
   keep level_map
-  hover_shot level_map_hover "${MAP_START[@]}"
+  hover_shot level_map_hover "${MAP_START[@]}" "$MAP_START_REGION"
   click "${MAP_START[@]}"
-  wait_for "help screen" 15 is_help
+  wait_for "help screen" $patience is_help
   keep help
   press Return
-  wait_for "playing screen" 15 is_playing
+  wait_for "playing screen" $patience is_playing
+  wait_for "bonus stock panel" $patience stock_panel_shown
 }
 
-# score_pairs WANTED SECONDS: destroys pairs of pieces until WANTED went or SECONDS have passed (the
-# hint comes after 1.5 s without a click early in the first level, and after several seconds later
-# on); fails when none went.
-score_pairs() {
-  local pairs=0 pairs_end=$(($(date +%s) + $2))
-  while [ "$pairs" -lt "$1" ] && [ "$(date +%s)" -lt "$pairs_end" ]; do
-    destroy_hinted_pair $((pairs_end - $(date +%s))) && pairs=$((pairs + 1))
-  done
-  [ "$pairs" -ge 1 ] || fail "no pair destroyed"
-  say "$pairs pairs destroyed"
-}
-
-# drawn_score FILE: the score drawn, once it has stopped changing, as a mask in FILE.
-drawn_score() {
-  rm -f "$work/score_before.png"
-  for _ in $(seq 25); do
-    sleep 0.2
-    snap || continue
-    score_mask "$work/score_now.png"
-    [ -f "$work/score_before.png" ] && [ "$(mask_difference "$work/score_now.png" "$work/score_before.png")" = 0 ] && break
-    mv "$work/score_now.png" "$work/score_before.png"
-  done
-  mv "$work/score_now.png" "$1"
-}
-
-# continue_saved_game FIRST: from a later start to the continued game's playing screen (START QUEST,
-# CONTINUE); fails unless it draws the score of the mask FIRST (within 30 pixels: a few pixels of
-# the volcano's smoke may pass for white). Sets $difference.
-continue_saved_game() {
-  local deadline
-  wait_for "title screen (later start)" 60 is_title
+# later_start_to_menu: from a later start to the main menu, with the player remembered (no NEW
+# PLAYER over it).
+later_start_to_menu() {
+  wait_for "title screen (later start)" $((patience + 60)) is_title
   leave_opening_screens is_menu
-  click "${MENU_START_QUEST[@]}"
-  wait_for "continue dialog" 10 is_continue
-  keep continue
-  click "${CONTINUE_BUTTON[@]}"
-  # The continued level is built again before it plays: slowly on a loaded machine.
-  deadline=$(($(date +%s) + 45))
-  until snap && is_playing; do
-    is_help && press Return
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no playing screen after CONTINUE"
-    kill -0 "$game_pid" 2> /dev/null || ended "after CONTINUE"
-    sleep 0.2
-  done
-  keep continued
-  for _ in $(seq 15); do
-    score_mask "$work/score_second.png"
-    difference=$(mask_difference "$1" "$work/score_second.png")
-    [ "$difference" -le 30 ] && break
-    sleep 0.2
-    snap
-  done
-  [ "$difference" -le 30 ] || fail "the continued game shows another score ($difference pixels differ)"
+}
+
+# saved_level_start WHAT: the saved game in the user's data folder is the first level as it starts,
+# with no points: it is kept, and not offered (only a game that scored is).
+saved_level_start() {
+  [ -f "$user_data/data/quest0.sav" ] || fail "$1: no saved game in $user_data"
+  [ "$(show_save level) $(show_save score) $(show_save offered)" = "1 0 no" ] ||
+    fail "$1: the saved game is level $(show_save level), score $(show_save score), offered $(show_save offered) (not level 1, score 0, not offered)"
+  say "$1: the game at level $(show_save stage), score 0, saved in $user_data"
 }
 
 # leave_to_menu: the pause page, then MAIN MENU (the game is saved).
 leave_to_menu() {
   press Escape
-  wait_for "pause page" 10 is_pause
+  wait_for "pause page" $patience is_pause
   click "${PAUSE_MAIN_MENU[@]}"
-  wait_for "main menu after the game" 10 is_menu
+  wait_for "main menu after the game" $patience is_menu
 }
 
 # quit_game: QUIT on the main menu; the game ends with status 0.

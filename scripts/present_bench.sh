@@ -60,9 +60,10 @@ run() {
     exit 1
   }
   xvfb_session present_bench || fail "no X server"
-  export KIVRA_REGISTRY="$work/registry" XDG_DATA_HOME="$work/share" XDG_CONFIG_HOME="$work/config"
+  # shellcheck source=run_folders.sh
+  source "$here/run_folders.sh"
+  run_folders "$work"
   export SDL_AUDIODRIVER=dummy
-  unset KIVRA_USER_DATA
   # The first start is full screen; windowed is asked for in the settings store.
   if [ "$mode" = windowed ]; then
     printf '[HKLM\\SOFTWARE\\Orvane\\Kivra]\nScreenMode=4:00000000\n' > "$KIVRA_REGISTRY"

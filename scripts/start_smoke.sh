@@ -14,12 +14,16 @@ case=$1
 program=$(realpath "$2")
 folder=$(dirname "$program")
 fail() { echo "start_smoke ($case): $*"; exit 1; }
+# shellcheck source=run_folders.sh
+source "$(dirname "$(realpath "$0")")/run_folders.sh"
 
 case $case in
   no-display)
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     mkdir "$work/runtime"
+    # Folders of its own, so that no other copy of the game and no settings meet this one.
+    run_folders "$work"
     # A display number that no X server serves.
     free=90
     while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
@@ -35,9 +39,7 @@ case $case in
           relative) sets+=(XDG_RUNTIME_DIR=runtime) ;;
         esac
         what="display $display, XDG_RUNTIME_DIR $runtime"
-        # Folders of its own, so that no other copy of the game and no settings meet this one.
         (cd "$folder" && exec env "${unsets[@]}" "${sets[@]}" \
-          XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" KIVRA_REGISTRY="$work/registry" \
           SDL_AUDIODRIVER=dummy timeout 30 "$program") > "$work/out.log" 2>&1
         code=$?
         [ "$code" = 124 ] && fail "$what: still running after 30 s with no display"
@@ -57,7 +59,7 @@ case $case in
     # shellcheck source=xvfb_session.sh
     source "$(dirname "$(realpath "$0")")/xvfb_session.sh"
     xvfb_session start_smoke xdotool || exit 1
-    export KIVRA_REGISTRY="$work/registry"
+    run_folders "$work"
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     start_game_alone "$folder" "$program" || { cat "$work/game.log"; fail "the first copy ended at its start"; }
     for _ in $(seq 30); do

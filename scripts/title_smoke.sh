@@ -27,9 +27,9 @@ else
 fi
 # A settings store and a data folder of its own, so the run starts as a first start does and writes
 # nothing outside the work folder.
-export KIVRA_REGISTRY="$work/registry"
-export XDG_DATA_HOME="$work/share"
-unset KIVRA_USER_DATA
+# shellcheck source=run_folders.sh
+source "$(dirname "$(realpath "$0")")/run_folders.sh"
+run_folders "$work"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Prints where the game's visible window stands, as "X,Y WIDTHxHEIGHT"; nothing without one.

@@ -124,10 +124,12 @@ other_game_running() { command -v pgrep > /dev/null && pgrep -u "$(id -u)" -x ki
 # start_game_alone FOLDER PROGRAM: starts PROGRAM in FOLDER as $game_pid, its output appended to
 # $work/game.log. When it ends within two seconds (another instance of the game ran for this user,
 # as another developer's test may), it waits for the others to end, at most 150 s, and starts it
-# again; returns 1 when the third start ends as early.
+# again; returns 1 when the third start ends as early. SIGHUP reaches the program as it reaches one
+# started from a terminal, also when the test itself runs under nohup (which the program would
+# otherwise inherit and keep: it leaves an ignored SIGHUP ignored).
 start_game_alone() {
   for _ in 1 2 3; do
-    (cd "$1" && exec "$2") >> "$work/game.log" 2>&1 &
+    (cd "$1" && exec env --default-signal=HUP "$2") >> "$work/game.log" 2>&1 &
     game_pid=$!
     sleep 2
     kill -0 "$game_pid" 2> /dev/null && return 0

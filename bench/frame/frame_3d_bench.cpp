@@ -17,6 +17,7 @@
 #include "framework/display/dd_interface.h"
 #include "framework/graphics/graphics.h"
 #include "platform/ddraw/presenter.h"
+#include "tests/support/presenter_window.h"
 
 namespace {
 
@@ -129,10 +130,12 @@ void Run3D(benchmark::State& state, int bits, bool present) {
     return;
   }
   std::unique_ptr<dd::Presenter> presenter;
+  std::unique_ptr<test_dd::PresenterWindow> shown;
   if (present) {
     presenter = std::make_unique<dd::Presenter>(&frame.Driver());
-    if (!presenter->Open("3D frame benchmark", 800, 600)) {
-      state.SkipWithError(presenter->LastError().c_str());
+    shown = std::make_unique<test_dd::PresenterWindow>(*presenter, "3D frame benchmark", 800, 600);
+    if (!shown->ok) {
+      state.SkipWithError(shown->Error().c_str());
       return;
     }
   }

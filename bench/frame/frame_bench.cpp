@@ -17,6 +17,7 @@
 #include "framework/display/dd_interface.h"
 #include "framework/graphics/graphics.h"
 #include "platform/ddraw/presenter.h"
+#include "tests/support/presenter_window.h"
 
 namespace {
 
@@ -107,8 +108,9 @@ void DrawAndPresent(benchmark::State& state, int bits) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   Scene scene(bits);
   dd::Presenter presenter(&scene.driver);
-  if (!presenter.Open("frame benchmark", 800, 600)) {
-    state.SkipWithError(presenter.LastError().c_str());
+  test_dd::PresenterWindow shown(presenter, "frame benchmark", 800, 600);
+  if (!shown.ok) {
+    state.SkipWithError(shown.Error().c_str());
     return;
   }
   for (auto _ : state) {

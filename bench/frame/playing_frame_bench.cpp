@@ -30,6 +30,7 @@
 #include "game/interface/sprites.h"
 #include "game/logic/flying_texts.h"
 #include "game/presentation/game_app.h"
+#include "platform/win/user_folders.h"
 #include "support/playing_screen.h"
 #include "support/temp_dir.h"
 
@@ -194,7 +195,7 @@ BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond)->ComputeStatisti
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // Player files go to each scene's own folder.
-  setenv("KIVRA_USER_DATA", ".", 1);
+  win::SetUserDataFolder(".");
   const RunSettings settings;
   bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

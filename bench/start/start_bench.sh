@@ -19,6 +19,8 @@ runs=${2:-5}
 folder=$(dirname "$program")
 # shellcheck source=../../scripts/xvfb_session.sh
 source "$(dirname "$(realpath "$0")")/../../scripts/xvfb_session.sh"
+# shellcheck source=../../scripts/run_folders.sh
+source "$(dirname "$(realpath "$0")")/../../scripts/run_folders.sh"
 xvfb_session start_bench || exit 0
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
@@ -30,8 +32,8 @@ for run in $(seq "$runs"); do
   rm -rf "$work/home"
   mkdir -p "$work/home"
   start=$(date +%s.%N)
-  (cd "$folder" && exec env KIVRA_START_TIMING="$log" KIVRA_REGISTRY="$work/home/registry" \
-    XDG_DATA_HOME="$work/home/share" XDG_CONFIG_HOME="$work/home/config" "$program") \
+  run_folders "$work/home"
+  (cd "$folder" && exec env KIVRA_START_TIMING="$log" "$program") \
     >> "$work/game.log" 2>&1 &
   game_pid=$!
   # Until the full loading bar was presented, or the program ended, at most 60 s.

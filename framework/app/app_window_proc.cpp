@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/app/app_base.h"
+#include "framework/app/mouse_messages.h"
 #include "framework/audio/dsound_manager.h"
 #include "framework/audio/music_interface.h"
 #include "framework/util/string_utils.h"
@@ -19,6 +20,7 @@ namespace Frost {
 namespace {
 
 bool IsQueuedMessage(win::UINT message) {
+  if (IsQueuedMouseMessage(message)) return true;
   switch (message) {
     case win::WM_MOVE:
     case win::WM_SIZE:
@@ -30,15 +32,6 @@ bool IsQueuedMessage(win::UINT message) {
     case win::WM_CHAR:
     case win::WM_SYSKEYDOWN:
     case win::WM_SYSKEYUP:
-    case win::WM_MOUSEMOVE:
-    case win::WM_LBUTTONDOWN:
-    case win::WM_LBUTTONUP:
-    case win::WM_LBUTTONDBLCLK:
-    case win::WM_RBUTTONDOWN:
-    case win::WM_RBUTTONUP:
-    case win::WM_RBUTTONDBLCLK:
-    case win::WM_MBUTTONDOWN:
-    case win::WM_MBUTTONUP:
     case win::WM_MOUSEWHEEL:
       return true;
     default:
@@ -316,24 +309,13 @@ void AppBase::ApplyMouseMessage(const QueuedMessage& record) {
     mouseInside = true;
     ApplyCursor();
   }
-  int downCode = 0;
-  int upCode = 0;
-  switch (record.message) {
-    case win::WM_LBUTTONDOWN: downCode = 1; break;
-    case win::WM_LBUTTONDBLCLK: downCode = 2; break;
-    case win::WM_RBUTTONDOWN: downCode = -1; break;
-    case win::WM_RBUTTONDBLCLK: downCode = -2; break;
-    case win::WM_MBUTTONDOWN: downCode = 3; break;
-    case win::WM_LBUTTONUP: upCode = 1; break;
-    case win::WM_RBUTTONUP: upCode = -1; break;
-    case win::WM_MBUTTONUP: upCode = 3; break;
-    default: break;
-  }
-  if (downCode != 0) {
+  bool down = false;
+  const int code = MouseButtonCode(record.message, &down);
+  if (code != 0 && down) {
     win::SetCapture(mainWindow);
-    widgetManager->HandleMouseDown(x, y, downCode);
-  } else if (upCode != 0) {
-    widgetManager->HandleMouseUp(x, y, upCode);
+    widgetManager->HandleMouseDown(x, y, code);
+  } else if (code != 0) {
+    widgetManager->HandleMouseUp(x, y, code);
     if (widgetManager->ButtonsDown() == 0) win::ReleaseCapture();
   }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/app/app_base.h"
+#include "framework/app/mouse_messages.h"
 #include "platform/win/atomic_file.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/user_folders.h"
@@ -18,25 +19,6 @@ namespace {
 
 // Positions of absolute moves are 12-bit signed.
 int32_t ClampPosition(int32_t v) { return std::clamp(v, -2048, 2047); }
-
-int32_t ButtonCode(win::UINT message, bool* down) {
-  *down = true;
-  switch (message) {
-    case win::WM_LBUTTONDOWN: return 1;
-    case win::WM_LBUTTONDBLCLK: return 2;
-    case win::WM_RBUTTONDOWN: return -1;
-    case win::WM_RBUTTONDBLCLK: return -2;
-    case win::WM_MBUTTONDOWN: return 3;
-    default: break;
-  }
-  *down = false;
-  switch (message) {
-    case win::WM_LBUTTONUP: return 1;
-    case win::WM_RBUTTONUP: return -1;
-    case win::WM_MBUTTONUP: return 3;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -88,18 +70,9 @@ void AppBase::RecordQueuedMessage(const QueuedMessage& record) {
       RecordDemoCommand(kDemoWheel, false,
                         std::clamp(win::GET_WHEEL_DELTA_WPARAM(record.wParam) / win::WHEEL_DELTA, -128, 127));
       return;
-    case win::WM_MOUSEMOVE:
-    case win::WM_LBUTTONDOWN:
-    case win::WM_LBUTTONUP:
-    case win::WM_LBUTTONDBLCLK:
-    case win::WM_RBUTTONDOWN:
-    case win::WM_RBUTTONUP:
-    case win::WM_RBUTTONDBLCLK:
-    case win::WM_MBUTTONDOWN:
-    case win::WM_MBUTTONUP:
-      break;
     default:
-      return;
+      if (!IsQueuedMouseMessage(record.message)) return;
+      break;
   }
   const int32_t x = ClampPosition(win::GET_X_LPARAM(record.lParam));
   const int32_t y = ClampPosition(win::GET_Y_LPARAM(record.lParam));
@@ -123,7 +96,7 @@ void AppBase::RecordQueuedMessage(const QueuedMessage& record) {
   }
   DemoEvent button;
   button.command = kDemoButton;
-  button.value = ButtonCode(record.message, &button.flag);
+  button.value = MouseButtonCode(record.message, &button.flag);
   if (button.value != 0) RecordDemoServiceEvent(std::move(button));
 }
 

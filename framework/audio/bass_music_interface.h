@@ -1,6 +1,7 @@
 // Back end A of the music interface: numbered songs (tracker modules and streamed files) on the
-// song library "bass.dll", each with its own volume, volume limit and linear fade. The game never
-// builds it; without the library every operation does nothing.
+// song library "bass.dll", each with its own volume, volume limit and linear fade. The game does not
+// switch it on: it makes no such back end (its music is a looping sound; its music interface is the
+// silent one). Without the library every operation does nothing.
 #pragma once
 
 #include <string>

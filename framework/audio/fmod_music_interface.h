@@ -1,7 +1,8 @@
 // Back end B of the music interface: numbered songs (tracker modules and samples) on the song
 // library "fmod.dll", each with its own volume, volume limit and linear fade, scaled by an overall
-// volume; samples may join an intro and a loop. The game never builds it; without the library
-// every operation does nothing.
+// volume; samples may join an intro and a loop. The game does not switch it on: it makes no such
+// back end (its music is a looping sound; its music interface is the silent one). Without the
+// library every operation does nothing.
 #pragma once
 
 #include <string>

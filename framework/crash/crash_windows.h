@@ -1,8 +1,10 @@
 // The crash windows: "Fatal Error!" with the report and "Close Now" (and "Send Report" when a
 // submit server is set), "Error Details" for the user's text, "Submitting Report" while the upload
-// runs; and the upload's multipart request. The windows' faces are replaceable: by default they are
-// windows of their own drawn by the reporter (message boxes when such a window cannot be opened, the
-// report on stderr where there is no display); a test answers them itself.
+// runs; and the upload's multipart request. The game does not switch the upload on: it sets no
+// submit server, so "Send Report" and the windows after it never show. The windows' faces are
+// replaceable: by default they are windows of their own drawn by the reporter (message boxes when
+// such a window cannot be opened, the report on stderr where there is no display); a test answers
+// them itself.
 #pragma once
 
 #include <map>

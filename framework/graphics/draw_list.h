@@ -70,7 +70,6 @@ class DrawList {
   // Something was drawn that the list cannot describe (a font drawing by itself): the list never
   // equals another, so the frame is always composed.
   void MarkUnrepeatable() { unrepeatable_ = true; }
-  bool IsUnrepeatable() const { return unrepeatable_; }
 
   const std::vector<DrawOp>& Ops() const { return ops_; }
   std::string TextOf(const DrawOp& op) const { return text_.substr(op.textOffset, op.textLength); }

@@ -5,11 +5,13 @@
 #include <cmath>
 
 float ImageDrawScale = 1.0f;
-bool ImageDrawScaleEnabled = false;
 
 namespace Frost {
 
 namespace {
+
+// Whether cel drawing takes ImageDrawScale: nothing in the game switches it on.
+bool ImageDrawScaleEnabled = false;
 
 // The destination of contexts made without one: 0 by 0, never written.
 Image* SharedEmptyImage() {

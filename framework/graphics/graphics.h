@@ -16,10 +16,9 @@
 #include "framework/graphics/image.h"
 #include "framework/graphics/rect.h"
 
-// Scale of cel drawing, used only while ImageDrawScaleEnabled is set (the 3D renderer reads it
-// too). Main thread only.
+// Scale of cel drawing, used only while its switch (off in this game) is set; the 3D renderer
+// reads it too. Main thread only.
 extern float ImageDrawScale;
-extern bool ImageDrawScaleEnabled;
 
 namespace Frost {
 

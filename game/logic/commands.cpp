@@ -36,9 +36,15 @@
 #endif
 
 int ResetTargetTable = -1;
-SavedVolumeState SavedVolumes = {0.0, 0.0};
 
 namespace {
+
+// The volumes in force when OPTIONS opened, which CANCEL puts back.
+struct SavedVolumeState {
+  double music;
+  double sfx;
+};
+SavedVolumeState SavedVolumes = {0.0, 0.0};
 
 // Command ids.
 enum : unsigned {

@@ -13,12 +13,6 @@ int OnCommand(unsigned id, long lParam);
 
 // The high-score table that RESET clears: 0 Quest, 1 Arcade, -1 none chosen.
 extern int ResetTargetTable;
-// The volumes in force when OPTIONS opened, which CANCEL puts back.
-struct SavedVolumeState {
-  double music;
-  double sfx;
-};
-extern SavedVolumeState SavedVolumes;
 
 // Settings behind the web links (read through the command host), with their defaults: neutral
 // placeholder addresses and no key constant.
@@ -34,5 +28,5 @@ const char* VersionText();
 // Opens the high-score page with `score` and `name` coded into its address.
 void OpenScoreLink(int score, const char* name);
 
-// ResetTargetTable and SavedVolumes back to their start (tests).
+// ResetTargetTable and the volumes kept for CANCEL back to their start (tests).
 void ResetCommandState();

@@ -30,9 +30,11 @@
 
 float SplashTime = 0.0f;
 float IntroTime = 0.0f;
-float WinBurstTime = 0.0f;
 
 namespace {
+
+// Time since the last burst of the win screen (s).
+float WinBurstTime = 0.0f;
 
 constexpr int kMusicLoop = 250;
 constexpr int kSparkleIntervalMs = 30;

@@ -25,4 +25,3 @@ int CanStartGame();
 // Timers of the screens that live outside the state block (s).
 extern float SplashTime;
 extern float IntroTime;
-extern float WinBurstTime;

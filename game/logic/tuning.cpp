@@ -166,6 +166,8 @@ int RegisterTuningVariables() {
   I("ScorePerPiece", &g.ScorePerPiece, 1, 10000);
   I("StartOneColoredNumber", &g.StartOneColoredNumber, 0, 1);
   I("ScorePerOneColorPiece", &g.ScorePerOneColorPiece, 1, 10000);
+  // Meant: the list registers ScorePerPiece a second time, on the same variable (the registry's
+  // order and count of entries stay as they are; a name is not required to be unique).
   I("ScorePerPiece", &g.ScorePerPiece, 1, 10000);
   I("ScorePerIsolated", &g.ScorePerIsolated, 0, 10000);
   I("ScorePerEndLevel", &g.ScorePerEndLevel, 0, 10000);

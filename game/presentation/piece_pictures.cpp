@@ -12,9 +12,10 @@
 #include "game/presentation/playfield.h"
 
 PieceFrameTable<kPentominoFrames> PentominoFrameTable;
-PieceFrameTable<kTetrominoFrames> TetrominoFrameTable;
 
 namespace {
+
+PieceFrameTable<kTetrominoFrames> TetrominoFrameTable;
 
 constexpr int kColourCount = 5;
 constexpr int kRainbowCycleMs = 100;

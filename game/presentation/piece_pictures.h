@@ -26,7 +26,6 @@ struct PieceFrameTable {
 constexpr int kPentominoFrames = 340;
 constexpr int kTetrominoFrames = 115;
 extern PieceFrameTable<kPentominoFrames> PentominoFrameTable;
-extern PieceFrameTable<kTetrominoFrames> TetrominoFrameTable;
 // Deletes the cut frames of both tables.
 void ReleasePieceFrames();
 // The frames that cutting `strip`, just read for ImageTable row `index`, will give (any thread, on

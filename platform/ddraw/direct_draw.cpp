@@ -47,9 +47,9 @@ uint32_t Clipper::Release() {
   return left;
 }
 
-HRESULT Clipper::SetHWnd(DWORD, HWND window) {
+// The presenter shows the primary in the game's one window: the clipper keeps no window of its own.
+HRESULT Clipper::SetHWnd(DWORD, HWND) {
   if (HRESULT planned = driver_->Planned("SetHWnd"); Failed(planned)) return planned;
-  window_ = window;
   return DD_OK;
 }
 
@@ -72,14 +72,13 @@ HRESULT DirectDraw::QueryInterface(const GUID& iid, void** out) {
   return DD_OK;
 }
 
-HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
+HRESULT DirectDraw::SetCooperativeLevel(HWND, DWORD flags) {
   if (HRESULT planned = driver_->Planned("SetCooperativeLevel"); Failed(planned)) return planned;
   const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
   if (exclusive && (flags & DDSCL_FULLSCREEN) == 0) return DDERR_INVALIDPARAMS;
   if (exclusive && !driver_->Config().exclusiveAllowed) return DDERR_NOEXCLUSIVEMODE;
   if (!exclusive && (level_ & DDSCL_EXCLUSIVE) != 0) RestoreDisplayMode();
   level_ = flags;
-  window_ = window;
   return DD_OK;
 }
 

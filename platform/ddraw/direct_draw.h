@@ -22,7 +22,6 @@ class Clipper {
   ~Clipper() = default;
   Driver* driver_;
   std::atomic<uint32_t> refs_{1};
-  HWND window_ = nullptr;
 };
 
 class DirectDraw {
@@ -67,7 +66,6 @@ class DirectDraw {
   Driver* driver_;
   std::atomic<uint32_t> refs_{1};
   DWORD level_ = 0;
-  HWND window_ = nullptr;
 };
 
 using IDirectDraw = DirectDraw;

@@ -13,7 +13,6 @@
 
 #include "platform/ddraw/driver.h"
 #include "platform/ddraw/surface.h"
-#include "platform/win/fault_hook.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window.h"
 
@@ -227,26 +226,6 @@ Presenter::Presenter(Driver* driver) : driver_(driver) {}
 
 Presenter::~Presenter() { Close(); }
 
-bool Presenter::Open(const std::string& title, int logicalWidth, int logicalHeight) {
-  Close();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error_ = SDL_GetError();
-    return false;
-  }
-  ownsVideo_ = true;
-  win::NoteBuiltInLibraryVersions();
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        logicalWidth, logicalHeight, SDL_WINDOW_SHOWN);
-  if (window == nullptr) {
-    error_ = SDL_GetError();
-    Close();
-    return false;
-  }
-  window_ = window;
-  ownsWindow_ = true;
-  return Start(logicalWidth, logicalHeight);
-}
-
 bool Presenter::Attach(win::HWND window, int logicalWidth, int logicalHeight) {
   Close();
   void* sdlWindow = win::GetSdlWindow(window);
@@ -316,8 +295,6 @@ void Presenter::Close() {
   watching_ = false;
   if (texture_ != nullptr) SDL_DestroyTexture(AsTexture(texture_));
   if (renderer_ != nullptr) SDL_DestroyRenderer(AsRenderer(renderer_));
-  if (ownsWindow_ && window_ != nullptr) SDL_DestroyWindow(AsWindow(window_));
-  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   texture_ = renderer_ = window_ = nullptr;
   hwnd_ = nullptr;
   open_ = false;
@@ -325,7 +302,6 @@ void Presenter::Close() {
   vsyncSupported_ = true;
   lastPresentSynced_ = false;
   textureFormat_ = 0;
-  ownsWindow_ = ownsVideo_ = false;
   windowId_ = 0;
   shadow_ = {};
   converted_ = {};

@@ -32,8 +32,6 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Opens a window of its own with a client area of the logical size.
-  bool Open(const std::string& title, int logicalWidth, int logicalHeight);
   // Shows the primary in a window of the window layer; full screen then switches that window.
   bool Attach(win::HWND window, int logicalWidth, int logicalHeight);
   void Close();
@@ -93,8 +91,6 @@ class Presenter {
   uint32_t textureFormat_ = 0;
   PresentPath path_ = PresentPath::kWindowSurface;
   bool open_ = false;
-  bool ownsWindow_ = false;
-  bool ownsVideo_ = false;
   bool watching_ = false;
   bool fullScreen_ = false;
   int logicalWidth_ = 0;

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -36,6 +38,15 @@ std::string BaseDirectoryFolder(const char* variable, const char* homeFolder) {
   return home.empty() ? std::string() : home + "/" + homeFolder + "/kivra";
 }
 
+// The folder SetUserDataFolder names, empty when none; a test may set it while the game's threads
+// read it. Never destroyed: the leak tracker writes its report into the folder at exit, after the
+// file's own statics are gone.
+std::mutex setFolderLock;
+std::string& SetFolder() {
+  static std::string* folder = new std::string();
+  return *folder;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -44,12 +55,19 @@ std::string HomeFolder() {
 }
 
 std::string UserDataFolder() {
-  if (const char* overridden = std::getenv("KIVRA_USER_DATA"); overridden != nullptr && overridden[0] != 0) {
-    std::string folder = overridden;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
+  {
+    const std::lock_guard<std::mutex> hold(setFolderLock);
+    if (!SetFolder().empty()) return SetFolder();
   }
   return BaseDirectoryFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string SetUserDataFolder(const std::string& folder) {
+  std::string trimmed = folder;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const std::lock_guard<std::mutex> hold(setFolderLock);
+  std::swap(SetFolder(), trimmed);
+  return trimmed;
 }
 
 std::string SettingsFolder() { return BaseDirectoryFolder("XDG_CONFIG_HOME", ".config"); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/scoped_env.h"
+#include "support/user_data_folder.h"
 
 constexpr int kNoUnknownUser = 77;
 
@@ -30,12 +31,12 @@ int AsUnknownUser(const std::string& folder, Body body) {
   return WEXITSTATUS(status);
 }
 
-// The variables that choose the user's folders, unset as in an empty start (env -i) for the
-// life of the object.
+// The variables that choose the user's folders, unset as in an empty start (env -i), and the
+// folder the test main set put back to the environment's, for the life of the object.
 struct NoFolderVariables {
   ScopedEnv home{"HOME", nullptr};
   ScopedEnv data{"XDG_DATA_HOME", nullptr};
   ScopedEnv config{"XDG_CONFIG_HOME", nullptr};
-  ScopedEnv userData{"KIVRA_USER_DATA", nullptr};
+  ScopedUserDataFolder userData{""};
   ScopedEnv registry{"KIVRA_REGISTRY", nullptr};
 };

@@ -1,15 +1,18 @@
-// Points the user's data folder ($KIVRA_USER_DATA) elsewhere for one test; the test main's choice,
-// the working directory, comes back afterwards.
+// Points the user's data folder elsewhere for one test (an empty folder: the environment's); the
+// test main's choice, the working directory, comes back afterwards.
 #pragma once
 
 #include <string>
 
-#include "support/scoped_env.h"
+#include "platform/win/user_folders.h"
 
 class ScopedUserDataFolder {
  public:
-  explicit ScopedUserDataFolder(const std::string& folder) : folder_("KIVRA_USER_DATA", folder) {}
+  explicit ScopedUserDataFolder(const std::string& folder) : earlier_(win::SetUserDataFolder(folder)) {}
+  ~ScopedUserDataFolder() { win::SetUserDataFolder(earlier_); }
+  ScopedUserDataFolder(const ScopedUserDataFolder&) = delete;
+  ScopedUserDataFolder& operator=(const ScopedUserDataFolder&) = delete;
 
  private:
-  ScopedEnv folder_;
+  std::string earlier_;
 };

@@ -12,6 +12,8 @@ set -u
 driver=$(realpath "$1")
 # shellcheck source=../../../scripts/xvfb_session.sh
 . "$(dirname "$0")/../../../scripts/xvfb_session.sh"
+# shellcheck source=../../../scripts/run_folders.sh
+. "$(dirname "$0")/../../../scripts/run_folders.sh"
 
 say() { echo "main_window: [$screen_size $SECONDS s] $*"; }
 fail() {
@@ -70,8 +72,8 @@ session() {
   xvfb_session main_window xdotool xwininfo || exit 1
   xvfb_window_manager main_window || exit 1
   unset SDL_VIDEODRIVER
-  export KIVRA_REGISTRY="$work/registry" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-  export SDL_AUDIODRIVER=dummy KIVRA_USER_DATA="$work/data"
+  run_folders "$work"
+  export SDL_AUDIODRIVER=dummy
   ignore_system_leaks
   : > "$work/driver.out"
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app_test_support.h"
-#include "support/scoped_env.h"
+#include "support/user_data_folder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class ScreenSaverTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    userData_ = std::make_unique<ScopedEnv>("KIVRA_USER_DATA", (dir_.path() / "data").string());
+    userData_ = std::make_unique<ScopedUserDataFolder>((dir_.path() / "data").string());
     app = std::make_unique<ScreenSaverApp>();
     app->Init();
     ASSERT_TRUE(app->initialized);
@@ -43,7 +43,7 @@ class ScreenSaverTest : public AppTest {
     }
     return found;
   }
-  std::unique_ptr<ScopedEnv> userData_;
+  std::unique_ptr<ScopedUserDataFolder> userData_;
   std::unique_ptr<ScreenSaverApp> app;
 };
 

@@ -14,6 +14,7 @@
 #include "framework/graphics/graphics.h"
 #include "platform/ddraw/presenter.h"
 #include "platform/win/clock.h"
+#include "support/presenter_window.h"
 #include "support/scoped_env.h"
 
 namespace Frost {
@@ -74,7 +75,8 @@ TEST(ScreenshotTest, TestPatternInARealWindow) {
   config.refreshHz = 60;
   dd::Driver driver(config);
   dd::Presenter presenter(&driver);
-  if (!presenter.Open("Kivra display test pattern", 800, 600)) GTEST_SKIP() << presenter.LastError();
+  test_dd::PresenterWindow shown(presenter, "Kivra display test pattern", 800, 600);
+  if (!shown.ok) GTEST_SKIP() << shown.Error();
   DDInterface display(&host, &driver);
   ASSERT_EQ(display.Init(nullptr, true), RESULT_OK) << display.lastError;
   DrawTestPattern(&display);

@@ -20,8 +20,10 @@ ignore_system_leaks
 # The server's client library keeps requests of the connection that its killed server dropped.
 printf 'leak:libpulse.so\n' >> "$work/leaks.supp"
 counted_checks
-export KIVRA_REGISTRY="$work/registry" XDG_DATA_HOME="$work/share"
-unset KIVRA_USER_DATA SDL_AUDIODRIVER
+# shellcheck source=../../../scripts/run_folders.sh
+. "$here/../../../scripts/run_folders.sh"
+run_folders "$work"
+unset SDL_AUDIODRIVER
 
 # The server's folders, socket and client settings, all in the work folder: parallel runs and the
 # user's own server never meet it, and no client starts a server of its own when it is gone.

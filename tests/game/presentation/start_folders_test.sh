@@ -9,8 +9,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # A settings store, data folder and instance lock of its own.
-export KIVRA_REGISTRY="$work/registry" XDG_DATA_HOME="$work/data-home" XDG_RUNTIME_DIR="$work"
-unset KIVRA_USER_DATA
+# shellcheck source=../../../scripts/run_folders.sh
+. "$(dirname "$0")/../../../scripts/run_folders.sh"
+run_folders "$work"
+export XDG_RUNTIME_DIR="$work"
 failures=0
 
 fail() {

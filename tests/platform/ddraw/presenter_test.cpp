@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/win/window.h"
 #include "support/direct_draw_fixture.h"
 #include "support/planned_failures.h"
+#include "support/presenter_window.h"
 #include "support/scoped_env.h"
 
 namespace dd {
@@ -34,7 +36,8 @@ TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
   config.clientOriginY = 40;
   Driver driver(config);
   Presenter presenter(&driver);
-  if (!presenter.Open("presenter test", 160, 120)) GTEST_SKIP() << presenter.LastError();
+  test_dd::PresenterWindow shown(presenter, "presenter test", 160, 120);
+  if (!shown.ok) GTEST_SKIP() << shown.Error();
 
   auto made = std::make_unique<PrimaryOf>(driver);
   Surface* primary = made->primary;
@@ -82,24 +85,7 @@ TEST(PresenterTest, PresentsThePrimaryWhenDirty) {
 namespace dd {
 namespace {
 
-win::LRESULT TestWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// A window of the window layer, of its own class, destroyed with its class at the end.
-struct LayerWindow {
-  LayerWindow(const char* className, win::DWORD style, int width, int height) : className(className) {
-    win::WNDCLASS windowClass{0, TestWindowProc, className, nullptr, nullptr};
-    win::RegisterClass(&windowClass);
-    hwnd = win::CreateWindowEx(0, className, "presenter", style, 0, 0, width, height, nullptr, nullptr);
-  }
-  ~LayerWindow() {
-    if (hwnd != nullptr) win::DestroyWindow(hwnd);
-    win::UnregisterClass(className);
-  }
-  const char* className;
-  win::HWND hwnd = nullptr;
-};
+using test_dd::LayerWindow;
 
 // On a window of the window layer the presenter follows the display mode: the exclusive level
 // with a mode makes the window full screen, leaving it makes it a window again.
@@ -146,10 +132,10 @@ TEST(PresenterTest, WaitsForTheVerticalBlankOnlyWhenTheDisplayAsked) {
   config.desktopBits = 16;
   Driver driver(config);
   Presenter presenter(&driver);
-  {
-    ForcedPath renderer("renderer");
-    if (!presenter.Open("vsync test", 160, 120)) GTEST_SKIP() << presenter.LastError();
-  }
+  std::optional<ForcedPath> renderer("renderer");
+  test_dd::PresenterWindow shown(presenter, "vsync test", 160, 120);
+  if (!shown.ok) GTEST_SKIP() << shown.Error();
+  renderer.reset();
   ASSERT_EQ(presenter.Path(), PresentPath::kRenderer);
   auto made = std::make_unique<PrimaryOf>(driver);
   DirectDraw* ddraw = made->ddraw;
@@ -184,7 +170,8 @@ TEST(PresenterTest, WaitsForTheVerticalBlankOnlyWhenTheDisplayAsked) {
   presenter.Close();
   made.reset();
   ForcedPath surface("surface");
-  ASSERT_TRUE(presenter.Open("vsync test", 160, 120)) << presenter.LastError();
+  test_dd::PresenterWindow shownAgain(presenter, "vsync test, window surface", 160, 120);
+  ASSERT_TRUE(shownAgain.ok) << shownAgain.Error();
   ASSERT_EQ(presenter.Path(), PresentPath::kWindowSurface);
   PrimaryOf again(driver);
   primary = again.primary;
@@ -208,7 +195,8 @@ TEST(PresenterTest, PresentsOnlyChangedFramesAndBothWaysShowTheSamePixels) {
   for (int way = 0; way < 2; ++way) {
     Presenter presenter(&driver);
     ForcedPath forced(way == 0 ? "surface" : "renderer");
-    if (!presenter.Open("changed frames", 160, 120)) GTEST_SKIP() << presenter.LastError();
+    test_dd::PresenterWindow window(presenter, "changed frames", 160, 120);
+    if (!window.ok) GTEST_SKIP() << window.Error();
     EXPECT_EQ(presenter.Path(), way == 0 ? PresentPath::kWindowSurface : PresentPath::kRenderer);
     PrimaryOf made(driver);
     Surface* primary = made.primary;

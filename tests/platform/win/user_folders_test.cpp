@@ -13,7 +13,9 @@
 
 #include "platform/win/registry.h"
 #include "support/temp_dir.h"
+#include "support/scoped_env.h"
 #include "support/unknown_user.h"
+#include "support/user_data_folder.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ TEST(UserFoldersTest, FoldersComeFromTheEnvironmentElseTheHome) {
   };
   for (const Case& c : cases) {
     NoFolderVariables none;
+    // The variable through which the tests once chose the folder is nothing to the program.
+    ScopedEnv oldWay("KIVRA_USER_DATA", "/u");
     none.home.Set(c.home);
     none.data.Set(c.dataHome);
     none.config.Set(c.configHome);
@@ -53,6 +57,24 @@ TEST(UserFoldersTest, FoldersComeFromTheEnvironmentElseTheHome) {
     EXPECT_EQ(SettingsFolder(), c.settings) << what;
     EXPECT_EQ(RegistryFilePath(), c.settings + "/registry") << what;
   }
+}
+
+// The folder the tests, fuzz harnesses and benchmarks set stands in for the environment's until it
+// is set back; "." keeps names as they are, in the working directory.
+TEST(UserFoldersTest, ASetFolderStandsInForTheEnvironments) {
+  NoFolderVariables none;
+  none.data.Set("/d");
+  {
+    ScopedUserDataFolder set("/t/");
+    EXPECT_EQ(UserDataFolder(), "/t");
+    EXPECT_EQ(UserDataPath("data/quest0.sav"), "/t/data/quest0.sav");
+    {
+      ScopedUserDataFolder here(".");
+      EXPECT_EQ(UserDataPath("KIVRA.SCO"), "KIVRA.SCO");
+    }
+    EXPECT_EQ(UserDataFolder(), "/t");
+  }
+  EXPECT_EQ(UserDataFolder(), "/d/kivra");
 }
 
 // With no home anywhere nothing has a folder: no path is made, no folder created and no setting

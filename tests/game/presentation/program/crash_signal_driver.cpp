@@ -6,8 +6,10 @@
 // KIVRA_CRASH_WINDOW_ANSWER) and the game ended by that signal. A run that shows none of this in
 // time is a frozen crash: the stacks of its threads are printed before it is killed.
 //
-// Usage: crash_signal_driver PROGRAM RUNS [SEED]. Needs DISPLAY (an X server). Prints one line per
-// run, then "N passed, N failed"; exit 0 only when every run passed.
+// Usage: crash_signal_driver PROGRAM RUNS SEED. Run i draws its moment, signal and thread from the
+// seed SEED + i, which its line prints: `crash_signal_driver PROGRAM 1 SEED+i` makes the same
+// choices again. Needs DISPLAY (an X server). Prints one line per run, then "N passed, N failed";
+// exit 0 only when every run passed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -191,16 +193,14 @@ const char* SignalName(int signo) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PROGRAM RUNS [SEED]\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s PROGRAM RUNS SEED\n", argv[0]);
     return 2;
   }
   const std::string program = argv[1];
   const int runs = std::atoi(argv[2]);
-  const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
-                                 : static_cast<unsigned>(Clock::now().time_since_epoch().count());
-  std::printf("crash_signal_driver: %d runs, seed %u\n", runs, seed);
-  std::mt19937 random(seed);
+  const unsigned seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+  std::printf("crash_signal_driver: %d runs, seeds %u to %u\n", runs, seed, seed + runs - 1);
   char folderTemplate[] = "/tmp/kivra-crash-XXXXXX";
   const char* work = mkdtemp(folderTemplate);
   if (work == nullptr) return 2;
@@ -218,6 +218,8 @@ int main(int argc, char** argv) {
       std::printf("run %d: the program could not be started\n", i);
       return 2;
     }
+    const unsigned runSeed = seed + static_cast<unsigned>(i);
+    std::mt19937 random(runSeed);
     const int delay = delayMs(random);
     const int signo = kSignals[signalIndex(random)];
     // The moment is counted from the game's taking of its single-instance lock.
@@ -236,8 +238,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         continue;
       }
-      std::printf("run %d: the game ended by itself before the signal (status %d)\n%s\n", i, status,
-                  ReadFile(run.log).c_str());
+      std::printf("run %d (seed %u): the game ended by itself before the signal (status %d)\n%s\n", i, runSeed,
+                  status, ReadFile(run.log).c_str());
       ++failed;
       ++i;
       busyWaits = 0;
@@ -272,9 +274,9 @@ int main(int argc, char** argv) {
     const bool bySignal = ended && WIFSIGNALED(status) && WTERMSIG(status) == signo;
     const double took = std::chrono::duration<double>(Clock::now() - sent).count();
     const bool ok = tid >= 0 && report && answered && bySignal;
-    std::printf("run %d: %s to thread %s after %d ms: %s (crash.txt %s, window %s, %s) in %.1f s\n", i,
-                SignalName(signo), threadName.c_str(), delay, ok ? "reported" : "FAILED", report ? "written" : "missing",
-                answered ? "reached" : "not reached",
+    std::printf("run %d (seed %u): %s to thread %s after %d ms: %s (crash.txt %s, window %s, %s) in %.1f s\n", i,
+                runSeed, SignalName(signo), threadName.c_str(), delay, ok ? "reported" : "FAILED",
+                report ? "written" : "missing", answered ? "reached" : "not reached",
                 !ended ? "still running: frozen" : bySignal ? "ended by the signal" : "ended otherwise", took);
     if (!ended) {
       DescribeFrozen(run.pid);
