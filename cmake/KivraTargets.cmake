@@ -44,10 +44,11 @@ function(kivra_test)
   if(NOT sources)
     return()
   endif()
-  add_executable(${ARG_NAME} ${sources} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  add_executable(${ARG_NAME} ${sources})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} kivra_test_main)
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   kivra_apply_flags(${ARG_NAME})
+  target_precompile_headers(${ARG_NAME} REUSE_FROM kivra_test_main)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
