@@ -71,7 +71,7 @@ function(kivra_fuzzer)
     kivra_apply_flags(${target})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_executable(${target} ${source} $<TARGET_OBJECTS:kivra_fuzz_replay_main>)
     kivra_apply_flags(${target})
     add_test(NAME Fuzz.${ARG_NAME} COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
     set_tests_properties(Fuzz.${ARG_NAME} PROPERTIES
