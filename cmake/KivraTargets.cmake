@@ -48,7 +48,9 @@ function(kivra_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} kivra_test_main)
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   kivra_apply_flags(${ARG_NAME})
-  target_precompile_headers(${ARG_NAME} REUSE_FROM kivra_test_main)
+  if(KIVRA_TEST_PCH)
+    target_precompile_headers(${ARG_NAME} REUSE_FROM kivra_test_main)
+  endif()
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
