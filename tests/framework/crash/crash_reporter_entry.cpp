@@ -13,6 +13,7 @@
 #include "framework/crash/crash_report_state.h"
 #include "framework/crash/crash_reporter.h"
 #include "framework/crash/crash_windows.h"
+#include "platform/win/user_folders.h"
 
 __attribute__((noinline, no_sanitize("undefined"))) void CrashTestNullWrite(volatile int* target);
 
@@ -54,6 +55,8 @@ void RunAsReporter(int argc, char** argv, char**) {
   if (log >= 0) dup2(log, STDERR_FILENO);
   ssize_t ignored = write(STDERR_FILENO, "reporter started\n", 17);
   (void)ignored;
+  // As the test entry sets it for the crashed test: crash.txt goes to the test's folder.
+  win::SetUserDataFolder(".");
   static CrashHandler handler;
   static TestWindowUi ui;
   SetCrashWindowUi(&ui);

@@ -12,6 +12,7 @@
 #include "display_fixture.h"
 #include "framework/graphics/graphics.h"
 #include "platform/ddraw/presenter.h"
+#include "support/presenter_window.h"
 
 namespace Frost {
 namespace {
@@ -66,8 +67,11 @@ TEST_P(PresentRowsTest, EveryPresentShowsWhatAWholeCopyShows) {
     }
   }
   std::vector<std::unique_ptr<DDImage>> cursors;
+  std::vector<std::unique_ptr<test_dd::PresenterWindow>> windows;
   for (Shown* s : {&told, &whole}) {
-    if (!s->presenter.Open("present rows", kW, kH)) GTEST_SKIP() << s->presenter.LastError();
+    windows.push_back(std::make_unique<test_dd::PresenterWindow>(
+        s->presenter, s == &told ? "present rows, told" : "present rows, whole", kW, kH));
+    if (!windows.back()->ok) GTEST_SKIP() << windows.back()->Error();
     ASSERT_EQ(s->display.Init(nullptr, windowed), RESULT_OK) << s->display.lastError;
     cursors.push_back(std::make_unique<DDImage>(&s->display));
     cursors.back()->SetBits(arrow.data(), 9, 7);
