@@ -32,14 +32,15 @@ known=54321 unknown=54322
 printf 'player:x:%d:%d:Player:%s:/bin/sh\n' "$known" "$known" "$work/home" > "$work/passwd"
 chmod 644 "$work/passwd" "$work/leaks.supp"
 
-# The game's files (a link to the data set and the sounds) in $work/game-NAME and an empty working
-# directory $work/start-NAME, both the player's.
+# The game's files (copies of the program, its data set and the sounds: the build folder may lie
+# where the player cannot reach) in $work/game-NAME and an empty working directory $work/start-NAME,
+# both the player's.
 program_folder() {
   local folder=$work/game-$1
   mkdir -p "$folder" "$work/start-$1"
   cp "$program" "$folder/kivra"
-  ln -s "$(dirname "$program")/KIVRA.DAT" "$folder/KIVRA.DAT"
-  ln -s "$(dirname "$program")/waves" "$folder/waves"
+  cp "$(dirname "$program")/KIVRA.DAT" "$folder/KIVRA.DAT"
+  cp -r "$(dirname "$program")/waves" "$folder/waves"
   chown -hR "$2:$2" "$folder" "$work/start-$1"
 }
 
