@@ -15,6 +15,7 @@
 #include "framework/app/app_base.h"
 #include "framework/audio/music_interface.h"
 #include "framework/audio/sound_manager.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/util/critical_section.h"
 #include "framework/widgets/widget.h"
@@ -24,6 +25,18 @@
 #include "platform/win/window.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+
+// Fills the screen with one colour; dirtied by every update, as the game's board.
+class FillWidget : public Frost::Widget {
+ public:
+  FillWidget() { SetBounds(0, 0, 800, 600); }
+  void Update() override { Invalidate(); }
+  void Draw(Frost::Graphics* g) override {
+    g->SetColor(Color(color));
+    g->FillRect(0, 0, 800, 600);
+  }
+  uint32_t color = 0xFF203040u;
+};
 
 class FakeDisplay : public Frost::AppDisplay {
  public:

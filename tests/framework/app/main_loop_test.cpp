@@ -19,18 +19,6 @@
 
 namespace {
 
-// Fills the screen with one colour; dirtied by every update, as the game's board.
-class BoardWidget : public Frost::Widget {
- public:
-  BoardWidget() { SetBounds(0, 0, 800, 600); }
-  void Update() override { Invalidate(); }
-  void Draw(Frost::Graphics* g) override {
-    g->SetColor(Color(color));
-    g->FillRect(0, 0, 800, 600);
-  }
-  uint32_t color = 0xFF203040u;
-};
-
 // Writes a line per update ("U"), draw attempt that presented nothing ("D") and one that presented
 // ("P"), each with the milliseconds since the start; runs its script after every update.
 class TraceApp : public TestApp {
@@ -95,7 +83,7 @@ std::string FirstDifferentLine(const std::string& expected, const std::string& a
 }
 
 TEST_F(MainLoopTest, UpdatesDrawsAndPresentsComeAsTheyDidWhenTheLoopWokeEveryMillisecond) {
-  BoardWidget board;
+  FillWidget board;
   app->widgetManager->AddWidget(&board);
   FakeDisplay& display = *app->fakeDisplay;
   display.keepsPicture = true;  // an unchanged frame is neither drawn nor presented

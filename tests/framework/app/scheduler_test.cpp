@@ -90,18 +90,6 @@ TEST_F(SchedulerTest, PresentsWithNothingDirtyOnlyAfterASecondOrWhenForced) {
   EXPECT_EQ(display.redraws, before + 2);
 }
 
-// Fills the screen with one colour; dirtied by every update, as the game's board.
-class FillWidget : public Frost::Widget {
- public:
-  FillWidget() { SetBounds(0, 0, 800, 600); }
-  void Update() override { Invalidate(); }
-  void Draw(Frost::Graphics* g) override {
-    g->SetColor(Color(color));
-    g->FillRect(0, 0, 800, 600);
-  }
-  uint32_t color = 0xFF203040u;
-};
-
 TEST_F(SchedulerTest, AnUnchangedFrameIsNeitherDrawnNorPresented) {
   FakeDisplay& display = *app->fakeDisplay;
   display.keepsPicture = true;
