@@ -11,6 +11,10 @@ function(kivra_apply_flags target)
                                              -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined,float-cast-overflow)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
+    # Linked at fixed addresses: a position-independent program of this build spends most of its
+    # start relocating the sanitizers' tables (over a million relocations), which every test
+    # process would pay.
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
   if(KIVRA_SANITIZE_THREAD)
     # ThreadSanitizer alone: under it, UndefinedBehaviorSanitizer's check of dynamic types reports
@@ -58,9 +62,24 @@ function(kivra_test)
   if(KIVRA_TEST_PCH)
     target_precompile_headers(${ARG_NAME} REUSE_FROM kivra_test_main)
   endif()
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(KIVRA_TEST_PER_SUITE)
+    # One CTest test of each test suite (cmake/TestSuitesList.cmake), listed as CTest starts.
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites_include.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+         "set(exe [==[$<TARGET_FILE:${ARG_NAME}>]==])
+set(list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites.cmake]==])
+set(work_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(environment [==[${environment}]==])
+set(cmake [==[${CMAKE_COMMAND}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuitesList.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  else()
+    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # kivra_fuzzer(NAME <name> [SOURCE <file>] [DEFINES <definitions...>] LINKS <deps...>): the harness

@@ -42,9 +42,11 @@ for ((i = 0; i < ${#programs[@]}; i += 2)); do
   selected+=("${programs[i + 1]}")
 done
 
-# Line tables only (-g1): the reports keep their files and lines.
+# Line tables only (-g1): the reports keep their files and lines. Each test runs alone, so that the
+# tests picked above are CTest tests.
 cmake -S . -B build-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DKIVRA_SANITIZE_THREAD=ON -DKIVRA_WERROR=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 > /dev/null
+  -DKIVRA_SANITIZE_THREAD=ON -DKIVRA_WERROR=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DKIVRA_TEST_PER_SUITE=OFF > /dev/null
 cmake --build build-tsan --parallel "$jobs" --target "${targets[@]}"
 
 export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1"

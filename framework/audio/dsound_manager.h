@@ -120,7 +120,8 @@ class DSoundManager : public SoundManager {
   bool outputDown_ = false;       // the output was lost and is not open again
   std::string outputReason_;      // why the device did not open, or what was lost
   dsound::DirectSound* device_ = nullptr;
-  bool songLibraryMode_ = false;
+  // The song-library switch as given; nothing in the manager reads it.
+  [[maybe_unused]] bool songLibraryMode_ = false;
   std::function<uint32_t()> tickCount_;
 };
 

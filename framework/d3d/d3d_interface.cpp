@@ -14,12 +14,6 @@ namespace Frost {
 
 namespace {
 
-template <typename T>
-void ReleaseObject(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
 dd::HRESULT CollectTextureFormat(dd::DDPIXELFORMAT* format, void* context) {
   *static_cast<uint32_t*>(context) |= ClassifyTexturePixelFormat(*format);
   return 1;  // go on enumerating
@@ -52,7 +46,7 @@ bool D3DInterface::Init(dd::HWND window, int32_t width, int32_t height,
   width_ = width;
   height_ = height;
   directDraw_ = directDraw;
-  ReleaseObject(drawSurface_);
+  dd::ReleaseObject(drawSurface_);
   void* queried = nullptr;
   const dd::HRESULT result = drawSurface == nullptr
                                  ? dd::DDERR_INVALIDOBJECT
@@ -67,8 +61,8 @@ bool D3DInterface::InitDevice() {
     CheckResult(dd::DDERR_INVALIDOBJECT, "QueryInterface IID_IDirect3D7");
     return false;
   }
-  ReleaseObject(device_);
-  ReleaseObject(direct3D_);
+  dd::ReleaseObject(device_);
+  dd::ReleaseObject(direct3D_);
   if (CheckResult(d3d::QueryDirect3D(directDraw_, config_, &direct3D_),
                   "QueryInterface IID_IDirect3D7")) {
     return false;
@@ -174,9 +168,9 @@ void D3DInterface::Cleanup() {
     RemoveImageTextures(image);
   }
   FreePendingTextures();
-  ReleaseObject(device_);
-  ReleaseObject(direct3D_);
-  ReleaseObject(drawSurface_);
+  dd::ReleaseObject(device_);
+  dd::ReleaseObject(direct3D_);
+  dd::ReleaseObject(drawSurface_);
 }
 
 void D3DInterface::SetBlendForDrawMode(int32_t drawMode) {

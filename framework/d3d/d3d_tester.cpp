@@ -21,12 +21,6 @@ namespace {
 constexpr dd::DWORD kCacheVersion = 2;
 constexpr int32_t kTestSize = 100;
 
-template <typename T>
-void ReleaseObject(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
 dd::HRESULT CollectFormat(dd::DDPIXELFORMAT* format, void* context) {
   *static_cast<uint32_t*>(context) |= ClassifyTexturePixelFormat(*format);
   return 1;
@@ -425,12 +419,12 @@ void D3DTester::ReadBackTarget() {
 }
 
 void D3DTester::Cleanup() {
-  ReleaseObject(texture1_);
-  ReleaseObject(texture2_);
-  ReleaseObject(device_);
-  ReleaseObject(testSurface_);
-  ReleaseObject(direct3D_);
-  ReleaseObject(directDraw_);
+  dd::ReleaseObject(texture1_);
+  dd::ReleaseObject(texture2_);
+  dd::ReleaseObject(device_);
+  dd::ReleaseObject(testSurface_);
+  dd::ReleaseObject(direct3D_);
+  dd::ReleaseObject(directDraw_);
   if (hasKey_) win::RegCloseKey(key_);
   hasKey_ = false;
 }

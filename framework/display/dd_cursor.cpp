@@ -3,14 +3,10 @@
 // thread moves the cursor on the primary between frames without trails or flicker.
 #include "framework/display/dd_image.h"
 #include "framework/display/dd_interface.h"
+#include "framework/display/win_rect.h"
 #include "framework/graphics/graphics.h"
 
 namespace Frost {
-namespace {
-
-dd::RECT ToWinRect(const Rect& r) { return dd::RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
-
-}  // namespace
 
 DDInterface::CursorPlace DDInterface::PlaceCursor(int32_t x, int32_t y) const {
   CursorPlace place;

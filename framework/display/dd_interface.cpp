@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/display/dd_image.h"
+#include "framework/display/win_rect.h"
 #include "framework/util/directx_error_name.h"
 #include "platform/ddraw/pixel_format.h"
 #include "platform/win/clock.h"
@@ -49,8 +50,6 @@ void ScaleTable(uint32_t mask, std::array<int32_t, 256>* table) {
   }
 }
 
-dd::RECT ToWinRect(const Rect& r) { return dd::RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
-
 }  // namespace
 
 DDInterface::DDInterface(DisplayHost* application, dd::Driver* driver,
@@ -92,8 +91,7 @@ bool DDInterface::CheckResult(dd::HRESULT result, const char* step) {
 
 template <typename T>
 void DDInterface::Release(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
+  dd::ReleaseObject(object);
 }
 
 dd::HRESULT DDInterface::CreateSurface(dd::DDSURFACEDESC2* desc, dd::IDirectDrawSurface** out,

@@ -225,11 +225,11 @@ struct Pixels32 {
   __m128i lo, hi;
 };
 
-std::atomic<bool> sse2Only{false};
+std::atomic<bool> blitSse2Only{false};
 
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has && !sse2Only.load(std::memory_order_relaxed);
+  return has && !blitSse2Only.load(std::memory_order_relaxed);
 }
 
 template <typename Pixel>
@@ -669,7 +669,7 @@ bool SurfaceKernelsUseAvx2() {
 
 void UseSse2SurfaceKernelsOnly(bool sse2) {
 #if defined(__SSE2__)
-  sse2Only.store(sse2);
+  blitSse2Only.store(sse2);
 #else
   (void)sse2;
 #endif

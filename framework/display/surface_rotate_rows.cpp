@@ -17,11 +17,11 @@ const SurfaceRotateKernels<uint32_t>& SurfaceRotate32();
 
 namespace {
 
-std::atomic<bool> sse2Only{false};
+std::atomic<bool> rotateSse2Only{false};
 
 bool UseAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has && !sse2Only.load(std::memory_order_relaxed);
+  return has && !rotateSse2Only.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ std::vector<const char*> RunnableSurfaceRotateVariants() {
 }
 
 void UseSurfaceRotateVariant(const char* name) {
-  sse2Only.store(name != nullptr && std::strcmp(name, "sse2") == 0, std::memory_order_relaxed);
+  rotateSse2Only.store(name != nullptr && std::strcmp(name, "sse2") == 0, std::memory_order_relaxed);
 }
 
 }  // namespace Frost

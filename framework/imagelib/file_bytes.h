@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "framework/imagelib/image.h"
 
 namespace ImageLib {
+
+// The little-endian 16-bit field at `p`.
+inline uint16_t Little16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 using Decoder = Image* (*)(const unsigned char* data, size_t size);
 

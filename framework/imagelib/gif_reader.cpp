@@ -42,8 +42,6 @@ struct GifCursor {
   }
 };
 
-uint16_t Little16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // One sub-block: a length byte and that many data bytes. Returns the length (0 ends a chain) or -1
 // at the end of the data.
 int ReadGifSubBlock(GifCursor& in, unsigned char* out) {

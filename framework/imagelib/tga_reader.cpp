@@ -28,8 +28,6 @@ constexpr size_t kTgaHeaderSize = 18;
 constexpr uint8_t kTgaDepth = 32;
 constexpr uint8_t kTgaTopLeftAlpha8 = 0x28;  // top-left origin, 8 alpha bits
 
-uint16_t Little16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 TgaHeader ParseHeader(const unsigned char* p) {
   TgaHeader h{};
   h.idLength = p[0];

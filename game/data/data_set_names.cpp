@@ -10,7 +10,7 @@ char arcadeList[kDataSetNameSize] = "__ARCADE.SCC";
 char tuningFile[kDataSetNameSize] = "__KIVRA.DAC";
 char tuningFallback[kDataSetNameSize] = "__KIVRA.DAC";
 
-void CopyName(char* target, const char* source) {
+void CopyDataSetName(char* target, const char* source) {
   if (source == nullptr) return;
   const size_t length = strnlen(source, kDataSetNameSize - 1);
   std::memcpy(target, source, length);
@@ -25,8 +25,8 @@ const char* TuningFileName() { return tuningFile; }
 const char* TuningFallbackName() { return tuningFallback; }
 
 void SetDataSetNames(const char* quest, const char* arcade, const char* tuning, const char* fallback) {
-  CopyName(questList, quest);
-  CopyName(arcadeList, arcade);
-  CopyName(tuningFile, tuning);
-  CopyName(tuningFallback, fallback);
+  CopyDataSetName(questList, quest);
+  CopyDataSetName(arcadeList, arcade);
+  CopyDataSetName(tuningFile, tuning);
+  CopyDataSetName(tuningFallback, fallback);
 }

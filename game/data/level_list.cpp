@@ -13,7 +13,7 @@ int32_t LevelCount = 0;
 
 namespace {
 
-constexpr int kNameSize = 64;
+constexpr int kListNameSize = 64;
 
 // Plane-file keywords of the 21 base-shape weights, in base-shape order.
 constexpr const char* kShapeKeywords[kBaseShapeCount] = {
@@ -38,8 +38,8 @@ int IndexedKeyword(const char* keyword, const char* prefix, int count) {
 }
 
 // Copies at most 63 characters and always terminates.
-void CopyName(char (&target)[kNameSize], const char* source) {
-  const size_t length = strnlen(source, kNameSize - 1);
+void CopyListName(char (&target)[kListNameSize], const char* source) {
+  const size_t length = strnlen(source, kListNameSize - 1);
   std::memcpy(target, source, length);
   target[length] = '\0';
 }
@@ -148,8 +148,8 @@ int ReadPlaneFile(LevelRecord* record, int planeIndex) {
   for (int b = 0; b < 16; ++b) plane.bonusWeights[b] = s.bonusWeights[b];
 
   // The plane file is the base name with its last character replaced by "C".
-  char fileName[kNameSize];
-  const size_t length = strnlen(plane.fileName, kNameSize - 1);
+  char fileName[kListNameSize];
+  const size_t length = strnlen(plane.fileName, kListNameSize - 1);
   if (length == 0) return 0;
   std::memcpy(fileName, plane.fileName, length);
   fileName[length - 1] = 'C';
@@ -190,7 +190,7 @@ bool ReadLevelList(LineTokenizer* tokenizer) {
     } else if (Is(keyword, "LEVEL2")) {
       planeIndex = 2;
     } else if (Is(keyword, "NAME")) {
-      CopyName(pending.name, value);
+      CopyListName(pending.name, value);
       continue;
     } else {
       ApplyGlobalKeyword(keyword, value);
@@ -203,7 +203,7 @@ bool ReadLevelList(LineTokenizer* tokenizer) {
       LevelTable[count++] = pending;
       LevelRecordDefaults(&pending);
     }
-    CopyName(pending.planes[planeIndex].fileName, value);
+    CopyListName(pending.planes[planeIndex].fileName, value);
     ReadPlaneFile(&pending, planeIndex);
   }
   if (count < kLevelListMaxStored) LevelTable[count++] = pending;

@@ -17,17 +17,12 @@
 
 namespace {
 
-constexpr int kSoundGlass = 9;
 constexpr int kCrackSoundGapMs = 500;
 constexpr int kRainbowTries = 10000;
 constexpr float kBurnSpeed = 200.0f;    // pixels per s
 constexpr float kChromeSpeed = 30.0f;   // per s
 constexpr float kGlowSpeed = 20.0f;     // per s
 
-struct Rgb {
-  int red, green, blue;
-};
-constexpr Rgb kCrackColours[5] = {{43, 123, 255}, {39, 215, 94}, {255, 56, 70}, {251, 245, 80}, {246, 83, 254}};
 
 bool IsOrdinaryAnchor(const PlaneCell& cell) { return cell.kind == kCellIce && cell.anchor != 0 && cell.bonus == 0; }
 
@@ -58,7 +53,7 @@ void MakeSingle(Plane& plane, PlaneCell& cell, int column, int row) {
 }
 
 void SpawnCrackBurst(const Plane& plane, int column, int row, unsigned colour) {
-  const Rgb& rgb = kCrackColours[colour < 5 ? colour : static_cast<unsigned>(RandomInt(5))];
+  const Rgb& rgb = kPieceColours[colour < 5 ? colour : static_cast<unsigned>(RandomInt(5))];
   int image = 81 + RandomInt(2);
   SpriteAnimation anim = OneShotAnimation(0.5f, 0.5f);
   SpawnSprite(&anim, image, PlaneCellX(plane, column), PlaneCellY(plane, column, row), 0.0f, 0.0f, rgb.red,

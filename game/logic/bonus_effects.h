@@ -11,6 +11,7 @@ constexpr int kQuakeFirstOscillator = 10;
 
 // Fragment shapes of a cracked piece.
 constexpr int kShapeSingle = 96;
+constexpr int kSoundGlass = 9;  // a crack in the ice
 constexpr int kShapeRow3 = 112;          // left, anchor, right
 constexpr int kShapeColumn3 = 116;       // above, anchor, below
 constexpr int kShapeRightAbove = 120;    // anchor, right, above

@@ -33,7 +33,6 @@ constexpr float kAxeFrameTime = 0.025f;
 constexpr int kAxeStrikeFrame = 5;
 constexpr int kImageQuakeTarget = 85;
 constexpr int kImageFlightSparkle = 103;
-constexpr int kSoundGlass = 9;
 constexpr int kSoundFire = 17;
 constexpr int kSoundExplosion = 18;
 

@@ -17,7 +17,6 @@ namespace {
 constexpr int kDecorationTries = 100;
 constexpr int kDecorationGap = 50;  // pixels on both axes between two decorations
 
-constexpr int kImageSparkle = 100;
 constexpr int kImageCornerBlink = 104;
 constexpr int kImageOutlineSparkle = 105;
 constexpr int kImageLevelComplete = 120;

@@ -5,6 +5,7 @@
 #include "game/data/plane.h"
 
 constexpr int kDecorationsUsed = 16;
+constexpr int kImageSparkle = 100;  // the sparkle image of bursts
 
 void ClearDecorations();
 // Places up to 16 decorations clear of the planes, the houses and each other.

@@ -3,6 +3,7 @@
 
 #include "framework/util/game_random.h"
 #include "game/interface/sprites.h"
+#include "game/logic/decorations.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr int kPointerLoopEnd = 86;
 constexpr int kImageFlash = 80;
 constexpr int kImageCrack = 81;        // 81 or 82
 constexpr int kImageGameOver = 121;
-constexpr int kImageSparkle = 100;
 
 void EnterState(House& house, int state) {
   house.state = state;

@@ -16,11 +16,6 @@
 
 namespace {
 
-struct Rgb {
-  int red, green, blue;
-};
-// Burst colours of a destroyed piece by colour 0..4.
-constexpr Rgb kSparkle[5] = {{43, 123, 255}, {39, 215, 94}, {255, 56, 70}, {251, 245, 80}, {246, 83, 254}};
 constexpr Rgb kFlake[5] = {{120, 180, 255}, {120, 255, 120}, {255, 150, 150}, {255, 255, 120}, {255, 150, 255}};
 
 constexpr int kMeltImage = 113;
@@ -180,7 +175,7 @@ int UpdateDestroying(Plane& plane) {
       const float x = PlaneCellX(plane, c), y = PlaneCellY(plane, c, r);
       const int colour = cell.colour < 5 ? cell.colour : RandomInt(5);
       const int sparkleImage = kSparkleImage + RandomInt(2);
-      const Rgb& s = kSparkle[colour];
+      const Rgb& s = kPieceColours[colour];
       const Rgb& f = kFlake[colour];
       SpawnSprite(&BurstAnimationTable[1], sparkleImage, x, y, 0.0f, 0.0f, s.red, s.green, s.blue, 1, 0.0f);
       SpawnSprite(&BurstAnimationTable[0], kFlakeImage, x, y, 0.0f, 0.0f, f.red, f.green, f.blue, 0, 0.0f);

@@ -8,6 +8,11 @@
 constexpr int kMeltPayTime = 1100;
 constexpr int kMeltRemoveTime = 1200;
 constexpr int kDestroyBurstTime = 10;
+// The colour of each of the five piece colours, for the bursts and cracks over a piece.
+struct Rgb {
+  int red, green, blue;
+};
+inline constexpr Rgb kPieceColours[5] = {{43, 123, 255}, {39, 215, 94}, {255, 56, 70}, {251, 245, 80}, {246, 83, 254}};
 // Rows drawn above this screen y are not searched by the auto-help.
 constexpr float kSearchScreenTop = 50.0f;
 

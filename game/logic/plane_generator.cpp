@@ -49,11 +49,9 @@ void SleepStep() {
 
 bool QuitRequested() { return Hooks().quitRequested && Hooks().quitRequested(); }
 
-bool Empty(const PlaneCell& cell) { return cell.kind == kCellEmpty; }
-
 bool RowFull(const Plane& plane, int row) {
   for (int c = 0; c < plane.width; ++c) {
-    if (Empty(plane.cells[row][c])) return false;
+    if (CellEmpty(plane.cells[row][c])) return false;
   }
   return true;
 }
@@ -107,7 +105,7 @@ bool FillTest(Plane& plane, int limit) {
 int CountEmptyCells(const Plane& plane) {
   int count = 0;
   for (int r = 0; r < plane.height; ++r) {
-    for (int c = 0; c < plane.width; ++c) count += Empty(plane.cells[r][c]);
+    for (int c = 0; c < plane.width; ++c) count += CellEmpty(plane.cells[r][c]);
   }
   return count;
 }
@@ -115,7 +113,7 @@ int CountEmptyCells(const Plane& plane) {
 int LastPieceRow(const Plane& plane) {
   for (int r = plane.height - 1; r >= 0; --r) {
     for (int c = 0; c < plane.width; ++c) {
-      if (!Empty(plane.cells[r][c])) return r;
+      if (!CellEmpty(plane.cells[r][c])) return r;
     }
   }
   return -1;
@@ -142,7 +140,7 @@ void CopyBlockRows(const Plane& block, int rows, Plane& plane, int top) {
     for (int c = 0; c < kPlaneColumns; ++c) {
       PlaneCell cell = block.cells[i][c];
       DecodedKey k;
-      if (!Empty(cell) && DecodePieceKey(cell.key, &k)) cell.key = MakePieceKey(plane.index, k.column, k.row + top);
+      if (!CellEmpty(cell) && DecodePieceKey(cell.key, &k)) cell.key = MakePieceKey(plane.index, k.column, k.row + top);
       plane.cells[top + i][c] = cell;
     }
   }
@@ -159,11 +157,11 @@ bool GrowRegionStep(Plane& plane, int label) {
   for (int r = 0; r < plane.height; ++r) {
     for (int c = 0; c < plane.width; ++c) {
       PlaneCell& cell = plane.cells[r][c];
-      if (!Empty(cell) || cell.region != -1) continue;
-      bool touches = (c > 0 && plane.cells[r][c - 1].region == label && Empty(plane.cells[r][c - 1])) ||
-                     (c + 1 < plane.width && plane.cells[r][c + 1].region == label && Empty(plane.cells[r][c + 1])) ||
-                     (r > 0 && plane.cells[r - 1][c].region == label && Empty(plane.cells[r - 1][c])) ||
-                     (r + 1 < plane.height && plane.cells[r + 1][c].region == label && Empty(plane.cells[r + 1][c]));
+      if (!CellEmpty(cell) || cell.region != -1) continue;
+      bool touches = (c > 0 && plane.cells[r][c - 1].region == label && CellEmpty(plane.cells[r][c - 1])) ||
+                     (c + 1 < plane.width && plane.cells[r][c + 1].region == label && CellEmpty(plane.cells[r][c + 1])) ||
+                     (r > 0 && plane.cells[r - 1][c].region == label && CellEmpty(plane.cells[r - 1][c])) ||
+                     (r + 1 < plane.height && plane.cells[r + 1][c].region == label && CellEmpty(plane.cells[r + 1][c]));
       if (touches) {
         cell.region = label;
         changed = true;
@@ -187,7 +185,7 @@ int LabelEmptyRegions(Plane& plane, int* firstRegionSize) {
   for (int r = 0; r < plane.height; ++r) {
     for (int c = 0; c < plane.width; ++c) {
       PlaneCell& cell = plane.cells[r][c];
-      if (!Empty(cell) || cell.region != -1) continue;
+      if (!CellEmpty(cell) || cell.region != -1) continue;
       const int label = regions++;
       int size = 0;
       cell.region = label;
@@ -200,7 +198,7 @@ int LabelEmptyRegions(Plane& plane, int* firstRegionSize) {
         for (const auto& [nr, nc] : neighbours) {
           if (nr < 0 || nr >= plane.height || nc < 0 || nc >= plane.width) continue;
           PlaneCell& next = plane.cells[nr][nc];
-          if (!Empty(next) || next.region != -1) continue;
+          if (!CellEmpty(next) || next.region != -1) continue;
           next.region = label;
           pending.emplace_back(nr, nc);
         }
@@ -301,7 +299,7 @@ int AddRandomPiece(Plane& plane) {
       for (int row = start; row < start + kPlacementRows && row < plane.height; ++row) {
         if (bonus && !BonusRowAllowed(plane, row)) continue;
         for (int column = 0; column < plane.width; ++column) {
-          if (!Empty(plane.cells[row][column])) continue;
+          if (!CellEmpty(plane.cells[row][column])) continue;
           if (!PlacePiece(plane, kCellIce, shape, colour, column, row, true, bonus ? 1 : 0, -1)) continue;
           if (bonus) plane.lastBonusRow = row;
           if (FillableAfterPlacement(plane)) return 1;
@@ -320,7 +318,7 @@ int AddRandomPiece1(Plane& plane) {
     int holeRow = -1;
     for (int r = 0; r < plane.height && holeRow < 0; ++r) {
       for (int c = 0; c < plane.width; ++c) {
-        if (Empty(plane.cells[r][c])) {
+        if (CellEmpty(plane.cells[r][c])) {
           holeRow = r;
           break;
         }

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool Empty(const PlaneCell& cell) { return cell.kind == kCellEmpty; }
-
 // Every cell of a piece lies within two cells of its anchor; visits those inside the plane.
 template <typename F>
 void ForPieceWindow(const Plane& plane, const DecodedKey& k, F&& visit) {
@@ -28,7 +26,7 @@ bool KeyOnPlane(const Plane& plane, PieceKey key, DecodedKey* k) {
 }
 
 bool OutsideOrFull(const Plane& plane, int column, int row) {
-  return !PlaneIsInside(plane, column, row) || !Empty(plane.cells[row][column]);
+  return !PlaneIsInside(plane, column, row) || !CellEmpty(plane.cells[row][column]);
 }
 
 }  // namespace
@@ -72,7 +70,7 @@ bool CanPlacePiece(const Plane& plane, int kind, int shape, int /*colour*/, int 
     for (int j = 0; j < 5; ++j) {
       if (record.mask[i][j] == 0) continue;
       int c = column + j - 2, r = row + i - 2;
-      if (!PlaneIsInside(plane, c, r) || !Empty(plane.cells[r][c])) return false;
+      if (!PlaneIsInside(plane, c, r) || !CellEmpty(plane.cells[r][c])) return false;
     }
   }
   if (!supportRequired) return true;
@@ -144,7 +142,7 @@ bool RemovePiece(Plane& plane, PieceKey key) {
   bool removed = false;
   ForPieceWindow(plane, k, [&](int c, int r) {
     PlaneCell& cell = plane.cells[r][c];
-    if (!Empty(cell) && cell.key == key) {
+    if (!CellEmpty(cell) && cell.key == key) {
       cell = PlaneCell{};
       removed = true;
     }
@@ -155,7 +153,7 @@ bool RemovePiece(Plane& plane, PieceKey key) {
 bool RemovePieceAt(Plane& plane, int column, int row) {
   if (!PlaneDimensionsValid(plane) || !PlaneIsInside(plane, column, row)) return false;
   const PlaneCell& cell = plane.cells[row][column];
-  if (Empty(cell)) return false;
+  if (CellEmpty(cell)) return false;
   return RemovePiece(plane, cell.key);
 }
 
@@ -179,7 +177,7 @@ int CountRegionCells(const Plane& plane, int label) {
   for (int r = 0; r < plane.height; ++r) {
     for (int c = 0; c < plane.width; ++c) {
       const PlaneCell& cell = plane.cells[r][c];
-      if (Empty(cell) && cell.region == label) ++count;
+      if (CellEmpty(cell) && cell.region == label) ++count;
     }
   }
   return count;
@@ -212,7 +210,7 @@ bool PlaneCellAtPoint(const Plane& plane, float x, float y, int* column, int* ro
   if (col < 0 || col >= plane.width) return false;
   float reach = 0.45f * Game.PieceSizeY;
   for (int r = 0; r < plane.height; ++r) {
-    if (Empty(plane.cells[r][col])) continue;
+    if (CellEmpty(plane.cells[r][col])) continue;
     if (std::fabs(PlaneCellY(plane, col, r) - y) < reach) {
       *row = r;
       break;
@@ -225,7 +223,7 @@ int PlaneFrontRow(const Plane& plane) {
   if (!PlaneDimensionsValid(plane)) return -1;
   for (int r = plane.height - 1; r >= 0; --r) {
     for (int c = 0; c < plane.width; ++c) {
-      if (!Empty(plane.cells[r][c])) return r;
+      if (!CellEmpty(plane.cells[r][c])) return r;
     }
   }
   return -1;
@@ -240,7 +238,7 @@ float PlaneFrontY(const Plane& plane) {
   int row = PlaneFrontRow(plane);
   if (row < 0) return 0.0f;
   for (int c = 0; c < plane.width; ++c) {
-    if (!Empty(plane.cells[row][c])) return PlaneCellY(plane, c, row);
+    if (!CellEmpty(plane.cells[row][c])) return PlaneCellY(plane, c, row);
   }
   return 0.0f;
 }

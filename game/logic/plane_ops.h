@@ -12,6 +12,8 @@ struct DecodedKey {
 };
 
 PieceKey MakePieceKey(int plane, int column, int row);
+// True for a cell that holds no piece.
+inline bool CellEmpty(const PlaneCell& cell) { return cell.kind == kCellEmpty; }
 // False for -1 and every key whose plane index is not 0..3.
 bool DecodePieceKey(PieceKey key, DecodedKey* out);
 // True when the plane's width is below 16 and its height below 512 (and neither is negative).

@@ -56,7 +56,6 @@ constexpr const char* kHoverTips[4][2] = {
     {"Level", "progress"},
 };
 
-Frost::GameApp* App() { return GameAppInstance; }
 
 // `text` with its right edge at `right`.
 void DrawRightAligned(Frost::Graphics* g, unsigned font, const std::string& text, int right, int y) {

@@ -169,6 +169,7 @@ class GameApp : public AppBase {
 
 // The game's application object (null outside a run); set by the board's constructor.
 extern Frost::GameApp* GameAppInstance;
+inline Frost::GameApp* App() { return GameAppInstance; }
 
 // The install folder from the registry store ("Install Path" under the product's version key);
 // false with `out` empty when there is none or it is 260 bytes or longer.

@@ -8,6 +8,7 @@
 #include "game/logic/houses.h"
 #include "game/presentation/board.h"
 #include "game/presentation/game_app.h"
+#include "game/presentation/piece_pictures.h"
 #include "game/presentation/playfield.h"
 
 namespace {
@@ -19,7 +20,6 @@ constexpr int kRuinCharacterFrame = 50;  // a destroyed house's character withou
 constexpr int kLevelStartRevealMs = 500;
 constexpr int kLastQuestStage = 7;
 constexpr int kFireLineIconCel = 3;
-constexpr int kBombIconCel = 15;
 
 bool HouseDestroyed(int index) { return !HouseStands(index); }
 

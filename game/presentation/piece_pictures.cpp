@@ -20,7 +20,6 @@ PieceFrameTable<kTetrominoFrames> TetrominoFrameTable;
 constexpr int kColourCount = 5;
 constexpr int kRainbowCycleMs = 100;
 constexpr int kBombKind = 13;
-constexpr int kBombIconCel = 15;  // the bomb shows the icon after the two unnamed kinds' cels
 
 template <int N>
 void ClearTable(PieceFrameTable<N>& table) {

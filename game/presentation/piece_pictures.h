@@ -23,6 +23,8 @@ struct PieceFrameTable {
   int offsetY = 0;
 };
 
+// The icon cel of a bomb: after the two unnamed kinds' cels.
+constexpr int kBombIconCel = 15;
 constexpr int kPentominoFrames = 340;
 constexpr int kTetrominoFrames = 115;
 extern PieceFrameTable<kPentominoFrames> PentominoFrameTable;

@@ -21,7 +21,6 @@ namespace {
 constexpr int kStagesPerLocation = 7;
 constexpr int kBlinkMs = 250;
 
-Frost::GameApp* App() { return GameAppInstance; }
 
 int BlinkCel() { return (Game.ClockNowMsRounded / kBlinkMs) % 2 + 1; }
 

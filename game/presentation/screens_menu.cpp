@@ -19,7 +19,6 @@
 #include "game/presentation/ui_draw.h"
 
 namespace {
-Frost::GameApp* App() { return GameAppInstance; }
 constexpr int kCursorHotSpot = 32;
 }  // namespace
 

@@ -24,7 +24,6 @@ constexpr float kLevelFadeSeconds = 0.5f;
 constexpr int kVolcanoFrameMs = 150;
 constexpr int kVolcanoFrames = 20;
 
-Frost::GameApp* App() { return GameAppInstance; }
 
 // The background the fades show: image 15, or the committed background.
 void DrawFadeBackground(Frost::Graphics* g, bool plain) {

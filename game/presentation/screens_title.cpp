@@ -19,7 +19,7 @@ constexpr int kBarX = 285, kBarY = 468;
 constexpr int kBarWidth = 230, kBarMargin = 10;
 constexpr int kTitleBlinkSteps = 50;
 
-int AlphaByte(float a) { return static_cast<int>(a * 255.0f + 0.5f); }
+int FadeAlphaByte(float a) { return static_cast<int>(a * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ int SplashFadeAlpha(float t) {
   }
   if (a < 0.0f) return -1;
   if (a > 0.95f) a = 1.0f;
-  return AlphaByte(a);
+  return FadeAlphaByte(a);
 }
 
 int LoadingBarFillWidth(int loaded, int total) {
@@ -44,7 +44,7 @@ int LoadingBarFillWidth(int loaded, int total) {
 }
 
 void DrawWhiteOverlay(Frost::Graphics* g, float alpha) {
-  g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
+  g->SetColor(Color(255, 255, 255, FadeAlphaByte(alpha)));
   g->FillRect(0, 0, 800, 600);
   g->SetColorizeImages(false);
   g->SetColor(Color::White);
@@ -58,7 +58,7 @@ void DrawGlowBands(Frost::Graphics* g, int y) {
   constexpr Band kBands[] = {{1, 0.6f}, {2, 0.3f}, {3, 0.2f}, {5, 0.2f}, {7, 0.1f}};
   g->SetColorizeImages(true);
   for (const Band& band : kBands) {
-    g->SetColor(Color(255, 255, 255, AlphaByte(band.alpha)));
+    g->SetColor(Color(255, 255, 255, FadeAlphaByte(band.alpha)));
     g->FillRect(0, y - band.halfHeight, 800, 2 * band.halfHeight);
   }
   g->SetColorizeImages(false);
@@ -89,7 +89,7 @@ void DrawTitleScreen(Frost::Graphics* g, Frost::GameApp* app) {
     const float a = std::clamp((static_cast<float>(std::sin(static_cast<double>(win::timeGetTime()) * 0.01)) + 1.0f) * 0.5f * 0.5f,
                                0.0f, 1.0f);
     g->SetColorizeImages(true);
-    g->SetColor(Color(255, 255, 255, AlphaByte(a)));
+    g->SetColor(Color(255, 255, 255, FadeAlphaByte(a)));
     g->DrawImageCel(bar, kBarX, kBarY, 3);
     g->SetColorizeImages(false);
     g->SetColor(Color::White);

@@ -202,4 +202,11 @@ struct DDDEVICEIDENTIFIER2 {
   DWORD dwWHQLLevel;
 };
 
+// Releases a counted object, if any, and clears the pointer to it.
+template <typename T>
+void ReleaseObject(T*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
 }  // namespace dd

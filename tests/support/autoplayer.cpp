@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int kKeyEscape = 27;
-constexpr int kMenuSettleFrames = 60;  // letters of a menu page landing
 constexpr int kStartFrames = 400;      // frames allowed for getting from the menu into a level
 
 // The dialogs that the player closes, each by its Escape command.

@@ -55,6 +55,9 @@ struct AutoplayResult {
   std::string error;          // empty when every level ran to its end
 };
 
+// Frames for the letters of a menu page to land.
+inline constexpr int kMenuSettleFrames = 60;
+
 class Autoplayer {
  public:
   explicit Autoplayer(const AutoplayOptions& options = {});

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kSeed = 4711;
-constexpr int kMenuSettleFrames = 60;  // letters of a menu page landing
 constexpr int kStartQuestCommand = 1002;
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace art {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 

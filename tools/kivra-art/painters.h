@@ -7,6 +7,8 @@
 
 namespace art {
 
+inline constexpr float kPi = 3.14159265f;
+
 struct PaintContext {
   Typesetter& text;
 };

@@ -15,7 +15,6 @@ namespace art {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 struct Theme {
   Rgba skyTop, skyHorizon, far, near, snowShade, accent;

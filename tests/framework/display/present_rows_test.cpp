@@ -17,8 +17,8 @@
 namespace Frost {
 namespace {
 
-constexpr int kW = 160;
-constexpr int kH = 120;
+constexpr int kScreenW = 160;
+constexpr int kScreenH = 120;
 
 // A display device with its presenter in a window of its own, as the application has them.
 struct Shown {
@@ -34,8 +34,8 @@ struct Shown {
   std::vector<uint32_t> Primary() {
     dd::IDirectDrawSurface* p = display.GetPrimary();
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kScreenH; ++y) {
+      for (int x = 0; x < kScreenW; ++x) {
         uint16_t v = 0;
         std::memcpy(&v, p->Bits() + y * p->Pitch() + x * 2, 2);
         pixels.push_back(v);
@@ -54,8 +54,8 @@ class PresentRowsTest : public ::testing::TestWithParam<bool> {};
 TEST_P(PresentRowsTest, EveryPresentShowsWhatAWholeCopyShows) {
   const bool windowed = GetParam();
   TestHost host;
-  host.width = kW;
-  host.height = kH;
+  host.width = kScreenW;
+  host.height = kScreenH;
   // Told what is drawn, and never told (each of its frames is copied whole, and presented whole).
   Shown told(&host);
   Shown whole(&host);
@@ -70,7 +70,7 @@ TEST_P(PresentRowsTest, EveryPresentShowsWhatAWholeCopyShows) {
   std::vector<std::unique_ptr<test_dd::PresenterWindow>> windows;
   for (Shown* s : {&told, &whole}) {
     windows.push_back(std::make_unique<test_dd::PresenterWindow>(
-        s->presenter, s == &told ? "present rows, told" : "present rows, whole", kW, kH));
+        s->presenter, s == &told ? "present rows, told" : "present rows, whole", kScreenW, kScreenH));
     if (!windows.back()->ok) GTEST_SKIP() << windows.back()->Error();
     ASSERT_EQ(s->display.Init(nullptr, windowed), RESULT_OK) << s->display.lastError;
     cursors.push_back(std::make_unique<DDImage>(&s->display));
@@ -92,7 +92,7 @@ TEST_P(PresentRowsTest, EveryPresentShowsWhatAWholeCopyShows) {
     // Up to three frames composed before a present; every fifth present has nothing drawn.
     const int composed = frame % 5 == 4 ? 0 : 1 + next(3);
     for (int c = 0; c < composed; ++c) {
-      const Rect area(next(kW - 10), next(kH - 4), 1 + next(60), 1 + next(30));
+      const Rect area(next(kScreenW - 10), next(kScreenH - 4), 1 + next(60), 1 + next(30));
       const Color color(next(256), next(256), next(256));
       // Frame 33 draws without telling: that present cannot go by the rows told.
       const bool tell = frame != 33;
@@ -106,8 +106,8 @@ TEST_P(PresentRowsTest, EveryPresentShowsWhatAWholeCopyShows) {
       }
     }
     // The cursor thread moves the cursor between frames, or leaves a place for the present.
-    const int cx = next(kW + 40) - 20;
-    const int cy = next(kH + 40) - 20;
+    const int cx = next(kScreenW + 40) - 20;
+    const int cy = next(kScreenH + 40) - 20;
     for (Shown* s : {&told, &whole}) {
       if (frame % 3 == 0) {
         s->display.SetCursorPos(cx, cy);

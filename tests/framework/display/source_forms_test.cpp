@@ -31,7 +31,7 @@ const char* FormName(Form form) {
   return "";
 }
 
-constexpr int32_t kW = 23, kH = 17;         // the source
+constexpr int32_t kSourceW = 23, kSourceH = 17;         // the source
 constexpr int32_t kDestW = 48, kDestH = 36;  // the destination
 
 struct Path {
@@ -47,37 +47,37 @@ const Rect kClip(1, 2, kDestW - 3, kDestH - 4);
 const Path kPaths[] = {
     {"blit", false,
      [](Image* d, Image* s, const Color& c, int32_t m) {
-       d->Blt(s, 3, 4, Rect(0, 0, kW, kH), c, m);
-       d->Blt(s, kDestW - 9, -5, Rect(2, 1, kW - 3, kH - 2), c, m);
+       d->Blt(s, 3, 4, Rect(0, 0, kSourceW, kSourceH), c, m);
+       d->Blt(s, kDestW - 9, -5, Rect(2, 1, kSourceW - 3, kSourceH - 2), c, m);
      }},
     {"mirrored blit", true,
      [](Image* d, Image* s, const Color& c, int32_t m) {
-       d->BltMirrored(s, 5, 6, Rect(1, 0, kW - 1, kH), c, m);
+       d->BltMirrored(s, 5, 6, Rect(1, 0, kSourceW - 1, kSourceH), c, m);
      }},
     {"float position", false,
      [](Image* d, Image* s, const Color& c, int32_t m) {
-       d->BltAtFloat(s, 4.5f, 3.25f, Rect(0, 0, kW, kH), kClip, c, m);
-       d->BltAtFloat(s, kDestW - 12.75f, 20.6f, Rect(1, 2, kW - 2, kH - 3), kClip, c, m);
+       d->BltAtFloat(s, 4.5f, 3.25f, Rect(0, 0, kSourceW, kSourceH), kClip, c, m);
+       d->BltAtFloat(s, kDestW - 12.75f, 20.6f, Rect(1, 2, kSourceW - 2, kSourceH - 3), kClip, c, m);
      }},
     {"rotated", false,
      [](Image* d, Image* s, const Color& c, int32_t m) {
-       d->BltRotated(s, 12.3f, 9.7f, Rect(0, 0, kW, kH), kClip, c, m, 0.6, kW / 2, kH / 2);
-       d->BltRotated(s, 30.0f, 20.0f, Rect(2, 2, kW - 4, kH - 4), kClip, c, m, 3.5, 0, 0);
+       d->BltRotated(s, 12.3f, 9.7f, Rect(0, 0, kSourceW, kSourceH), kClip, c, m, 0.6, kSourceW / 2, kSourceH / 2);
+       d->BltRotated(s, 30.0f, 20.0f, Rect(2, 2, kSourceW - 4, kSourceH - 4), kClip, c, m, 3.5, 0, 0);
      }},
     {"smooth stretch", false,
      [](Image* d, Image* s, const Color& c, int32_t m) {
-       d->StretchBlt(s, Rect(-4, 2, 44, 31), Rect(0, 0, kW, kH), kClip, c, m, false);
-       d->StretchBlt(s, Rect(20, 3, 25, 6), Rect(1, 0, kW - 1, kH), kClip, c, m, false);
-       d->StretchBlt(s, Rect(2, 20, 9, 13), Rect(0, 2, kW, kH - 2), kClip, c, m, false);
+       d->StretchBlt(s, Rect(-4, 2, 44, 31), Rect(0, 0, kSourceW, kSourceH), kClip, c, m, false);
+       d->StretchBlt(s, Rect(20, 3, 25, 6), Rect(1, 0, kSourceW - 1, kSourceH), kClip, c, m, false);
+       d->StretchBlt(s, Rect(2, 20, 9, 13), Rect(0, 2, kSourceW, kSourceH - 2), kClip, c, m, false);
      }},
     {"nearest stretch", false,
      [](Image* d, Image* s, const Color& c, int32_t m) {
-       d->StretchBlt(s, Rect(-4, 2, 44, 31), Rect(0, 0, kW, kH), kClip, c, m, true);
-       d->StretchBlt(s, Rect(20, 3, 25, 6), Rect(1, 0, kW - 1, kH), kClip, c, m, true);
+       d->StretchBlt(s, Rect(-4, 2, 44, 31), Rect(0, 0, kSourceW, kSourceH), kClip, c, m, true);
+       d->StretchBlt(s, Rect(20, 3, 25, 6), Rect(1, 0, kSourceW - 1, kSourceH), kClip, c, m, true);
      }},
     {"mirrored stretch", true,
      [](Image* d, Image* s, const Color& c, int32_t m) {
-       d->StretchBltMirrored(s, Rect(3, 1, 37, 29), Rect(0, 0, kW, kH), kClip, c, m, true);
+       d->StretchBltMirrored(s, Rect(3, 1, 37, 29), Rect(0, 0, kSourceW, kSourceH), kClip, c, m, true);
      }},
 };
 
@@ -92,7 +92,7 @@ class SourceFormsTest : public DisplayTest {
   // A fresh source in the given form (drawing from it may change its form: a surface source reads
   // its pixels back).
   std::unique_ptr<DDImage> MakeSource(Form form) {
-    auto image = Source(FewColourSprite(kW, kH, 31, form != Form::kOnSurface), kW, kH);
+    auto image = Source(FewColourSprite(kSourceW, kSourceH, 31, form != Form::kOnSurface), kSourceW, kSourceH);
     switch (form) {
       case Form::kPlain:
         break;

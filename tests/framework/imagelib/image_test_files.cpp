@@ -269,4 +269,9 @@ std::vector<uint32_t> PixelsOf(const ImageLib::Image& image) {
   return std::vector<uint32_t>(image.Pixels(), image.Pixels() + static_cast<size_t>(image.Width()) * image.Height());
 }
 
+std::unique_ptr<ImageLib::Image> Decode(ImageLib::Image* (*decode)(const unsigned char*, size_t),
+                                        const std::string& bytes) {
+  return std::unique_ptr<ImageLib::Image>(decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+}
+
 }  // namespace imagetest

@@ -2,7 +2,9 @@
 // libpng and libjpeg.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,5 +58,9 @@ std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, 
                       JpegCoding coding = JpegCoding::kOneScan);
 
 std::vector<uint32_t> PixelsOf(const ImageLib::Image& image);
+
+// `bytes` decoded by a reader; null where the reader refused them.
+std::unique_ptr<ImageLib::Image> Decode(ImageLib::Image* (*decode)(const unsigned char*, size_t),
+                                        const std::string& bytes);
 
 }  // namespace imagetest

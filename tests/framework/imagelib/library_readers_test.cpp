@@ -12,12 +12,8 @@
 
 namespace {
 
+using imagetest::Decode;
 using imagetest::PixelsOf;
-
-std::unique_ptr<ImageLib::Image> Decode(ImageLib::Image* (*decode)(const unsigned char*, size_t),
-                                        const std::string& bytes) {
-  return std::unique_ptr<ImageLib::Image>(decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-}
 
 // 9 x 9 grey pixels with varied alpha: every pass of an interlaced file holds some of them.
 constexpr int kSide = 9;

@@ -11,15 +11,11 @@
 
 namespace {
 
+using imagetest::Decode;
 using imagetest::GifBytes;
 using imagetest::GifSpec;
 using imagetest::LiteralCodes;
 using imagetest::PixelsOf;
-
-std::unique_ptr<ImageLib::Image> Decode(ImageLib::Image* (*decode)(const unsigned char*, size_t),
-                                        const std::string& bytes) {
-  return std::unique_ptr<ImageLib::Image>(decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-}
 
 const std::vector<uint32_t> kSix = {0x80112233, 0xFF445566, 0x00000000, 0x01020304, 0xFFFFFFFF, 0x7F8899AA};
 

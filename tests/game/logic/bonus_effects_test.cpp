@@ -20,7 +20,7 @@ class BonusEffectsTest : public BonusFixture {
   // Fills rows first..last with single cells.
   void FillSingles(int first, int last) {
     for (int r = first; r <= last; ++r) {
-      for (int c = 0; c < plane().width; ++c) Put(kShapeI1, c % 5, c, r);
+      for (int c = 0; c < plane().width; ++c) Put(kShapeSingle, c % 5, c, r);
     }
   }
   int RowsDestroying(int row) {
@@ -45,7 +45,7 @@ class BonusEffectsTest : public BonusFixture {
 // Burns
 
 TEST_F(BonusEffectsTest, BurnStartsAtTheFrontAndARunningBurnIsExtended) {
-  Put(kShapeI1, 0, 2, 25);  // front row at screen y 550
+  Put(kShapeSingle, 0, 2, 25);  // front row at screen y 550
   BurnLines(plane(), 3);
   EXPECT_TRUE(plane().effects.BurnActive);
   EXPECT_FLOAT_EQ(plane().effects.BurnFrontY, 550.0f);
@@ -78,12 +78,12 @@ TEST_F(BonusEffectsTest, BurnDestroysTheFrontRowAndTheLinesAboveIt) {
 // Quakes and cracks
 
 TEST_F(BonusEffectsTest, QuakeShakesTheLowestBigPiecesAndTheSmallOnesBefore) {
-  const PieceKey small1 = Put(kShapeI1, 0, 0, 29);
+  const PieceKey small1 = Put(kShapeSingle, 0, 0, 29);
   const PieceKey big1 = Put(kShapeO4, 1, 2, 29);
   const PieceKey big2 = Put(kShapeO4, 2, 5, 27);
   const PieceKey small2 = Put(kShapeI2, 3, 0, 25);
   const PieceKey big3 = Put(kShapeO4, 4, 2, 23);
-  const PieceKey later = Put(kShapeI1, 0, 8, 20);
+  const PieceKey later = Put(kShapeSingle, 0, 8, 20);
   StartQuake(plane(), 2);
   struct Expect {
     PieceKey key;
@@ -111,8 +111,8 @@ TEST_F(BonusEffectsTest, QuakeShakesTheLowestBigPiecesAndTheSmallOnesBefore) {
 }
 
 TEST_F(BonusEffectsTest, UnlimitedQuakeNeverTouchesRowZero) {
-  Put(kShapeI1, 0, 0, 0);
-  Put(kShapeI1, 0, 3, 1);
+  Put(kShapeSingle, 0, 0, 0);
+  Put(kShapeSingle, 0, 3, 1);
   StartQuake(plane(), -1);
   EXPECT_EQ(At(0, 0).quakeCountdown, 0);
   EXPECT_EQ(At(3, 1).quakeCountdown, 50);
@@ -174,7 +174,7 @@ TEST_F(BonusEffectsTest, CrackPieceByShape) {
 }
 
 TEST_F(BonusEffectsTest, CrackOfASingleCellDestroysItAndOutOfReachPiecesStayWhole) {
-  const PieceKey single = Put(kShapeI1, 0, 4, 20);
+  const PieceKey single = Put(kShapeSingle, 0, 4, 20);
   EXPECT_EQ(CrackPiece(plane(), single), 1);
   EXPECT_NE(At(4, 20).destroyTimer, 0);
 
@@ -225,7 +225,7 @@ TEST_F(BonusEffectsTest, RainbowStaysInsideAShortOrEmptyPlane) {
 
   plane().height = 5;
   Put(kShapeO4, 1, 2, 2);
-  Put(kShapeI1, 2, 6, 4);
+  Put(kShapeSingle, 2, 6, 4);
   before = std::make_unique<Plane>(plane());
   RainbowColourPieces(plane());
   EXPECT_EQ(std::memcmp(before.get(), &plane(), offsetof(Plane, cells)), 0);
@@ -238,8 +238,8 @@ TEST_F(BonusEffectsTest, RainbowStaysInsideAShortOrEmptyPlane) {
 // Per-frame effect state
 
 TEST_F(BonusEffectsTest, FrontRowAtScreenY) {
-  Put(kShapeI1, 0, 1, 20);  // y 450
-  Put(kShapeI1, 0, 1, 25);  // y 550
+  Put(kShapeSingle, 0, 1, 20);  // y 450
+  Put(kShapeSingle, 0, 1, 25);  // y 550
   EXPECT_EQ(FrontRowAtScreenY(plane(), 550.0f), 25);
   EXPECT_EQ(FrontRowAtScreenY(plane(), 541.0f), 25);
   EXPECT_EQ(FrontRowAtScreenY(plane(), 455.0f), 20);
@@ -304,7 +304,7 @@ TEST_F(BonusEffectsTest, CrackSoundAtMostEvery500Ms) {
 
 TEST_F(BonusEffectsTest, BigPieceCountAndCrackAtOnce) {
   for (int row : {29, 27, 25}) Put(kShapeO4, 1, 2, row);
-  Put(kShapeI1, 1, 7, 20);
+  Put(kShapeSingle, 1, 7, 20);
   EXPECT_EQ(CountBigPieces(plane()), 3);
   CrackPiecesAtOnce(plane(), 1);  // count + 1 cracks, from the bottom row up
   EXPECT_EQ(PiecesOfShape(kShapeO4), 1);

@@ -11,6 +11,7 @@
 #include "game/data/profile.h"
 #include "game/interface/dialogs.h"
 #include "game/interface/sprites.h"
+#include "game/logic/bonus_effects.h"
 #include "game/logic/flying_texts.h"
 #include "game/logic/oscillators.h"
 #include "game/logic/plane_ops.h"
@@ -89,6 +90,5 @@ class BonusFixture : public ::testing::Test {
 constexpr int kShapeT5 = 0;    // ".###." over "..#.." twice: the anchor has left, right and below
 constexpr int kShapeV5 = 8;    // the anchor has above and right
 constexpr int kShapeI5 = 80;   // vertical: above and below
-constexpr int kShapeI1 = 96;
 constexpr int kShapeI2 = 104;
 constexpr int kShapeO4 = 144;

@@ -1,4 +1,5 @@
 // Bonus kinds: the draw, the flight to each target, every kind's effect, the ICE-AXE and the timers.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/bonuses.h"
 
 #include <functional>
@@ -102,7 +103,7 @@ TEST_F(BonusesTest, ZeroWeightKindsAreNeverDrawn) {
 // Activation and flight
 
 TEST_F(BonusesTest, FlightTargetsByKind) {
-  Put(kShapeI1, 0, 3, 10);  // front row 10, screen y 250
+  Put(kShapeSingle, 0, 3, 10);  // front row 10, screen y 250
   const float front = 250.0f + 30.0f;
   struct Case {
     int kind;
@@ -170,7 +171,7 @@ TEST_F(BonusesTest, FlightArcsToItsTargetAndAppliesOnce) {
 
 TEST_F(BonusesTest, StockUsesFlyTwiceAsFast) {
   Game.BonusBurnLinesNumLines = 1;
-  Put(kShapeI1, 0, 3, 10);
+  Put(kShapeSingle, 0, 3, 10);
   ASSERT_EQ(ActivateBonus(0, kBonusStockFireLine, 150.0f, 300.0f), 1);
   EXPECT_EQ(Profile.stockUses, 1);
   Fly(0.55f);

@@ -1,5 +1,6 @@
 // The draw-time rules of a plane: the finishing fade's end, bonus kinds chosen as pieces come into
 // view, and the scroll-delay reset while nothing is in view.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/draw_rules.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST_F(DrawRulesTest, FinishAlphaFadesOverASecondAndEndsAfterIt) {
 }
 
 TEST_F(DrawRulesTest, AFadeThatReachesZeroClearsThePlaneOnce) {
-  Put(kShapeI1, 1, 3, 5);
+  Put(kShapeSingle, 1, 3, 5);
   plane().scrollDelay = 2.0f;
   plane().finishedTimer = 500;  // still fading: cells kept
   ApplyPlaneDrawRules(0);
@@ -45,7 +46,7 @@ TEST_F(DrawRulesTest, AFadeThatReachesZeroClearsThePlaneOnce) {
   EXPECT_EQ(plane().scrollDelay, 2.0f);  // nothing was drawn: no scroll-delay reset
 
   // Past the fade nothing happens at all, even with nothing in view.
-  Put(kShapeI1, 1, 3, 5);
+  Put(kShapeSingle, 1, 3, 5);
   PutRowAt(5, -200.0f);
   ApplyPlaneDrawRules(0);
   EXPECT_EQ(CountCells(), 1);
@@ -79,8 +80,8 @@ TEST_F(DrawRulesTest, TheKindReachesOnlyCellsInsideThePlane) {
   // One-cell bonus pieces at the left and right edges. Their windows reach two columns past the
   // edge: on the left that is the end of the row above, on the right the grid beyond the plane's
   // width. Stray cells carrying the same keys stand there.
-  const PieceKey left = Put(kShapeI1, 2, 0, 1, 1, kNoBonusKind);
-  const PieceKey right = Put(kShapeI1, 2, 9, 4, 1, kNoBonusKind);
+  const PieceKey left = Put(kShapeSingle, 2, 0, 1, 1, kNoBonusKind);
+  const PieceKey right = Put(kShapeSingle, 2, 9, 4, 1, kNoBonusKind);
   PlaneCell stray{};
   stray.kind = kCellIce;
   stray.bonusKind = kNoBonusKind;
@@ -97,8 +98,8 @@ TEST_F(DrawRulesTest, TheKindReachesOnlyCellsInsideThePlane) {
 }
 
 TEST_F(DrawRulesTest, TheScrollDelayClearsWhileEveryAnchorIsOutOfView) {
-  Put(kShapeI1, 1, 3, 5);
-  Put(kShapeI1, 1, 6, 2);
+  Put(kShapeSingle, 1, 3, 5);
+  Put(kShapeSingle, 1, 6, 2);
   plane().scrollDelay = 1.5f;
   PutRowAt(5, -50.0f);  // row 2 lies higher still
   ApplyPlaneDrawRules(0);

@@ -24,6 +24,7 @@
 #include "game/interface/menus.h"
 #include "game/interface/presentation_hooks.h"
 #include "game/interface/sprites.h"
+#include "game/logic/bonus_effects.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/commands.h"
 #include "game/logic/flying_texts.h"
@@ -41,7 +42,6 @@
 #include "support/game_reset.h"
 #include "support/temp_dir.h"
 
-constexpr int kShapeI1 = 96;       // one cell
 constexpr int kShapeFigure0 = 178; // 3 by 3 special object
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEsc = 27;
@@ -96,8 +96,8 @@ class FlowTest : public ::testing::Test {
     dir_.reset(new TempWorkDir());
     WriteFile("L.PLC", "WIDTH 6\nRELSCROLLPOS 10\n");
     auto block = NewPlane(6, 2);
-    ASSERT_TRUE(PlacePiece(*block, kCellIce, kShapeI1, 0, 0, 0, false, 0, -1));
-    ASSERT_TRUE(PlacePiece(*block, kCellIce, kShapeI1, 1, 5, 0, false, 0, -1));
+    ASSERT_TRUE(PlacePiece(*block, kCellIce, kShapeSingle, 0, 0, 0, false, 0, -1));
+    ASSERT_TRUE(PlacePiece(*block, kCellIce, kShapeSingle, 1, 5, 0, false, 0, -1));
     ASSERT_TRUE(WriteLevelBlock("AL.P00", *block));
     auto special = NewPlane(6, 3);
     ASSERT_TRUE(PlacePiece(*special, kCellSpecial, kShapeFigure0, 0, 3, 1, false, 0, -1));

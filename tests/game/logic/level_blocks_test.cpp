@@ -1,4 +1,5 @@
 // Level blocks: writing and reading back, picking, and stacking them into a plane.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/level_blocks.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kI1 = 96;
 constexpr int kO4 = 144;
 constexpr int kFigure0 = 178;  // 3 by 3 special object
 
@@ -41,7 +41,7 @@ class LevelBlocksTest : public ::testing::Test {
   // A block of `height` rows with an I1 marker in column `column` of its first row.
   void WriteMarkerBlock(const char* name, int height, int column, int colour = 1) {
     auto block = NewPlane(8, height);
-    ASSERT_TRUE(PlacePiece(*block, kCellIce, kI1, colour, column, 0, false, 0, -1));
+    ASSERT_TRUE(PlacePiece(*block, kCellIce, kShapeSingle, colour, column, 0, false, 0, -1));
     ASSERT_TRUE(WriteLevelBlock(name, *block));
   }
 
@@ -99,7 +99,7 @@ TEST_F(LevelBlocksTest, DamagedBlocksAreRefused) {
   good.width = 8;
   good.height = 4;
   good.recordCount = 1;
-  LevelBlockRecord piece{1, 1, 1, kI1, 0, 0, 0};
+  LevelBlockRecord piece{1, 1, 1, kShapeSingle, 0, 0, 0};
 
   struct Case {
     const char* what;
@@ -144,11 +144,11 @@ TEST_F(LevelBlocksTest, BuildStacksPlainSpecialThenPlainBlocks) {
   // 4 rows plain, 3 rows special, then plain blocks until at least 10 + 4 rows: 4 + 3 + 4 + 4 = 15.
   EXPECT_EQ(plane->height, 15);
   EXPECT_EQ(plane->startHeight, 15);
-  EXPECT_EQ(plane->cells[0][0].shape, kI1);
+  EXPECT_EQ(plane->cells[0][0].shape, kShapeSingle);
   EXPECT_EQ(plane->cells[5][4].kind, kCellSpecial);
   EXPECT_EQ(plane->cells[5][4].shape, kFigure0);
-  EXPECT_EQ(plane->cells[7][0].shape, kI1);
-  EXPECT_EQ(plane->cells[11][0].shape, kI1);
+  EXPECT_EQ(plane->cells[7][0].shape, kShapeSingle);
+  EXPECT_EQ(plane->cells[11][0].shape, kShapeSingle);
   EXPECT_EQ(CountPlanePieces(*plane), 4);
   EXPECT_EQ(plane->cells[11][0].key, MakePieceKey(0, 0, 11));
 }
@@ -194,16 +194,16 @@ TEST_F(LevelBlocksTest, HigherBlockNumbersAreFoundWhenTheLowOnesAreMissing) {
   WriteMarkerBlock("AQ01.P42", 2, 6);
   auto plane = NewPlane(8, 0);
   ASSERT_EQ(LoadRandomLevelBlock(desc, *plane, false, false), 1);
-  EXPECT_EQ(plane->cells[0][5].shape, kI1);
+  EXPECT_EQ(plane->cells[0][5].shape, kShapeSingle);
   std::remove("AQ01.P03");
   ASSERT_EQ(LoadRandomLevelBlock(desc, *plane, false, false), 1);
-  EXPECT_EQ(plane->cells[0][6].shape, kI1);
+  EXPECT_EQ(plane->cells[0][6].shape, kShapeSingle);
   EXPECT_EQ(LoadRandomLevelBlock(desc, *plane, false, true), 0);
 }
 
 TEST_F(LevelBlocksTest, SaveLevelBlockTakesTheFirstFreeNumber) {
   auto block = NewPlane(8, 2);
-  ASSERT_TRUE(PlacePiece(*block, kCellIce, kI1, 0, 0, 0, false, 0, -1));
+  ASSERT_TRUE(PlacePiece(*block, kCellIce, kShapeSingle, 0, 0, 0, false, 0, -1));
   EXPECT_EQ(SaveLevelBlock("Q07.PLC", *block, false), 1);
   EXPECT_EQ(SaveLevelBlock("Q07.PLC", *block, false), 1);
   EXPECT_EQ(SaveLevelBlock("Q07.PLC", *block, true), 1);

@@ -1,4 +1,5 @@
 // Isolation, melting and its payout, destruction, the partner searches and the auto-help.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/melting.h"
 
 #include "game/logic/scoring.h"
@@ -27,8 +28,8 @@ TEST_F(MeltingTest, IsolationProbesWherePiecesAreDrawn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetupPlane(0, true);
-    Place(0, kI1, 0, 2, 3);
-    Place(0, kI1, 1, c.column, c.row);
+    Place(0, kShapeSingle, 0, 2, 3);
+    Place(0, kShapeSingle, 1, c.column, c.row);
     p.rows[c.row].fallOffset = c.fall;
     EXPECT_EQ(IsPieceIsolated(p, 2, 3), c.isolated);
   }
@@ -36,8 +37,8 @@ TEST_F(MeltingTest, IsolationProbesWherePiecesAreDrawn) {
 
 TEST_F(MeltingTest, DyingNeighboursDoNotCountButMeltingOnesDo) {
   Plane& p = Game.Planes[0];
-  Place(0, kI1, 0, 2, 3);
-  PieceKey right = Place(0, kI1, 0, 3, 3);
+  Place(0, kShapeSingle, 0, 2, 3);
+  PieceKey right = Place(0, kShapeSingle, 0, 3, 3);
   EXPECT_EQ(IsPieceIsolated(p, 2, 3), 0);
   p.cells[3][3].meltTimer = 1;
   EXPECT_EQ(IsPieceIsolated(p, 2, 3), 0);
@@ -67,9 +68,9 @@ TEST_F(MeltingTest, MeltingPaysExactlyOnceWhateverTheFrameLength) {
     SetUp();
     Game.ScorePerIsolated = 7;
     Plane& p = Game.Planes[0];
-    Place(0, kI1, 0, 2, 3);
-    Place(0, kI1, 0, 6, 8);  // a pair that keeps the plane from being cleared
-    Place(0, kI1, 0, 7, 8);
+    Place(0, kShapeSingle, 0, 2, 3);
+    Place(0, kShapeSingle, 0, 6, 8);  // a pair that keeps the plane from being cleared
+    Place(0, kShapeSingle, 0, 7, 8);
     MeltIsolatedPieces(p);
     ASSERT_EQ(p.cells[3][2].meltTimer, 1);
     SetFrame(ms);
@@ -91,8 +92,8 @@ TEST_F(MeltingTest, MeltingPaysExactlyOnceWhateverTheFrameLength) {
 
 TEST_F(MeltingTest, TheSelectedPieceMeltsAtAboutHalfSpeed) {
   Plane& p = Game.Planes[0];
-  PieceKey key = Place(0, kI1, 0, 2, 3);
-  Place(0, kI1, 0, 6, 3);
+  PieceKey key = Place(0, kShapeSingle, 0, 2, 3);
+  Place(0, kShapeSingle, 0, 6, 3);
   MeltIsolatedPieces(p);
   Game.SelectedKey = key;
   SetFrame(10);
@@ -132,7 +133,7 @@ TEST_F(MeltingTest, MeltPayoutByKindOfPiece) {
     Plane& p = Game.Planes[0];
     p.baseSpeed = 1.0f;
     p.speed = c.fast ? 1.5f : 1.0f;
-    ASSERT_TRUE(PlacePiece(p, c.kind, kI1, 0, 2, 3, false, c.bonus, c.bonusKind));
+    ASSERT_TRUE(PlacePiece(p, c.kind, kShapeSingle, 0, 2, 3, false, c.bonus, c.bonusKind));
     p.cells[3][2].meltTimer = 1090;
     SetFrame(20);
     UpdateMelting(p);
@@ -143,7 +144,7 @@ TEST_F(MeltingTest, MeltPayoutByKindOfPiece) {
 TEST_F(MeltingTest, ScoreBonusPaysARandomHundredsAmount) {
   Game.ScorePerBonus[6] = 5;
   Plane& p = Game.Planes[0];
-  Place(0, kI1, 0, 2, 3, 1, 6);
+  Place(0, kShapeSingle, 0, 2, 3, 1, 6);
   p.cells[3][2].meltTimer = 1099;
   UpdateMelting(p);
   const int points = TextPointsInFlight();
@@ -158,7 +159,7 @@ TEST_F(MeltingTest, ManyPiecesMeltingAtOnceLoseNoPoints) {
   int pieces = 0;
   for (int r = 0; r < 40; r += 2) {
     for (int c = 0; c < 15; c += 2) {
-      Place(0, kI1, 0, c, r);
+      Place(0, kShapeSingle, 0, c, r);
       ++pieces;
     }
   }
@@ -175,9 +176,9 @@ TEST_F(MeltingTest, ManyPiecesMeltingAtOnceLoseNoPoints) {
 
 TEST_F(MeltingTest, DestroyedPiecesBurstAfterTenMillisecondsAndGiveTheirBonusOnlyWhenAllowed) {
   Plane& p = Game.Planes[0];
-  PieceKey a = Place(0, kI1, kRainbowColour, 2, 3, 1, 1);  // ICE-AXE bonus
-  Place(0, kI1, 0, 6, 3);
-  Place(0, kI1, 0, 6, 8);
+  PieceKey a = Place(0, kShapeSingle, kRainbowColour, 2, 3, 1, 1);  // ICE-AXE bonus
+  Place(0, kShapeSingle, 0, 6, 3);
+  Place(0, kShapeSingle, 0, 6, 8);
   StartPieceDestroy(p, a);
   SetFrame(5);
   UpdateDestroying(p);
@@ -189,13 +190,13 @@ TEST_F(MeltingTest, DestroyedPiecesBurstAfterTenMillisecondsAndGiveTheirBonusOnl
   EXPECT_EQ(Game.StockAxes, 0);
 
   Game.CanUseDeletedBonus = 1;
-  PieceKey b = Place(0, kI1, 2, 2, 3, 1, 1);
+  PieceKey b = Place(0, kShapeSingle, 2, 2, 3, 1, 1);
   StartPieceDestroy(p, b);
   SetFrame(20);
   UpdateDestroying(p);
   EXPECT_EQ(Game.StockAxes, 1);
 
-  PieceKey c = Place(0, kI1, 2, 2, 3, 1, -1);  // no kind yet: nothing to apply
+  PieceKey c = Place(0, kShapeSingle, 2, 2, 3, 1, -1);  // no kind yet: nothing to apply
   StartPieceDestroy(p, c);
   UpdateDestroying(p);
   EXPECT_EQ(p.cells[3][2].kind, kCellEmpty);

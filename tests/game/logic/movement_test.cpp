@@ -1,4 +1,5 @@
 // Avalanche movement driven frame by frame on small planes.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/movement.h"
 
 #include "game/logic/bonuses.h"
@@ -19,7 +20,7 @@ class MovementTest : public RulesTest {
 
 TEST_F(MovementTest, TargetFactorFollowsTheFrontPosition) {
   Plane& p = Game.Planes[0];
-  Place(0, kI1, 0, 2, 0);
+  Place(0, kShapeSingle, 0, 2, 0);
   StandStill(p);
   Game.UpperSpeedPos = 10;
   Game.UpperSpeedFactor = 4.0f;
@@ -45,7 +46,7 @@ TEST_F(MovementTest, TargetFactorFollowsTheFrontPosition) {
 
 TEST_F(MovementTest, SoftDropAppliesOnlyAboveItsLowPositionButAlwaysClearsTheRequest) {
   Plane& p = Game.Planes[0];
-  Place(0, kI1, 0, 2, 0);
+  Place(0, kShapeSingle, 0, 2, 0);
   StandStill(p);
   Game.SoftDropSpeedFactor = 3.0f;
   Game.SoftDropLowPos = 10;
@@ -74,7 +75,7 @@ TEST_F(MovementTest, SoftDropAppliesOnlyAboveItsLowPositionButAlwaysClearsTheReq
 
 TEST_F(MovementTest, ScrollDelayHoldsTheFallButNotThePushAndFreezeHoldsBoth) {
   Plane& p = Game.Planes[0];
-  Place(0, kI1, 0, 2, 0);
+  Place(0, kShapeSingle, 0, 2, 0);
   SteadySpeed(p, 1.0f);
   Game.BackwardAccel = 5.0f;
   p.scrollDelay = 5.0f;
@@ -100,7 +101,7 @@ TEST_F(MovementTest, ScrollDelayHoldsTheFallButNotThePushAndFreezeHoldsBoth) {
 
 TEST_F(MovementTest, SpeedApproachesTheBaseSpeedWithinItsLimits) {
   Plane& p = Game.Planes[0];
-  Place(0, kI1, 0, 2, 0);
+  Place(0, kShapeSingle, 0, 2, 0);
   p.minSpeed = 0.2f;
   p.baseSpeed = 1.0f;
   p.maxSpeed = 2.0f;
@@ -127,7 +128,7 @@ TEST_F(MovementTest, SpeedApproachesTheBaseSpeedWithinItsLimits) {
 
 TEST_F(MovementTest, AGapHoldsTheFrontUntilTheRowsBehindHaveClosedIt) {
   Plane& p = Game.Planes[0];
-  for (int r = 0; r < 5; ++r) Place(0, kI1, 0, 2, r);
+  for (int r = 0; r < 5; ++r) Place(0, kShapeSingle, 0, 2, r);
   SteadySpeed(p, 1.0f);  // 0.01 rows per 10 ms frame
   RemovePieceAt(p, 2, 2);
 
@@ -154,7 +155,7 @@ TEST_F(MovementTest, AGapHoldsTheFrontUntilTheRowsBehindHaveClosedIt) {
 TEST_F(MovementTest, TheWarningPlaysOncePerApproach) {
   Plane& p = Game.Planes[0];
   Game.MaxScrollPos = 20.0f;  // the warning mark lies at 18
-  Place(0, kI1, 0, 2, 0);
+  Place(0, kShapeSingle, 0, 2, 0);
   SteadySpeed(p, 1.0f);
   p.scroll = 17.5f;
   auto approach = [&] {
@@ -190,15 +191,15 @@ TEST_F(MovementTest, HouseLossesEndInOneGameOver) {
   for (int loss = 0; loss < 4; ++loss) {
     SCOPED_TRACE(loss);
     // Plane 0: rows 0..5 of which row 5 passes the line this frame.
-    for (int r = 0; r < 6; ++r) RemovePieceAt(p, 4, r), Place(0, kI1, 0, 4, r);
-    Place(0, kI1, 0, 8, 1);
+    for (int r = 0; r < 6; ++r) RemovePieceAt(p, 4, r), Place(0, kShapeSingle, 0, 4, r);
+    Place(0, kShapeSingle, 0, 8, 1);
     p.scroll = 5.5f;
     p.scrollDelay = 0.0f;
     SteadySpeed(p, 0.0f);
     p.minSpeed = 0.1f;
-    RemovePieceAt(near, 2, 4), Place(1, kI1, 0, 2, 4);
+    RemovePieceAt(near, 2, 4), Place(1, kShapeSingle, 0, 2, 4);
     near.scroll = 4.5f;  // front at 8.5: within NumLinesToClearAfterKill + 1 of the line
-    RemovePieceAt(far, 2, 4), Place(2, kI1, 0, 2, 4);
+    RemovePieceAt(far, 2, 4), Place(2, kShapeSingle, 0, 2, 4);
     Game.Combo = 6;
     if (loss == 3) Game.GameOverTime = 700;  // the game over already runs
 
@@ -274,13 +275,13 @@ TEST_F(MovementTest, DestroyRowsOnOtherPlanesOnlyNearTheLine) {
   Game.NumLinesToClearAfterKill = 3;
   Plane& p = Game.Planes[0];
   DestroyRowsAfterHouseLoss(p, -1);  // an empty plane is left alone
-  for (int r = 0; r < 8; ++r) Place(0, kI1, 0, 2, r);
+  for (int r = 0; r < 8; ++r) Place(0, kShapeSingle, 0, 2, r);
   p.scroll = -0.5f;  // front at 6.5: the limit is 10 - 4 = 6
   DestroyRowsAfterHouseLoss(p, -1);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(p.cells[r][2].destroyTimer != 0, r >= 4) << r;
 
   Plane& q = SetupPlane(1, true);
-  for (int r = 0; r < 8; ++r) Place(1, kI1, 0, 2, r);
+  for (int r = 0; r < 8; ++r) Place(1, kShapeSingle, 0, 2, r);
   q.scroll = -1.5f;  // front at 5.5
   DestroyRowsAfterHouseLoss(q, -1);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(q.cells[r][2].destroyTimer, 0);

@@ -1,5 +1,6 @@
 // Random plane generator: the fillability tests, trimming, the shape choice, and whole generated
 // blocks read back from disk.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/plane_generator.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kI1 = 96;
 constexpr int kI2Kind = 13;
 constexpr int kO4Base = 18;
 constexpr int kPentominoKinds = 12;
@@ -43,7 +43,7 @@ void FillExcept(Plane& plane, std::initializer_list<std::pair<int, int>> holes) 
       bool hole = false;
       for (auto [hc, hr] : holes) hole = hole || (hc == c && hr == r);
       if (!hole) {
-        ASSERT_TRUE(PlacePiece(plane, kCellIce, kI1, 0, c, r, false, 0, -1));
+        ASSERT_TRUE(PlacePiece(plane, kCellIce, kShapeSingle, 0, c, r, false, 0, -1));
       }
     }
   }

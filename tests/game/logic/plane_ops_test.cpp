@@ -1,4 +1,5 @@
 // Placement, lookups, removal, census and the cell/screen mapping on a small plane.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/plane_ops.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int kT5 = 0;   // pentomino, rotation 0
-constexpr int kI1 = 96;  // single cell
 constexpr int kO4 = 144;
 
 class PlaneOpsTest : public ::testing::Test {
@@ -46,14 +46,14 @@ TEST_F(PlaneOpsTest, RefusedPlacementsWriteNothing) {
       {kCellIce, kT5, 0, 10},   // mask reaches past the left wall
       {kCellIce, kT5, 9, 10},   // right wall
       {kCellIce, kT5, 4, 28},   // bottom wall
-      {kCellIce, kI1, 5, 10},   // overlaps the O4
-      {0, kI1, 1, 1},           // kind 0
-      {3, kI1, 1, 1},           // kind 3
+      {kCellIce, kShapeSingle, 5, 10},   // overlaps the O4
+      {0, kShapeSingle, 1, 1},           // kind 0
+      {3, kShapeSingle, 1, 1},           // kind 3
       {kCellIce, 202, 1, 1},    // shape out of range
-      {kCellIce, kI1, -1, 1},   // negative column
-      {kCellIce, kI1, 1, -1},   // negative row
-      {kCellIce, kI1, 10, 1},   // column at the width
-      {kCellIce, kI1, 1, 30},   // row at the height
+      {kCellIce, kShapeSingle, -1, 1},   // negative column
+      {kCellIce, kShapeSingle, 1, -1},   // negative row
+      {kCellIce, kShapeSingle, 10, 1},   // column at the width
+      {kCellIce, kShapeSingle, 1, 30},   // row at the height
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.shape << " " << c.column << "," << c.row);
@@ -61,10 +61,10 @@ TEST_F(PlaneOpsTest, RefusedPlacementsWriteNothing) {
     EXPECT_TRUE(Unchanged(*before));
   }
   plane->width = 16;
-  EXPECT_FALSE(PlacePiece(*plane, kCellIce, kI1, 1, 1, 1, false, 0, -1));
+  EXPECT_FALSE(PlacePiece(*plane, kCellIce, kShapeSingle, 1, 1, 1, false, 0, -1));
   plane->width = 10;
   plane->height = 512;
-  EXPECT_FALSE(PlacePiece(*plane, kCellIce, kI1, 1, 1, 1, false, 0, -1));
+  EXPECT_FALSE(PlacePiece(*plane, kCellIce, kShapeSingle, 1, 1, 1, false, 0, -1));
   EXPECT_EQ(PlaneFrontRow(*plane), -1);
   EXPECT_FALSE(RemovePiece(*plane, MakePieceKey(1, 5, 10)));
 }
@@ -105,7 +105,7 @@ TEST_F(PlaneOpsTest, PlacedPieceHasOneAnchorAndIsFoundAndRemoved) {
 }
 
 TEST_F(PlaneOpsTest, InvalidKeysFindNothing) {
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 2, 2, false, 0, -1));
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 2, 2, false, 0, -1));
   const PieceKey bad[] = {-1, MakePieceKey(4, 2, 2), MakePieceKey(1, 12, 2), MakePieceKey(1, 2, 40),
                           static_cast<PieceKey>(0x80000000u)};
   for (PieceKey key : bad) {
@@ -114,16 +114,16 @@ TEST_F(PlaneOpsTest, InvalidKeysFindNothing) {
     EXPECT_FALSE(RemovePiece(*plane, key)) << key;
     EXPECT_FALSE(StartPieceDestroy(*plane, key)) << key;
   }
-  EXPECT_EQ(FindPieceShape(*plane, MakePieceKey(1, 2, 2)), kI1);
+  EXPECT_EQ(FindPieceShape(*plane, MakePieceKey(1, 2, 2)), kShapeSingle);
 }
 
 TEST_F(PlaneOpsTest, SupportRequiresWallsOrPieces) {
-  EXPECT_TRUE(CanPlacePiece(*plane, kCellIce, kI1, 0, 0, 0, true));   // both walls
-  EXPECT_FALSE(CanPlacePiece(*plane, kCellIce, kI1, 0, 5, 15, true)); // floating
-  EXPECT_FALSE(CanPlacePiece(*plane, kCellIce, kI1, 0, 0, 15, true)); // left wall only
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 5, 14, false, 0, -1));
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 4, 15, false, 0, -1));
-  EXPECT_TRUE(CanPlacePiece(*plane, kCellIce, kI1, 0, 5, 15, true));  // a piece above and to the left
+  EXPECT_TRUE(CanPlacePiece(*plane, kCellIce, kShapeSingle, 0, 0, 0, true));   // both walls
+  EXPECT_FALSE(CanPlacePiece(*plane, kCellIce, kShapeSingle, 0, 5, 15, true)); // floating
+  EXPECT_FALSE(CanPlacePiece(*plane, kCellIce, kShapeSingle, 0, 0, 15, true)); // left wall only
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 5, 14, false, 0, -1));
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 4, 15, false, 0, -1));
+  EXPECT_TRUE(CanPlacePiece(*plane, kCellIce, kShapeSingle, 0, 5, 15, true));  // a piece above and to the left
 }
 
 TEST_F(PlaneOpsTest, DestroyStartMarksEveryCell) {
@@ -139,8 +139,8 @@ TEST_F(PlaneOpsTest, CensusCountsOnlyOrdinaryLivePieces) {
   ASSERT_TRUE(PlacePiece(*plane, kCellIce, kT5, 0, 4, 3, false, 0, -1));
   ASSERT_TRUE(PlacePiece(*plane, kCellIce, kO4, 0, 1, 8, false, 0, -1));
   ASSERT_TRUE(PlacePiece(*plane, kCellIce, kO4 + 3, 0, 5, 8, false, 0, -1));
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 1, 12, false, 1, 3));  // bonus
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 3, 12, false, 0, -1));
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 1, 12, false, 1, 3));  // bonus
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 3, 12, false, 0, -1));
   plane->cells[12][3].meltTimer = 5;                                      // melting
   ASSERT_TRUE(PlacePiece(*plane, kCellSpecial, 178, 0, 5, 20, false, 0, -1));
   UpdateShapeCensus(*plane);
@@ -151,15 +151,15 @@ TEST_F(PlaneOpsTest, CensusCountsOnlyOrdinaryLivePieces) {
   EXPECT_FLOAT_EQ(plane->census.share[18], 2.0f / 3.0f);
 
   std::memset(&plane->cells, 0, sizeof(plane->cells));
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 1, 12, false, 1, 3));
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 1, 12, false, 1, 3));
   UpdateShapeCensus(*plane);
   EXPECT_EQ(plane->census.total, 0);
   for (float share : plane->census.share) EXPECT_EQ(share, 0.0f);
 }
 
 TEST_F(PlaneOpsTest, CellAtPointFollowsScrollAndFallOffsets) {
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 2, 5, false, 0, -1));
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 2, 6, false, 0, -1));
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 2, 5, false, 0, -1));
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 2, 6, false, 0, -1));
   plane->scroll = 1.5f;
   plane->rows[6].fallOffset = -0.5f;  // row 6 lags behind row 5 by half a cell
   int column = 99, row = 99;
@@ -202,7 +202,7 @@ TEST_F(PlaneOpsTest, ColourChoice) {
 TEST_F(PlaneOpsTest, RegionCellsCountEmptyCellsOnly) {
   plane->cells[3][3].region = 7;
   plane->cells[4][3].region = 7;
-  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kI1, 0, 5, 5, false, 0, -1));
+  ASSERT_TRUE(PlacePiece(*plane, kCellIce, kShapeSingle, 0, 5, 5, false, 0, -1));
   plane->cells[5][5].region = 7;
   EXPECT_EQ(CountRegionCells(*plane, 7), 2);
 }

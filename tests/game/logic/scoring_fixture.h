@@ -11,6 +11,7 @@
 #include "game/data/game_state.h"
 #include "game/data/profile.h"
 #include "game/interface/sprites.h"
+#include "game/logic/bonus_effects.h"
 #include "game/logic/flying_texts.h"
 #include "game/logic/plane_ops.h"
 #include "game/logic/shape_table.h"
@@ -21,7 +22,6 @@ namespace rules_test {
 
 constexpr int kT5 = 0;     // base 0
 constexpr int kX5 = 24;    // base 3
-constexpr int kI1 = 96;    // base 12, one cell
 constexpr int kI2 = 104;   // base 13, anchor and the cell to its right
 constexpr int kI2v = 108;  // base 13, anchor and the cell below
 constexpr int kO4 = 144;   // base 18

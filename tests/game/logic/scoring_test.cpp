@@ -1,4 +1,5 @@
 // Clicks, matching, combos, the flight of points to the score and the cleared-plane test.
+#include "game/logic/bonus_effects.h"
 #include "game/logic/scoring.h"
 
 #include <climits>
@@ -74,7 +75,7 @@ TEST_F(ScoringTest, ClicksAcrossPlanes) {
     Game.BackwardTime = 0.25f;
     SetupPlane(1, true);
     const PieceKey a = Place(0, kI2, 1, 2, 10);
-    Place(0, kI1, 0, 2, 11);  // touches a only: melts once a is gone
+    Place(0, kShapeSingle, 0, 2, 11);  // touches a only: melts once a is gone
     const PieceKey f = Place(1, kI2, 1, 3, 10);
     Click(0, 2, 10);
     Click(1, 3, 10);
@@ -253,8 +254,8 @@ TEST_F(ScoringTest, APlaneWithOneOfEachShapeIsCleared) {
   Game.ScorePerPieceMeltEndLevel = 5;
   Game.LocationNumber = 2;
   for (int b = 0; b < kBaseShapeCount; ++b) Place(0, BaseShapeIndex(b), b % 5, 2 + 5 * (b % 3), 2 + 5 * (b / 3));
-  const PieceKey bonus1 = Place(0, kI1, 0, 2, 37, 1, 3);
-  Place(0, kI1, 0, 7, 37, 1, 4);
+  const PieceKey bonus1 = Place(0, kShapeSingle, 0, 2, 37, 1, 3);
+  Place(0, kShapeSingle, 0, 7, 37, 1, 4);
   p.effects.BurnActive = 1;
   EXPECT_EQ(CountBonusPieces(p), 2);
   EXPECT_EQ(CheckPlaneCleared(p, 0), 0);
@@ -280,9 +281,9 @@ TEST_F(ScoringTest, APlaneWithOneOfEachShapeIsCleared) {
 TEST_F(ScoringTest, PiecesAboveTheScreenTopGiveNoEndMelt) {
   Plane& p = SetupPlane(0, true, 15, 45);
   Game.ScorePerPieceMeltEndLevel = 5;
-  Place(0, kI1, 0, 2, 2);   // drawn at y 50 + (2 - 10) x 20 = -110
-  Place(0, kI1, 0, 2, 9);   // y 30
-  Place(0, kI1, 0, 2, 10);  // y 50: counts
+  Place(0, kShapeSingle, 0, 2, 2);   // drawn at y 50 + (2 - 10) x 20 = -110
+  Place(0, kShapeSingle, 0, 2, 9);   // y 30
+  Place(0, kShapeSingle, 0, 2, 10);  // y 50: counts
   Place(0, kO4, 0, 8, 20);
   p.scroll = -10.0f;
   EXPECT_EQ(CheckPlaneCleared(p, 1), 1);

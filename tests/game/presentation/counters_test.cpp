@@ -1,5 +1,6 @@
 // The playing screen's counters and panels: texts and positions through a recording font, the
 // progress bar and the stock icons into an 800 by 600 memory image.
+#include "game/logic/bonus_effects.h"
 #include "game/presentation/counters.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kShapeI1 = 96;
 
 class CountersTest : public DrawFixture {
  protected:
@@ -35,7 +35,7 @@ class CountersTest : public DrawFixture {
   // Fills row r of plane i with one-cell pieces.
   void FillRow(int i, int r) {
     for (int c = 0; c < plane(i).width; ++c) {
-      ASSERT_TRUE(PlacePiece(plane(i), kCellIce, kShapeI1, 0, c, r, false, 0, -1));
+      ASSERT_TRUE(PlacePiece(plane(i), kCellIce, kShapeSingle, 0, c, r, false, 0, -1));
     }
   }
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "draw_test_support.h"
+#include "game/logic/bonus_effects.h"
 #include "game/logic/bonuses.h"
 #include "game/logic/plane_ops.h"
 #include "game/presentation/board.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kShapeT5 = 0;    // picture 60
-constexpr int kShapeI1 = 96;   // one cell, picture 0
 constexpr int kShapeO4 = 144;  // four cells
 constexpr int kShapeDigit3 = 171;
 constexpr int kShapeFigure1 = 178;
@@ -55,7 +55,7 @@ TEST_F(PlayfieldDrawTest, PiecePictureTable) {
     int cel;
     int icon;
   } cases[] = {
-      {anchor(kCellIce, kShapeI1, 3), kPieceImageCel, kImageFigures1, 3, -1},
+      {anchor(kCellIce, kShapeSingle, 3), kPieceImageCel, kImageFigures1, 3, -1},
       {anchor(kCellIce, 104, 1), kPieceImageCel, kImageFigures2, ShapeTable[104].picture * 5 + 1, -1},
       {anchor(kCellIce, 120, 4), kPieceImageCel, kImageFigures3, ShapeTable[120].picture * 5 + 4, -1},
       {anchor(kCellIce, kShapeO4, 2), kPieceTetromino, 0, ShapeTable[kShapeO4].picture * 5 + 2, -1},
@@ -80,7 +80,7 @@ TEST_F(PlayfieldDrawTest, PiecePictureTable) {
 }
 
 TEST_F(PlayfieldDrawTest, FinishedPlaneFadesOutAndIsThenNotDrawn) {
-  Put(kShapeI1, 1, 3, 5);  // at (160, 150)
+  Put(kShapeSingle, 1, 3, 5);  // at (160, 150)
   const uint32_t colour = CelColour(kImageFigures1, 1);
   Draw();
   EXPECT_TRUE(Shows(160, 150, colour));
@@ -94,7 +94,7 @@ TEST_F(PlayfieldDrawTest, FinishedPlaneFadesOutAndIsThenNotDrawn) {
 }
 
 TEST_F(PlayfieldDrawTest, RainbowPieceCyclesThroughTheFiveColourCelsEvery100Ms) {
-  Put(kShapeI1, kRainbowColour, 3, 5);
+  Put(kShapeSingle, kRainbowColour, 3, 5);
   const int32_t clocks[] = {0, 99, 100, 250, 399, 400, 500, 1234};
   const int cels[] = {0, 0, 1, 2, 3, 4, 0, 2};
   for (size_t i = 0; i < std::size(clocks); ++i) {
@@ -106,7 +106,7 @@ TEST_F(PlayfieldDrawTest, RainbowPieceCyclesThroughTheFiveColourCelsEvery100Ms) 
 
 TEST_F(PlayfieldDrawTest, BonusPieceShowsItsIconAndAMeltingOneFadesOnlyItsIce) {
   // The icon cels are opaque and as big as the ice block: the icon shows on top.
-  Put(kShapeI1, 0, 3, 5, 1, kBonusFreeze);
+  Put(kShapeSingle, 0, 3, 5, 1, kBonusFreeze);
   Draw();
   EXPECT_TRUE(Shows(160, 150, CelColour(kImageBonuses, kBonusFreeze + 1)));
   // Melting half-way: the icon is drawn unfaded over the ice, and the ice alone fades.
@@ -127,7 +127,7 @@ TEST_F(PlayfieldDrawTest, BonusPieceShowsItsIconAndAMeltingOneFadesOnlyItsIce) {
   Draw();
   EXPECT_EQ(PaintedRows(160), 0);
   plane().cells[5][3].bonus = 1;
-  plane().cells[5][3].shape = kShapeI1;
+  plane().cells[5][3].shape = kShapeSingle;
   // A bonus piece above y -20 is not drawn yet.
   plane().cells[5][3].meltTimer = 0;
   plane().scroll = -8.5f;  // row 5 at y -20 - 10
@@ -136,7 +136,7 @@ TEST_F(PlayfieldDrawTest, BonusPieceShowsItsIconAndAMeltingOneFadesOnlyItsIce) {
 }
 
 TEST_F(PlayfieldDrawTest, SelectedPiecesWobbleAndOscillatingPiecesShake) {
-  const PieceKey key = Put(kShapeI1, 2, 3, 5);
+  const PieceKey key = Put(kShapeSingle, 2, 3, 5);
   Game.SelectedKey = key;
   Game.ClockNowMsRounded = 157;  // sin(1.57) is almost 1: dx -2, dy +3
   float dx = 0.0f, dy = 0.0f;
@@ -279,7 +279,7 @@ TEST_F(PlayfieldDrawTest, AutoHelpGlintStaysInsideThePlaneAndSkipsFinishedPlanes
   Strip(kImageHelpPointer, 6, 6, 1);
   // A one-cell piece in column 0; a stray cell with its key at the end of the row above stands
   // where an unclamped window (column -1 of the anchor's row) would reach.
-  const PieceKey key = Put(kShapeI1, 0, 0, 1);
+  const PieceKey key = Put(kShapeSingle, 0, 0, 1);
   plane().cells[0][kPlaneColumns - 1] = plane().cells[1][0];
   Game.AutoHelpPulse = 0.5f;  // d = -0.5 at the anchor: cel 3
   DrawAutoHelpGlint(&g, key);

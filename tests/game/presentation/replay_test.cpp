@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPairsToDestroy = 3;
 constexpr const char* kSavedGame = "data/quest0.sav";
-constexpr const char* kScoreFile = "KIVRA.SCO";
 
 // Where two files first differ ("" when they are equal).
 std::string FirstDifference(const std::string& a, const std::string& b) {
@@ -81,7 +80,7 @@ class ReplayTest : public ScriptedRunTest {
       r.pairs = player.pairsDestroyed();
       r.scoreAtPause = player.scoreAtPause();
     }  // the application goes: the game and the scores are saved, the recording is written
-    r.scoreFile = ReadTestFile(folder / kScoreFile);
+    r.scoreFile = ReadTestFile(folder / kScoreFileName);
     r.savedGame = ReadTestFile(folder / kSavedGame);
     const int percent = SettingOf("MusicVolume");
     if (percent >= 0) r.musicVolume = percent / 100.0;

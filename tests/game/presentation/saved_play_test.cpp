@@ -30,13 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 using P = ScriptedPlayer;
 
-constexpr const char* kSavedGame = "data/quest0.sav";
-constexpr const char* kScoreFile = "KIVRA.SCO";
+constexpr const char* kQuestSavedGame = "data/quest0.sav";
 constexpr const char* kFolder = "player";
 
 // The score of the saved game in the current folder; -1 when there is none to read.
 int32_t SavedScore() {
-  const std::string bytes = ReadTestFile(kSavedGame);
+  const std::string bytes = ReadTestFile(kQuestSavedGame);
   if (bytes.size() != sizeof(GameStateBlock)) return -1;
   GameStateBlock saved;
   std::memcpy(&saved, bytes.data(), sizeof saved);
@@ -121,7 +120,7 @@ TEST_F(SavedPlayTest, EverySavedGameContinuesAtItsExactScore) {
   const P::Step loseDisplay([&atLoss, &left](Frost::GameApp& app) {
     atLoss = Game.Score;
     Frost::AppBase::SaveAfterDisplayLoss();
-    for (const char* file : {kSavedGame, kScoreFile, "registry"}) left[file] = ReadTestFile(file);
+    for (const char* file : {kQuestSavedGame, kScoreFileName, "registry"}) left[file] = ReadTestFile(file);
     app.exitRequest = true;
   });
   ASSERT_TRUE(Start("third start",

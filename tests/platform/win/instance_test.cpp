@@ -15,6 +15,7 @@
 #include "platform/win/instance.h"
 #include "platform/win/last_error.h"
 #include "platform/win/window.h"
+#include "support/in_child.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "window_test_support.h"
@@ -50,17 +51,6 @@ std::vector<UINT> WaitForMessages(HWND window, UINT wanted, int attempts) {
     usleep(10000);
   }
   return got;
-}
-
-// Runs `body` in a child process and gives its exit code (-1 when it did not exit).
-template <typename Body>
-int InChild(Body body) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  if (child < 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 // A second start in a child process: 0 when it found the mutex held by `holder` and its notify

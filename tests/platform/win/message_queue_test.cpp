@@ -154,7 +154,7 @@ TEST_F(WindowTest, AWaitForMessagesEndsWithAPostOrAWakeFromAnotherThread) {
       }
     });
     const Clock::time_point start = Clock::now();
-    WaitForMessages(60000);
+    win::WaitForMessages(60000);
     // Long before its time-out.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
     other.join();
@@ -162,14 +162,14 @@ TEST_F(WindowTest, AWaitForMessagesEndsWithAPostOrAWakeFromAnotherThread) {
   EXPECT_TRUE(MessagesWaiting());
   // A message that waits already ends it at once; reading the queue empties it.
   const Clock::time_point start = Clock::now();
-  WaitForMessages(60000);
+  win::WaitForMessages(60000);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(Messages(Drain()), (std::vector<UINT>{WM_USER}));
   EXPECT_FALSE(MessagesWaiting());
   // On the manual clock it passes the time.
   UseManualClock(true);
   SetManualClockMs(1000);
-  WaitForMessages(7);
+  win::WaitForMessages(7);
   EXPECT_EQ(GetTickCount(), 1007u);
   UseManualClock(false);
 }

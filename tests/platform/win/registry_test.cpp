@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/win/registry_file.h"
+#include "support/in_child.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -211,16 +212,6 @@ TEST_F(RegistryTest, TheStoreIsPrivate) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   ASSERT_EQ(stat((config + "/kivra/registry").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-}
-
-// Runs `body` in a child process and returns its exit code.
-template <typename Body>
-int InChild(Body body) {
-  pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 TEST_F(RegistryTest, ASaveStoppedByAFullDiskKeepsThePreviousFileWhole) {
