@@ -94,8 +94,11 @@ bool PlanSmoothStretch(const SourceRectF& s, int32_t destWidth, int32_t destHeig
   FilterAxis(ay0, ay1 - ay0, s.y, s.height, destHeight, 256, [&](int32_t sourceRow, int32_t entry, uint32_t weight) {
     plan->rowTaps.push_back(StretchRowTap{entry, sourceRow - ay0, weight});
   });
-  std::stable_sort(plan->rowTaps.begin(), plan->rowTaps.end(),
-                   [](const StretchRowTap& a, const StretchRowTap& b) { return a.entry < b.entry; });
+  // A shrink makes them in order already; a magnification does not.
+  auto byEntry = [](const StretchRowTap& a, const StretchRowTap& b) { return a.entry < b.entry; };
+  if (!std::is_sorted(plan->rowTaps.begin(), plan->rowTaps.end(), byEntry)) {
+    std::stable_sort(plan->rowTaps.begin(), plan->rowTaps.end(), byEntry);
+  }
   return true;
 }
 
