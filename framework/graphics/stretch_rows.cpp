@@ -4,8 +4,9 @@
 // the vertical pass sums a plane's exact 16 x 16-bit products into 32-bit lanes, and the
 // composition works eight pixels in 16-bit lanes (the alpha quotient in single precision, exact for
 // numbers this small). A shrink sums the source rows of each drawn row first (16-bit lanes), then
-// takes the horizontal taps on those sums. Taps whose weights could carry a sum past those lanes
-// are left to the reference.
+// takes the horizontal taps on those sums (in AVX2 where the processor has it, see
+// stretch_shrink.h). Taps whose weights could carry a sum past those lanes are left to the
+// reference.
 #include "framework/graphics/stretch_rows.h"
 
 #include <emmintrin.h>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
+
+#include "framework/graphics/stretch_shrink.h"
 
 namespace Frost {
 
@@ -178,12 +181,6 @@ inline void ComposeGroup(uint32_t* out, int32_t e, int32_t width, const __m128i 
   std::copy(part, part + n, out + e);
 }
 
-// Two taps of an entry: source columns and their weights, one in each 16-bit half.
-struct TapPair {
-  int32_t a, b;
-  int32_t weights;
-};
-
 // The horizontal sums of one source row into its planes: kPairs pairs per entry (0: `count`).
 template <int32_t kPairs>
 void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Plane* planes, int32_t count = kPairs) {
@@ -236,8 +233,8 @@ void ShrinkRow(const uint16_t* columns, const ShrinkPair* pair, const Plane* sta
   }
 }
 
-// The vertical sums of columns low..high over kRows source rows (0: `count`), each channel in a
-// 16-bit lane less 32768 (see VerticalFirst): four columns at a time, all rows in registers.
+// ColumnSumsOneByOne's sums over kRows source rows (0: `count`), four columns at a time, all rows
+// in registers.
 template <int32_t kRows>
 void ColumnSums(const uint32_t* const* rows, const uint16_t* weights, int32_t low, int32_t high, uint16_t* columns,
                 int32_t count = kRows) {
@@ -257,13 +254,7 @@ void ColumnSums(const uint32_t* const* rows, const uint16_t* weights, int32_t lo
     _mm_storeu_si128(sums, lowSums);
     _mm_storeu_si128(sums + 1, highSums);
   }
-  for (; c <= high; ++c) {
-    for (int ch = 0; ch < 4; ++ch) {
-      auto sum = static_cast<uint16_t>(0x8000);
-      for (int32_t r = 0; r < n; ++r) sum = static_cast<uint16_t>(sum + ((rows[r][c] >> (ch * 8)) & 0xFF) * weights[r]);
-      columns[static_cast<size_t>(c) * 4 + static_cast<size_t>(ch)] = sum;
-    }
-  }
+  ColumnSumsOneByOne(rows, weights, n, c, high, columns);
 }
 
 // The vertical pass first, for a shrink: each drawn row's source rows summed per column and
@@ -277,16 +268,23 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
   const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
   const int32_t groups = (width + kGroup - 1) / kGroup;
   const size_t areaWidth = static_cast<size_t>(job.plan->areaWidth);
-  std::vector<uint16_t> columns(areaWidth * 4, 0x8000);  // blue, green, red, alpha of each column
+  const bool wide = job.widest && avx2::Runnable();
+  avx2::WideShrinkTaps wideTaps;
+  const bool wideRows = wide && output.display != nullptr &&
+                        avx2::WideShrinkTapsFrom(pairs.data(), perEntry, weightSums.data(), groups * kGroup, &wideTaps);
+  std::vector<ShrinkPair> shrinkPairs;
+  std::vector<Plane> starts;
+  if (!wideRows) {
+    shrinkPairs.reserve(pairs.size());
+    for (const TapPair& pair : pairs) shrinkPairs.push_back(ShrinkPair{_mm_set1_epi32(pair.weights), pair.a, pair.b});
+    starts.reserve(weightSums.size());
+    for (uint32_t sum : weightSums) starts.push_back(Plane{_mm_set1_epi32(static_cast<int32_t>(sum << 15))});
+  }
+  // Blue, green, red and alpha of each column, and of one more that the wide rows may read.
+  std::vector<uint16_t> columns((areaWidth + 1) * 4, 0x8000);
   // A palette source has no pixel array: the rows a drawn row takes are expanded, never a pointer
   // formed from null.
   std::vector<uint32_t> expanded;
-  std::vector<ShrinkPair> shrinkPairs;
-  shrinkPairs.reserve(pairs.size());
-  for (const TapPair& pair : pairs) shrinkPairs.push_back(ShrinkPair{_mm_set1_epi32(pair.weights), pair.a, pair.b});
-  std::vector<Plane> starts;
-  starts.reserve(weightSums.size());
-  for (uint32_t sum : weightSums) starts.push_back(Plane{_mm_set1_epi32(static_cast<int32_t>(sum << 15))});
   // The source rows of one drawn row and their weights.
   std::vector<const uint32_t*> rows;
   std::vector<uint16_t> rowWeights;
@@ -319,7 +317,10 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
       continue;
     }
     const auto count = static_cast<int32_t>(rows.size());
-    switch (count) {
+    if (wide) {
+      avx2::ShrinkColumnSums(rows.data(), rowWeights.data(), count, columnLow, columnHigh, columns.data());
+    } else {
+      switch (count) {
       case 1:
         ColumnSums<1>(rows.data(), rowWeights.data(), columnLow, columnHigh, columns.data());
         break;
@@ -332,6 +333,11 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
       default:
         ColumnSums<0>(rows.data(), rowWeights.data(), columnLow, columnHigh, columns.data(), count);
         break;
+      }
+    }
+    if (wideRows) {
+      avx2::ShrinkDisplayRow(columns.data(), wideTaps, width, out, *output.display);
+      continue;
     }
     switch (perEntry) {
       case 1:

@@ -87,6 +87,9 @@ bool PlanSmoothStretch(const SourceRectF& s, int32_t destWidth, int32_t destHeig
   plan->areaWidth = ax1 - ax0;
   plan->areaHeight = ay1 - ay0;
   plan->destWidth = destWidth;
+  // A sample adds to at most two entries.
+  plan->taps.reserve(static_cast<size_t>(std::max(2 * (ax1 - ax0), 2 * destWidth)));
+  plan->rowTaps.reserve(static_cast<size_t>(std::max(2 * (ay1 - ay0), 2 * destHeight)));
   // Every source row has the same horizontal taps.
   FilterAxis(ax0, ax1 - ax0, s.x, s.width, destWidth, 257, [&](int32_t column, int32_t entry, uint32_t weight) {
     plan->taps.push_back(StretchTap{column - ax0, entry, weight});
