@@ -2,6 +2,7 @@
 // and smooth stretches on a surface image.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "framework/display/dd_image.h"
@@ -546,25 +547,28 @@ void SmoothStretchRows(const SurfaceAccess& s, MemoryImage* src, const NativeDis
   // The fast passes write display colours themselves where the display's channels are narrow.
   job.display = NarrowChannels(display) ? &display : nullptr;
   int32_t bandRows = std::clamp(kBandPixels / shown.width, 1, shown.height);
-  std::vector<uint32_t> band;
+  // The fast passes that write display colours write every pixel of a band: its buffer is not
+  // cleared for them.
+  std::unique_ptr<uint32_t[]> band =
+      std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(bandRows) * job.dstStride);
   std::vector<uint32_t> colors(static_cast<size_t>(shown.width));
   const int32_t firstRow = shown.y - d.y, endRow = firstRow + shown.height;
   for (int32_t row = firstRow; row < endRow;) {
     job.firstRow = row;
     job.endRow = std::min(endRow, row + bandRows);
     const size_t size = static_cast<size_t>(job.endRow - row) * job.dstStride;
-    job.display != nullptr ? band.resize(size) : band.assign(size, 0);
-    job.dst = band.data();
+    if (job.display == nullptr) std::fill(band.get(), band.get() + size, 0u);
+    job.dst = band.get();
     if (!fastPasses || !SmoothStretchFast(job)) {
       fastPasses = false;
       job.display = nullptr;
       job.endRow = endRow;
-      band.assign(static_cast<size_t>(job.endRow - row) * job.dstStride, 0);
-      job.dst = band.data();
+      band = std::make_unique<uint32_t[]>(static_cast<size_t>(job.endRow - row) * job.dstStride);
+      job.dst = band.get();
       SmoothStretchReference(job);
     }
     for (int32_t i = row; i < job.endRow; ++i) {
-      const uint32_t* line = band.data() + static_cast<size_t>(i - row) * job.dstStride;
+      const uint32_t* line = band.get() + static_cast<size_t>(i - row) * job.dstStride;
       if (job.display == nullptr) {
         ToDisplayColors(line, colors.data(), shown.width, display);
         line = colors.data();

@@ -4,8 +4,9 @@
 // the vertical pass sums a plane's exact 16 x 16-bit products into 32-bit lanes, and the
 // composition works eight pixels in 16-bit lanes (the alpha quotient in single precision, exact for
 // numbers this small). A shrink sums the source rows of each drawn row first (16-bit lanes), then
-// takes the horizontal taps on those sums. Taps whose weights could carry a sum past those lanes
-// are left to the reference.
+// takes the horizontal taps on those sums (in AVX2 where the processor has it, see
+// stretch_shrink.h). Taps whose weights could carry a sum past those lanes are left to the
+// reference.
 #include "framework/graphics/stretch_rows.h"
 
 #include <emmintrin.h>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
+
+#include "framework/graphics/stretch_shrink.h"
 
 namespace Frost {
 
@@ -178,12 +181,6 @@ inline void ComposeGroup(uint32_t* out, int32_t e, int32_t width, const __m128i 
   std::copy(part, part + n, out + e);
 }
 
-// Two taps of an entry: source columns and their weights, one in each 16-bit half.
-struct TapPair {
-  int32_t a, b;
-  int32_t weights;
-};
-
 // The horizontal sums of one source row into its planes: kPairs pairs per entry (0: `count`).
 template <int32_t kPairs>
 void HorizontalRow(const uint32_t* row, const TapPair* pairs, int32_t groups, Plane* planes, int32_t count = kPairs) {
@@ -236,6 +233,30 @@ void ShrinkRow(const uint16_t* columns, const ShrinkPair* pair, const Plane* sta
   }
 }
 
+// ColumnSumsOneByOne's sums over kRows source rows (0: `count`), four columns at a time, all rows
+// in registers.
+template <int32_t kRows>
+void ColumnSums(const uint32_t* const* rows, const uint16_t* weights, int32_t low, int32_t high, uint16_t* columns,
+                int32_t count = kRows) {
+  const int32_t n = kRows > 0 ? kRows : count;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  int32_t c = low;
+  for (; c + 4 <= high + 1; c += 4) {
+    __m128i lowSums = bias, highSums = bias;
+    for (int32_t r = 0; r < n; ++r) {
+      const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weights[r]));
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + c));
+      lowSums = _mm_add_epi16(lowSums, _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w));
+      highSums = _mm_add_epi16(highSums, _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w));
+    }
+    auto* sums = reinterpret_cast<__m128i*>(columns + static_cast<size_t>(c) * 4);
+    _mm_storeu_si128(sums, lowSums);
+    _mm_storeu_si128(sums + 1, highSums);
+  }
+  ColumnSumsOneByOne(rows, weights, n, c, high, columns);
+}
+
 // The vertical pass first, for a shrink: each drawn row's source rows summed per column and
 // channel into 16-bit lanes (its weights sum to at most 256, so a sum is at most 65280), then the
 // horizontal taps on those sums into 32-bit lanes. The multiply-add takes signed lanes, so the
@@ -247,54 +268,75 @@ void VerticalFirst(const SmoothStretchJob& job, const std::vector<TapPair>& pair
   const std::vector<StretchRowTap>& rowTaps = job.plan->rowTaps;
   const int32_t groups = (width + kGroup - 1) / kGroup;
   const size_t areaWidth = static_cast<size_t>(job.plan->areaWidth);
-  std::vector<uint16_t> columns(areaWidth * 4, 0x8000);  // blue, green, red, alpha of each column
-  std::vector<uint32_t> expanded(job.bits == nullptr ? areaWidth : 0);
+  const bool wide = job.widest && avx2::Runnable();
+  avx2::WideShrinkTaps wideTaps;
+  const bool wideRows = wide && output.display != nullptr &&
+                        avx2::WideShrinkTapsFrom(pairs.data(), perEntry, weightSums.data(), groups * kGroup, &wideTaps);
   std::vector<ShrinkPair> shrinkPairs;
-  shrinkPairs.reserve(pairs.size());
-  for (const TapPair& pair : pairs) shrinkPairs.push_back(ShrinkPair{_mm_set1_epi32(pair.weights), pair.a, pair.b});
   std::vector<Plane> starts;
-  starts.reserve(weightSums.size());
-  for (uint32_t sum : weightSums) starts.push_back(Plane{_mm_set1_epi32(static_cast<int32_t>(sum << 15))});
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  if (!wideRows) {
+    shrinkPairs.reserve(pairs.size());
+    for (const TapPair& pair : pairs) shrinkPairs.push_back(ShrinkPair{_mm_set1_epi32(pair.weights), pair.a, pair.b});
+    starts.reserve(weightSums.size());
+    for (uint32_t sum : weightSums) starts.push_back(Plane{_mm_set1_epi32(static_cast<int32_t>(sum << 15))});
+  }
+  // Blue, green, red and alpha of each column, and of one more that the wide rows may read.
+  std::vector<uint16_t> columns((areaWidth + 1) * 4, 0x8000);
+  // A palette source has no pixel array: the rows a drawn row takes are expanded, never a pointer
+  // formed from null.
+  std::vector<uint32_t> expanded;
+  // The source rows of one drawn row and their weights.
+  std::vector<const uint32_t*> rows;
+  std::vector<uint16_t> rowWeights;
   for (int32_t i = job.firstRow; i < job.endRow; ++i) {
     for (; tap != rowTaps.end() && tap->entry < i + 1; ++tap) {
     }
-    bool any = false;
+    rows.clear();
+    rowWeights.clear();
     for (; tap != rowTaps.end() && tap->entry == i + 1; ++tap) {
       const size_t at = static_cast<size_t>(tap->sourceRow) * job.sourceStride;
-      // A palette source has no pixel array: its row is expanded, never a pointer formed from null.
-      const uint32_t* row = expanded.data();
       if (job.bits != nullptr) {
-        row = job.bits + at;
+        rows.push_back(job.bits + at);
       } else {
+        const size_t slot = rows.size() * areaWidth;
+        if (expanded.size() < slot + areaWidth) expanded.resize(slot + areaWidth);
         for (int32_t c = columnLow; c <= columnHigh; ++c) {
-          expanded[static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
+          expanded[slot + static_cast<size_t>(c)] = job.palette[job.indices[at + static_cast<size_t>(c)]];
         }
+        rows.push_back(nullptr);
       }
-      const __m128i w = _mm_set1_epi16(static_cast<int16_t>(tap->weight));
-      int32_t c = columnLow;
-      for (; c + 4 <= columnHigh + 1; c += 4) {
-        auto* sums = reinterpret_cast<__m128i*>(&columns[static_cast<size_t>(c) * 4]);
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-        const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w);
-        const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w);
-        _mm_storeu_si128(sums, _mm_add_epi16(low, any ? _mm_loadu_si128(sums) : bias));
-        _mm_storeu_si128(sums + 1, _mm_add_epi16(high, any ? _mm_loadu_si128(sums + 1) : bias));
-      }
-      for (; c <= columnHigh; ++c) {
-        for (int ch = 0; ch < 4; ++ch) {
-          uint16_t& sum = columns[static_cast<size_t>(c) * 4 + static_cast<size_t>(ch)];
-          const auto part = static_cast<uint16_t>(((row[c] >> (ch * 8)) & 0xFF) * tap->weight);
-          sum = static_cast<uint16_t>(part + (any ? sum : 0x8000));
-        }
-      }
-      any = true;
+      rowWeights.push_back(static_cast<uint16_t>(tap->weight));
+    }
+    if (job.bits == nullptr) {
+      for (size_t r = 0; r < rows.size(); ++r) rows[r] = expanded.data() + r * areaWidth;
     }
     uint32_t* out = job.dst + static_cast<size_t>(i - job.firstRow) * job.dstStride;
-    if (!any) {
+    if (rows.empty()) {
       // No source row: every sum is 0, which leaves the pixels as they are (clear ones are 0).
       if (output.display != nullptr) std::fill(out, out + width, 0u);
+      continue;
+    }
+    const auto count = static_cast<int32_t>(rows.size());
+    if (wide) {
+      avx2::ShrinkColumnSums(rows.data(), rowWeights.data(), count, columnLow, columnHigh, columns.data());
+    } else {
+      switch (count) {
+      case 1:
+        ColumnSums<1>(rows.data(), rowWeights.data(), columnLow, columnHigh, columns.data());
+        break;
+      case 2:
+        ColumnSums<2>(rows.data(), rowWeights.data(), columnLow, columnHigh, columns.data());
+        break;
+      case 3:
+        ColumnSums<3>(rows.data(), rowWeights.data(), columnLow, columnHigh, columns.data());
+        break;
+      default:
+        ColumnSums<0>(rows.data(), rowWeights.data(), columnLow, columnHigh, columns.data(), count);
+        break;
+      }
+    }
+    if (wideRows) {
+      avx2::ShrinkDisplayRow(columns.data(), wideTaps, width, out, *output.display);
       continue;
     }
     switch (perEntry) {

@@ -54,6 +54,8 @@ struct SmoothStretchJob {
   // When set (a display whose channels are at most 8 bits wide, see NarrowChannels), the fast
   // passes write every drawn pixel as the display colour of the pixel composed onto a clear one.
   const NativeDisplay* display = nullptr;
+  // False: the SSE2 passes even where the processor runs wider ones (so that tests take both).
+  bool widest = true;
 };
 
 // Whether every channel of the display is at most 8 bits wide, placed inside 32 bits.

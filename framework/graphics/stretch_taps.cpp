@@ -87,6 +87,9 @@ bool PlanSmoothStretch(const SourceRectF& s, int32_t destWidth, int32_t destHeig
   plan->areaWidth = ax1 - ax0;
   plan->areaHeight = ay1 - ay0;
   plan->destWidth = destWidth;
+  // A sample adds to at most two entries.
+  plan->taps.reserve(static_cast<size_t>(std::max(2 * (ax1 - ax0), 2 * destWidth)));
+  plan->rowTaps.reserve(static_cast<size_t>(std::max(2 * (ay1 - ay0), 2 * destHeight)));
   // Every source row has the same horizontal taps.
   FilterAxis(ax0, ax1 - ax0, s.x, s.width, destWidth, 257, [&](int32_t column, int32_t entry, uint32_t weight) {
     plan->taps.push_back(StretchTap{column - ax0, entry, weight});
@@ -94,8 +97,11 @@ bool PlanSmoothStretch(const SourceRectF& s, int32_t destWidth, int32_t destHeig
   FilterAxis(ay0, ay1 - ay0, s.y, s.height, destHeight, 256, [&](int32_t sourceRow, int32_t entry, uint32_t weight) {
     plan->rowTaps.push_back(StretchRowTap{entry, sourceRow - ay0, weight});
   });
-  std::stable_sort(plan->rowTaps.begin(), plan->rowTaps.end(),
-                   [](const StretchRowTap& a, const StretchRowTap& b) { return a.entry < b.entry; });
+  // A shrink makes them in order already; a magnification does not.
+  auto byEntry = [](const StretchRowTap& a, const StretchRowTap& b) { return a.entry < b.entry; };
+  if (!std::is_sorted(plan->rowTaps.begin(), plan->rowTaps.end(), byEntry)) {
+    std::stable_sort(plan->rowTaps.begin(), plan->rowTaps.end(), byEntry);
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/graphics/blit_rows.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/rotate_rows.h"
+#include "framework/graphics/stretch_rows.h"
 #include "graphics_fixtures.h"
 
 namespace {
@@ -195,6 +196,79 @@ TEST(StretchRowsTest, StretchesMatchTheReference) {
               }
             }
           }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The smooth stretch's fast passes at both vector widths against the reference passes, byte for
+// byte, on jobs straight: shrinks that take from one to eight source rows and columns a drawn pixel
+// (so every count of pairs and rows the kernels unroll, and the general one), a shrink one way and
+// a magnification the other, a source past its image (entries whose two taps read one column), a
+// magnification both ways, drawn parts cut on every side and ending inside a group of eight; direct and palette sources,
+// composed onto translucent pixels or written as display colours of 5-6-5 and 8-8-8 displays.
+TEST(StretchRowsTest, FastPassesAtEveryWidthMatchTheReference) {
+  std::mt19937 random(11);
+  constexpr int32_t kW = 97, kH = 83;
+  const std::vector<uint32_t> pixels = Sprite(random, kW * kH);
+  std::vector<uint32_t> palette(256);
+  std::vector<uint8_t> indices(pixels.size());
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = pixels[i * 13];
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(random());
+  struct Case {
+    SourceRectF from;
+    int32_t width, height;                              // the destination's
+    int32_t firstColumn, endColumn, firstRow, endRow;  // its drawn part
+  };
+  const Case cases[] = {
+      {{0, 0, 97, 83}, 48, 41, 0, 48, 0, 41},           // by two
+      {{0, 0, 97, 83}, 61, 47, 3, 58, 2, 44},           // between one and two, cut
+      {{1.5f, 2.25f, 90, 80}, 31, 27, 0, 31, 5, 27},    // by about three
+      {{0, 0, 97, 83}, 19, 17, 1, 18, 0, 17},           // by five
+      {{0, 0, 97, 83}, 12, 10, 0, 12, 0, 10},           // by eight
+      {{0, 0, 40, 83}, 130, 20, 7, 121, 0, 20},         // across up, down the rows
+      {{60, 0, 45, 83}, 70, 30, 0, 70, 0, 30},          // past the image's right edge
+      {{2, 3, 30, 20}, 70, 50, 0, 67, 4, 50},           // up both ways
+  };
+  const Frost::NativeDisplay displays[] = {graphics_test::Display565(), graphics_test::Display8888()};
+  for (const Case& c : cases) {
+    Frost::SmoothStretchTaps plan;
+    ASSERT_TRUE(Frost::PlanSmoothStretch(c.from, c.width, c.height, kW, kH, &plan));
+    const size_t stride = static_cast<size_t>(c.endColumn - c.firstColumn);
+    const size_t size = stride * static_cast<size_t>(c.endRow - c.firstRow);
+    const std::vector<uint32_t> under = Sprite(random, size);
+    for (bool fromPalette : {false, true}) {
+      Frost::SmoothStretchJob job =
+          fromPalette ? Frost::SmoothStretchJobFrom(plan, nullptr, palette.data(), indices.data(), kW)
+                      : Frost::SmoothStretchJobFrom(plan, pixels.data(), nullptr, nullptr, kW);
+      job.dstStride = stride;
+      job.firstColumn = c.firstColumn;
+      job.endColumn = c.endColumn;
+      job.firstRow = c.firstRow;
+      job.endRow = c.endRow;
+      for (int32_t output = 0; output < 3; ++output) {  // composed, 5-6-5, 8-8-8
+        const Frost::NativeDisplay* display = output == 0 ? nullptr : &displays[output - 1];
+        std::vector<uint32_t> expected = display != nullptr ? std::vector<uint32_t>(size, 0) : under;
+        job.dst = expected.data();
+        job.display = nullptr;
+        Frost::SmoothStretchReference(job);
+        if (display != nullptr) {
+          for (uint32_t& p : expected) p = Frost::ToDisplayColor(p, *display);
+        }
+        for (bool widest : {false, true}) {
+          std::vector<uint32_t> drawn = display != nullptr ? std::vector<uint32_t>(size, 0xDEADBEEFu) : under;
+          job.dst = drawn.data();
+          job.display = display;
+          job.widest = widest;
+          ASSERT_TRUE(Frost::SmoothStretchFast(job));
+          ASSERT_EQ(drawn, expected) << c.width << "x" << c.height << " from " << c.from.width << "x"
+                                     << c.from.height << " palette " << fromPalette << " output " << output
+                                     << " widest " << widest;
         }
       }
     }
