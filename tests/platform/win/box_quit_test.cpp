@@ -105,6 +105,9 @@ TEST(BoxQuitWatchTest, QuitSignalEndsOnlyTheChildrenOfTheBoxOnItsThread) {
 // A box process leads a process group of its own and shows the box from a fork of its own: the
 // signal ends that fork with it.
 TEST(BoxQuitWatchTest, QuitSignalEndsTheGroupThatTheBoxChildLeads) {
+  // A quit signal is the process's for good: after one, a watch ends a new child at once, before
+  // it has made its group. CTest runs every test in a process of its own.
+  if (QuitSignalled()) GTEST_SKIP() << "a quit signal came before, in another test of this process";
   struct sigaction before {};
   ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
   signal(SIGTERM, SIG_DFL);
@@ -124,6 +127,7 @@ TEST(BoxQuitWatchTest, QuitSignalEndsTheGroupThatTheBoxChildLeads) {
       for (;;) pause();
     }
     ASSERT_GT(box, 0);
+    close(ends[1]);
     ASSERT_EQ(read(ends[0], &shower, sizeof shower), static_cast<ssize_t>(sizeof shower));
     ASSERT_GT(shower, 0);
     raise(SIGTERM);
@@ -134,7 +138,6 @@ TEST(BoxQuitWatchTest, QuitSignalEndsTheGroupThatTheBoxChildLeads) {
   EXPECT_TRUE(EndsWithin10s(shower));
   kill(shower, SIGKILL);
   close(ends[0]);
-  close(ends[1]);
   EXPECT_TRUE(TakeQuitSignal());
   sigaction(SIGTERM, &before, nullptr);
 }
