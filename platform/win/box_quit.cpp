@@ -67,8 +67,12 @@ void BoxQuitWatch::Watch(int quitFd) {
 
 void BoxQuitWatch::EndNewChildren() const {
   for (const pid_t child : ChildProcessesOfThread(thread_)) {
-    // SIGKILL: a fork of this process has this process's quit handler, which does not end it.
-    if (std::find(before_.begin(), before_.end(), child) == before_.end()) kill(child, SIGKILL);
+    if (std::find(before_.begin(), before_.end(), child) != before_.end()) continue;
+    // SIGKILL: a fork of this process has this process's quit handler, which does not end it. A
+    // child that leads a process group of its own (a box process) goes with its group: the fork it
+    // shows the box from is in it.
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
   }
 }
 

@@ -15,12 +15,13 @@ int QuitSignalFd();
 // The child processes of one thread of this process (Linux's per-thread list), in no order.
 std::vector<pid_t> ChildProcessesOfThread(pid_t thread);
 
-// Closes the box that the making thread shows next when a quit signal comes while it is up. SDL
-// shows a box from a child process of the thread that asks for it (a fork of this process under
-// X11, a helper program under Wayland) and waits for that child: a watch thread ends the children
-// that the making thread starts from now on, until the watch is destroyed, and SDL then returns a
-// failure, which the caller takes for the box's default answer. Children the thread had before are
-// left alone. Without TreatQuitSignalsAsQuit it does nothing.
+// Closes the box that the making thread shows next when a quit signal comes while it is up. A box
+// is shown from a child process of the thread that asks for it (a box process of this program,
+// box_process.h, a fork of this process, a helper program under Wayland), which that thread waits
+// for: a watch thread ends the children that the making thread starts from now on, each with the
+// process group it leads if any, until the watch is destroyed; the box then fails, which the caller
+// takes for the box's default answer. Children the thread had before are left alone. Without
+// TreatQuitSignalsAsQuit it does nothing.
 class BoxQuitWatch {
  public:
   BoxQuitWatch();

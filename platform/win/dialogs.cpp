@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/win/box_process.h"
 #include "platform/win/box_quit.h"
 #include "platform/win/box_text.h"
 #include "platform/win/cp1252.h"
@@ -79,6 +80,8 @@ bool ShowSdlBox(HWND owner, Uint32 icon, const std::string& title, const std::st
   data.buttons = buttons.data();
   *answer = -1;
   const detail::BoxQuitWatch watch;
+  const detail::BoxProcessOutcome own = detail::ShowBoxInItsOwnProcess(&data, answer);
+  if (own != detail::BoxProcessOutcome::kNotUsed) return own == detail::BoxProcessOutcome::kAnswered;
   return SDL_ShowMessageBox(&data, answer) == 0;
 }
 

@@ -1,9 +1,11 @@
 // The program's entry: hands the arguments to the window layer and runs the game. Started again by
-// its own crash handler with the reporter's arguments, it is the crash reporter and nothing else.
+// its own crash handler with the reporter's arguments, it is the crash reporter and nothing else;
+// started by its window layer to show a message box, it shows that box and nothing else.
 #include "framework/crash/crash_handler.h"
 #include "framework/crash/crash_reporter.h"
 #include "framework/resources/leak_tracker.h"
 #include "game/presentation/program_start.h"
+#include "platform/win/box_process.h"
 #include "platform/win/module.h"
 #include "platform/win/wayland_log.h"
 
@@ -18,6 +20,7 @@ Frost::CrashHandler crashHandler;
 int main(int argc, char** argv) {
   // Before any video start-up, the game's and the reporter's: stderr keeps to their own words.
   win::QuietWaylandProbe();
+  win::ServeMessageBoxProcess(argc, argv);
   if (Frost::IsCrashReporterCall(argc, argv)) return Frost::RunCrashReporter(argc, argv);
   win::SetCommandLineArguments(argc, argv);
   return GameMain();

@@ -15,6 +15,7 @@
 #include "game/data/saved_game.h"
 #include "game/data/score_file.h"
 #include "platform/win/atomic_file.h"
+#include "platform/win/box_process.h"
 #include "platform/win/clock.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/user_folders.h"
@@ -52,6 +53,7 @@ win::HWND FullScreenWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  win::ServeMessageBoxProcess(argc, argv);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode != "alone" && mode != "fullscreen" && mode != "restored") {
     std::fprintf(stderr, "usage: %s alone|fullscreen|restored\n", argv[0]);
