@@ -12,7 +12,7 @@ jobs=$(nproc)
 # workers, the crash report's upload and the fault handler's wait, the image loader's workers,
 # threads of the tests themselves), then its tests that do.
 programs=(
-  test_platform_win 'ProcessTest\.ThreadsRunTheStartHookAndTakePriorities|FaultHookDeathTest\.UncaughtExceptionOnAThreadReachesTheFilter|BoxQuitWatchTest\.QuitSignalEndsOnlyTheChildrenOfTheBoxOnItsThread'
+  test_platform_win 'ProcessTest\.ThreadsRunTheStartHookAndTakePriorities|FaultHookDeathTest\.UncaughtExceptionOnAThreadReachesTheFilter|BoxQuitWatchTest\.QuitSignalEndsOnlyTheChildrenOfTheBoxOnItsThread|BoxGroupQuitWatchTest\..*'
   test_framework_util 'CriticalSectionTest\..*'
   test_framework_pack 'PackFileTest\.TwoThreadsReadOneArchiveAtOnce'
   test_framework_display 'CursorTest\.MovesFromAnotherThreadDuringPresents'

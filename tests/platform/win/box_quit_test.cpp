@@ -104,9 +104,9 @@ TEST(BoxQuitWatchTest, QuitSignalEndsOnlyTheChildrenOfTheBoxOnItsThread) {
 
 // A box process leads a process group of its own and shows the box from a fork of its own: the
 // signal ends that fork with it.
-TEST(BoxQuitWatchTest, QuitSignalEndsTheGroupThatTheBoxChildLeads) {
+TEST(BoxGroupQuitWatchTest, QuitSignalEndsTheGroupThatTheBoxChildLeads) {
   // A quit signal is the process's for good: after one, a watch ends a new child at once, before
-  // it has made its group. CTest runs every test in a process of its own.
+  // it has made its group. CTest runs the tests of each suite in a process of their own.
   if (QuitSignalled()) GTEST_SKIP() << "a quit signal came before, in another test of this process";
   struct sigaction before {};
   ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
