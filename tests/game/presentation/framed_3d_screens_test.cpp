@@ -22,6 +22,8 @@
 #include "game/interface/dialogs.h"
 #include "game/interface/menus.h"
 #include "game/interface/sprites.h"
+#include "game/logic/flying_texts.h"
+#include "game/presentation/counters.h"
 #include "game/presentation/game_app.h"
 #include "support/playing_screen.h"
 #include "support/temp_dir.h"
@@ -157,6 +159,11 @@ class Framed3DScreensTest : public ::testing::Test {
     ASSERT_TRUE(display_->Device().GetDrawSurface() != nullptr);
   }
   void TearDown() override {
+    // The pools and the progress bar's remembered row outlive the scene: what this level left
+    // there would show in the next test's screens.
+    ClearSprites();
+    ClearFlyingTexts();
+    LevelProgressSpecialRow = -1;
     ResetDialogs();
     ResetMenuPages();
     scene_.reset();
