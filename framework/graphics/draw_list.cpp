@@ -14,6 +14,7 @@ void DrawList::Clear() {
   text_.clear();
   for (Image*& target : targets_) target = nullptr;
   unrepeatable_ = false;
+  firstTargetOnly_ = true;
 }
 
 void DrawList::SetTarget(int index, Image* image) {
@@ -25,9 +26,14 @@ void DrawList::Add(const DrawOp& op) {
   DrawOp& added = ops_.back();
   added.imageSerial = 0;
   added.imageChanges = 0;
+  if (added.target != 0 || added.kind == DrawOp::kText) firstTargetOnly_ = false;
   if (added.image == nullptr) return;
   for (Image* target : targets_) {
-    if (target == added.image) return;
+    if (target == added.image) {
+      // A source that is a target reads pixels of this frame.
+      firstTargetOnly_ = false;
+      return;
+    }
   }
   added.imageSerial = added.image->GetSerial();
   added.imageChanges = added.image->GetChanges();
@@ -134,15 +140,6 @@ bool DrawList::Bounds(const DrawOp& op, Rect* bounds) {
       return false;
   }
   return false;
-}
-
-bool DrawList::DescribesFirstTarget() const {
-  if (unrepeatable_) return false;
-  for (const DrawOp& op : ops_) {
-    // A source that is a target reads pixels of this frame.
-    if (op.target != 0 || op.kind == DrawOp::kText || (op.image != nullptr && op.imageSerial == 0)) return false;
-  }
-  return true;
 }
 
 bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {

@@ -85,7 +85,7 @@ class DrawList {
   bool StartsOpaque() const;
   // Whether the list alone tells what it does to each pixel of its first target: no text drawn by
   // its font, no operation on another target, no source that is a target.
-  bool DescribesFirstTarget() const;
+  bool DescribesFirstTarget() const { return !unrepeatable_ && firstTargetOnly_; }
   // Where this list, drawn over the picture that `last` drew, may leave other pixels than `last`
   // left: the bounds of the operations that the two lists do not have in common, lined up in
   // order, grown as Grown does. Every pixel outside meets the same operations in the same order.
@@ -106,6 +106,8 @@ class DrawList {
   std::string text_;
   Image* targets_[kMaxTargets] = {};
   bool unrepeatable_ = false;
+  // No operation on another target, no text, no source that is a target.
+  bool firstTargetOnly_ = true;
 };
 
 }  // namespace Frost
