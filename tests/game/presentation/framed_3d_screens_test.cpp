@@ -80,7 +80,11 @@ class Frame3DRun {
     const bool drew = manager_.DrawDirty();
     opsDrawn_ += screen_->GetChanges() - changes;
     EXPECT_TRUE(display_->Redraw(nullptr));
-    EXPECT_EQ(FirstDifference(Read(), reference_), "") << "frame " << frames_;
+    const std::vector<uint32_t> drawn = Read();
+    EXPECT_EQ(FirstDifference(drawn, reference_), "") << "frame " << frames_;
+    // The present copied what changed: the window shows the frame (the unused top bytes aside).
+    EXPECT_EQ(FirstDifference(Colours(Read(display_->Device().GetPrimary())), Colours(drawn)), "")
+        << "frame " << frames_ << ", shown";
     ++frames_;
     return drew;
   }
@@ -97,11 +101,17 @@ class Frame3DRun {
     EXPECT_TRUE(display_->Redraw(nullptr));
   }
   dd::Surface* Surface() { return display_->Device().GetDrawSurface(); }
-  std::vector<uint32_t> Read() {
+  // The top-left 800x600 pixels of the surface (the draw surface unless told).
+  std::vector<uint32_t> Read(dd::Surface* surface = nullptr) {
+    if (surface == nullptr) surface = Surface();
     std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, Surface()->Bits() + y * Surface()->Pitch(), kWidth * 4);
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, surface->Bits() + y * surface->Pitch(), kWidth * 4);
     }
+    return pixels;
+  }
+  static std::vector<uint32_t> Colours(std::vector<uint32_t> pixels) {
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
     return pixels;
   }
   void Write(const std::vector<uint32_t>& pixels) {
