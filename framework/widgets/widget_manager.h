@@ -65,8 +65,8 @@ class WidgetManager {
   bool UpdateAll();
   bool UpdateAllFraction(float fraction);
   // Draws what is dirty; returns whether anything was drawn. The widgets draw into a recording,
-  // which is played onto the screen unless it equals the last frame's and the screen keeps what
-  // it showed (the host says so): then nothing is drawn and the result is false.
+  // which is played onto the screen; on a screen that keeps what it showed (the host says so) only
+  // where the screen would change, and not at all when nothing would: the result is then false.
   bool DrawDirty();
   // The next frame is drawn even when its recording equals the last one: something the recording
   // does not describe has changed the screen or may have (a new screen image, a restored window).
