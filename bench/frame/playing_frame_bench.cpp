@@ -10,7 +10,9 @@
 // -DCMAKE_BUILD_TYPE=Release. The run keeps its settings and player files to itself (RunSettings).
 // KIVRA_BENCH_WARM_UP_FRAMES sets the frames drawn before timing (5 by default): with
 // --benchmark_min_time=0 a run draws that many and one more, so the instructions of two runs under
-// callgrind differ by the steady frames between them.
+// callgrind differ by the steady frames between them. The composed benchmarks make frames as the
+// game does (a step, the widget manager's draw pass, the present) for the help screen and the
+// playing screen, in 2D at 32 bits and in 3D.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_fixture.h"
@@ -26,6 +29,9 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/pack/pack_file.h"
+#include "framework/widgets/widget.h"
+#include "framework/widgets/widget_host.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/data/game_state.h"
 #include "game/interface/sprites.h"
 #include "game/logic/flying_texts.h"
@@ -149,6 +155,68 @@ void DrawPlaying(benchmark::State& state, int bits, Mode mode) {
   if (!started) state.SkipWithError(error.c_str());
 }
 
+// The application's side of the widget layer, answered by the display as the application does.
+class DisplayWidgetHost : public Frost::WidgetHost {
+ public:
+  explicit DisplayWidgetHost(Frost::AppDisplay* display) : display_(display) {}
+  void SetCursorNumber(int) override {}
+  Frost::Image* CreateBackImage(int, int) override { return nullptr; }
+  bool LockScreenSurface(Frost::Image* screen) override { return display_->LockImageSurface(screen); }
+  void UnlockScreenSurface(Frost::Image* screen) override { display_->UnlockImageSurface(screen); }
+  bool ScreenKeepsPicture(Frost::Image*) override { return display_->ScreenKeepsPicture(); }
+  void OnScreenComposed(Frost::Image* screen, const Rect& area, uint32_t changesBefore) override {
+    display_->NoteScreenDrawn(screen, area, changesBefore);
+  }
+
+ private:
+  Frost::AppDisplay* display_;
+};
+
+// The screen drawn on every update, as the board draws it.
+class ScreenWidget : public Frost::Widget {
+ public:
+  explicit ScreenWidget(std::function<void(Frost::Graphics*)> draw) : draw_(std::move(draw)) { SetBounds(0, 0, 800, 600); }
+  void Update() override { Invalidate(); }
+  void Draw(Frost::Graphics* g) override { draw_(g); }
+
+ private:
+  std::function<void(Frost::Graphics*)> draw_;
+};
+
+// Frames as the game makes them: one game step (the help screen's tutorial, 10 ms; the playing
+// screen's game, 40 ms, without the benchmark's extra sprites), then the widget manager's draw pass
+// (recorded, composed only where the screen changes) and the present.
+void ComposedFrames(benchmark::State& state, Mode mode, bool help) {
+  std::string error;
+  const bool started = WithScene(32, mode, &error, [&](PlayingScreen& scene) {
+    if (help) scene.OpenHelp();
+    Frost::AppDisplay* display = scene.app().display;
+    DisplayWidgetHost host(display);
+    Frost::WidgetManager manager(&host);
+    ScreenWidget widget([&](Frost::Graphics* g) { help ? scene.DrawHelp(g) : scene.Draw(g); });
+    manager.SetScreenSize(800, 600);
+    manager.SetScreenImage(display->ScreenImage());
+    manager.AddWidget(&widget);
+    auto frame = [&] {
+      if (help) {
+        scene.StepHelp(10.0);
+      } else {
+        scene.Step();
+      }
+      manager.UpdateAll();
+      manager.DrawDirty();
+      display->Redraw(nullptr);
+    };
+    const int warmUpFrames = WarmUpFrames();
+    for (int i = 0; i < warmUpFrames; ++i) frame();
+    for (auto _ : state) frame();
+    state.counters["composed"] = static_cast<double>(manager.FramesComposed());
+    state.counters["unchanged"] = static_cast<double>(manager.FramesUnchanged());
+    manager.RemoveWidget(&widget);
+  });
+  if (!started) state.SkipWithError(error.c_str());
+}
+
 // The run's own settings, in a registry of its own that goes at the end: no scene reads or writes
 // the user's. The 3D capability test's first results in a registry are new, and a display that
 // gets new results with a warning leaves 3D, so the test runs once before the benchmarks (in a 2D
@@ -181,6 +249,10 @@ void BM_PlayingFrame8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k2D); }
 void BM_PlayingFrame3D565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k3D); }
 void BM_PlayingFrame3D8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k3D); }
 void BM_PlayingFrameMemory(benchmark::State& s) { DrawPlaying(s, 0, Mode::kMemory); }
+void BM_ComposedHelp(benchmark::State& s) { ComposedFrames(s, Mode::k2D, true); }
+void BM_ComposedHelp3D(benchmark::State& s) { ComposedFrames(s, Mode::k3D, true); }
+void BM_ComposedPlaying(benchmark::State& s) { ComposedFrames(s, Mode::k2D, false); }
+void BM_ComposedPlaying3D(benchmark::State& s) { ComposedFrames(s, Mode::k3D, false); }
 
 // Each with the fastest repetition among its aggregates (--benchmark_repetitions=N; the fastest is
 // the figure least disturbed by other work on the machine).
@@ -189,6 +261,10 @@ BENCHMARK(BM_PlayingFrame8888)->Unit(benchmark::kMillisecond)->ComputeStatistics
 BENCHMARK(BM_PlayingFrame3D565)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_PlayingFrame3D8888)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_ComposedHelp)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_ComposedHelp3D)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_ComposedPlaying)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_ComposedPlaying3D)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 
 }  // namespace
 
@@ -202,7 +278,8 @@ int main(int argc, char** argv) {
   std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
   std::printf("%-24s %10s %10s %10s\n", "frame", "median ms", "fastest ms", "cpu ms");
   for (const char* name :
-       {"PlayingFrame565", "PlayingFrame8888", "PlayingFrame3D565", "PlayingFrame3D8888", "PlayingFrameMemory"}) {
+       {"PlayingFrame565", "PlayingFrame8888", "PlayingFrame3D565", "PlayingFrame3D8888", "PlayingFrameMemory",
+        "ComposedHelp", "ComposedHelp3D", "ComposedPlaying", "ComposedPlaying3D"}) {
     const bench::Figures& wall = reporter.WallMs(name);
     if (wall.Empty()) continue;
     std::printf("%-24s %10.3f %10.3f %10.3f\n", name, wall.Median(), wall.Least(), reporter.CpuMs(name).Median());

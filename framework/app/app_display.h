@@ -42,7 +42,7 @@ class AppDisplay : public DisplayLock {
   virtual Image* ScreenImage() = 0;
   virtual void SetDrawToBackBuffer(bool on) = 0;
   // Whether the screen image keeps the frame drawn into it across a present (not the back buffer
-  // of a flipping pair, not a 3D scene), so that an unchanged frame need not be drawn again.
+  // of a flipping pair), so that an unchanged frame need not be drawn again.
   virtual bool ScreenKeepsPicture() { return false; }
   // The widgets composed a frame onto the screen image that changed only `area`, from the image's
   // change count `changesBefore` on: the present may copy no more than that.

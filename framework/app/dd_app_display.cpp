@@ -71,10 +71,10 @@ void DDAppDisplay::PresentPending() {
 Image* DDAppDisplay::ScreenImage() { return device_->GetScreenImage(); }
 
 bool DDAppDisplay::ScreenKeepsPicture() {
-  // Drawn into the back buffer, the screen holds an older frame after a flip; in 3D every frame is
-  // a scene of its own.
+  // Drawn into the back buffer, the screen holds an older frame after a flip. The draw surface,
+  // also the 3D one, keeps what was drawn: the present copies it and takes the cursor out again.
   const DDImage* screen = device_->GetScreenImage();
-  return screen != nullptr && !device_->is3D && !screen->noSoftwareAccess && !screen->IsD3DTarget();
+  return screen != nullptr && !screen->noSoftwareAccess;
 }
 
 bool DDAppDisplay::TakeNewTestResults() { return std::exchange(newResults_, false); }

@@ -2,6 +2,7 @@
 // dispatch of every drawing operation among Direct3D, the memory blitters and the surface.
 #include "framework/display/dd_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -283,10 +284,36 @@ void DDImage::UpdateTransparencyFlags() {
 
 bool DDImage::BltCopiesOpaque(Image* source) {
   UpdateTransparencyFlags();
-  if (IsD3DTarget() || (display_ != nullptr && display_->is3D)) return false;
+  // The device writes an opaque texture as it is, and a memory image is drawn as a texture.
+  if (IsD3DTarget()) return dynamic_cast<MemoryImage*>(source) != nullptr;
+  if (display_ != nullptr && display_->is3D) return false;
   if (UsesMemoryPath()) return MemoryImage::BltCopiesOpaque(source);
   const auto* memorySource = dynamic_cast<MemoryImage*>(source);
   return surface_ != nullptr && !noSoftwareAccess && memorySource != nullptr && !memorySource->IsVolatile();
+}
+
+bool DDImage::ReadPixels(const Rect& area, std::vector<uint32_t>* out) {
+  if (IsD3DTarget()) return false;
+  if (bits_ != nullptr || surface_ == nullptr) return MemoryImage::ReadPixels(area, out);
+  const auto* first = static_cast<const uint8_t*>(lockDesc_.lpSurface);
+  const uint32_t bitCount = lockDesc_.ddpfPixelFormat.dwRGBBitCount;
+  if (lockCount_ == 0 || first == nullptr || (bitCount != 16 && bitCount != 32) ||
+      area.Intersection(Rect(0, 0, width_, height_)) != area) {
+    return false;
+  }
+  out->resize(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+  uint32_t* to = out->data();
+  for (int32_t y = area.y; y < area.y + area.height; ++y, to += area.width) {
+    const uint8_t* row = first + static_cast<ptrdiff_t>(y) * lockDesc_.lPitch;
+    if (bitCount == 32) {
+      const auto* pixels = reinterpret_cast<const uint32_t*>(row) + area.x;
+      std::copy(pixels, pixels + area.width, to);
+    } else {
+      const auto* pixels = reinterpret_cast<const uint16_t*>(row) + area.x;
+      std::copy(pixels, pixels + area.width, to);
+    }
+  }
+  return true;
 }
 
 void DDImage::Create(int32_t width, int32_t height) {

@@ -45,8 +45,12 @@ class DDImage : public MemoryImage {
   // Nothing while a surface exists (the surface holds no translucency).
   void UpdateTransparencyFlags() override;
   // On the surface an opaque source is copied, unless it is volatile (blended pixel by pixel);
-  // the memory path follows the memory image's rule; a 3D target draws through the device.
+  // the memory path follows the memory image's rule; the 3D screen image copies the opaque
+  // texture of a memory image.
   bool BltCopiesOpaque(Image* source) override;
+  // From the pixel array when there is one, else from the surface while it is locked (its words,
+  // as they stand); never from the 3D screen image.
+  bool ReadPixels(const Rect& area, std::vector<uint32_t>* out) override;
   // Unlike the memory image's, keeps the transparency flags.
   void Create(int32_t width, int32_t height) override;
   // Reads the pixels back from the surface when only the surface holds them (every pixel opaque).

@@ -417,7 +417,7 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
   // The rows that changed since the last present, when the screen image told every change: the
   // whole frame is then shown by copying those and the cursor's. The cursor stands at the drawn
   // place on the surface the last frame went to.
-  const bool rowsKnown = sourceRect == nullptr && !is3D && drawn_ == Drawn::kKnown && screenImage_ != nullptr &&
+  const bool rowsKnown = sourceRect == nullptr && drawn_ == Drawn::kKnown && screenImage_ != nullptr &&
                          screenImage_->GetChanges() == drawnChanges_;
   const Rect cursorBefore = PlaceCursor(drawnCursorX, drawnCursorY).clipped;
   bool inWindow = false;

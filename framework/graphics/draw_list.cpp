@@ -14,6 +14,7 @@ void DrawList::Clear() {
   text_.clear();
   for (Image*& target : targets_) target = nullptr;
   unrepeatable_ = false;
+  firstTargetOnly_ = true;
 }
 
 void DrawList::SetTarget(int index, Image* image) {
@@ -25,9 +26,14 @@ void DrawList::Add(const DrawOp& op) {
   DrawOp& added = ops_.back();
   added.imageSerial = 0;
   added.imageChanges = 0;
+  if (added.target != 0 || added.kind == DrawOp::kText) firstTargetOnly_ = false;
   if (added.image == nullptr) return;
   for (Image* target : targets_) {
-    if (target == added.image) return;
+    if (target == added.image) {
+      // A source that is a target reads pixels of this frame.
+      firstTargetOnly_ = false;
+      return;
+    }
   }
   added.imageSerial = added.image->GetSerial();
   added.imageChanges = added.image->GetChanges();
@@ -70,10 +76,7 @@ bool DrawList::SameAs(const DrawList& other) const {
   return !unrepeatable_ && !other.unrepeatable_ && ops_ == other.ops_ && text_ == other.text_;
 }
 
-namespace {
-
-// The smallest rectangle holding both; an empty one holds nothing.
-Rect Union(const Rect& a, const Rect& b) {
+Rect DrawList::Union(const Rect& a, const Rect& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
   const int64_t left = std::min(a.x, b.x);
@@ -83,6 +86,8 @@ Rect Union(const Rect& a, const Rect& b) {
   return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
               static_cast<int32_t>(bottom - top));
 }
+
+namespace {
 
 bool Overlaps(const Rect& a, const Rect& b) { return !a.Intersection(b).IsEmpty(); }
 
@@ -138,13 +143,7 @@ bool DrawList::Bounds(const DrawOp& op, Rect* bounds) {
 }
 
 bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {
-  if (unrepeatable_ || last.unrepeatable_ || text_ != last.text_) return false;
-  for (const DrawList* list : {this, &last}) {
-    for (const DrawOp& op : list->ops_) {
-      // A source that is a target reads pixels of this frame.
-      if (op.target != 0 || op.kind == DrawOp::kText || (op.image != nullptr && op.imageSerial == 0)) return false;
-    }
-  }
+  if (!DescribesFirstTarget() || !last.DescribesFirstTarget() || text_ != last.text_) return false;
   const size_t count = ops_.size();
   const size_t lastCount = last.ops_.size();
   size_t start = 0;
@@ -153,37 +152,64 @@ bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {
   while (end < count - start && end < lastCount - start && ops_[count - 1 - end] == last.ops_[lastCount - 1 - end]) {
     ++end;
   }
+  // The two lists are lined up operation for operation, equal with equal and in order, skipping
+  // the fewest operations to the nearest equal pair ahead (within a reach). A pixel outside every
+  // operation left unpaired meets the paired ones alone, the same in the same order in both lists.
+  constexpr size_t kReach = 32;
   Rect changed;
   Rect bounds;
-  if (count == lastCount) {
-    // Operation for operation: a pixel outside every differing one meets the same operations in
-    // the same order in both lists, so the equal ones between two that differ do not count.
-    for (size_t i = start; i < count - end; ++i) {
-      if (ops_[i] == last.ops_[i]) continue;
-      if (Bounds(ops_[i], &bounds)) changed = Union(changed, bounds);
-      if (Bounds(last.ops_[i], &bounds)) changed = Union(changed, bounds);
+  const auto unpaired = [&](const DrawList& list, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      if (Bounds(list.ops_[k], &bounds)) changed = Union(changed, bounds);
     }
-  } else {
-    for (size_t i = start; i < count - end; ++i) {
-      if (Bounds(ops_[i], &bounds)) changed = Union(changed, bounds);
+  };
+  const size_t stop = count - end;
+  const size_t lastStop = lastCount - end;
+  size_t i = start;
+  size_t j = start;
+  while (i < stop || j < lastStop) {
+    if (i < stop && j < lastStop && ops_[i] == last.ops_[j]) {
+      ++i;
+      ++j;
+      continue;
     }
-    for (size_t i = start; i < lastCount - end; ++i) {
-      if (Bounds(last.ops_[i], &bounds)) changed = Union(changed, bounds);
+    bool paired = false;
+    for (size_t reach = 1; reach <= kReach && !paired; ++reach) {
+      for (size_t skip = 0; skip <= reach && !paired; ++skip) {
+        const size_t lastSkip = reach - skip;
+        if (i + skip < stop && j + lastSkip < lastStop && ops_[i + skip] == last.ops_[j + lastSkip]) {
+          unpaired(*this, i, i + skip);
+          unpaired(last, j, j + lastSkip);
+          i += skip;
+          j += lastSkip;
+          paired = true;
+        }
+      }
+    }
+    if (!paired) {
+      unpaired(*this, i, stop);
+      unpaired(last, j, lastStop);
+      break;
     }
   }
+  *area = Grown(changed);
+  return true;
+}
+
+Rect DrawList::Grown(Rect area) const {
   // An operation that cannot be cut is drawn whole or not at all: one crossing the edge widens it.
-  for (bool grown = true; grown && !changed.IsEmpty();) {
+  Rect bounds;
+  for (bool grown = true; grown && !area.IsEmpty();) {
     grown = false;
     for (const DrawOp& op : ops_) {
       if (CutsExactly(op) || !Bounds(op, &bounds) || bounds.IsEmpty()) continue;
-      if (Overlaps(bounds, changed) && !Inside(bounds, changed)) {
-        changed = Union(changed, bounds);
+      if (Overlaps(bounds, area) && !Inside(bounds, area)) {
+        area = Union(area, bounds);
         grown = true;
       }
     }
   }
-  *area = changed;
-  return true;
+  return area;
 }
 
 }  // namespace Frost

@@ -83,13 +83,19 @@ class DrawList {
   // before. Only such a frame may be left undrawn, or drawn only where it changed. It asks the
   // target as it stands, before the list is played.
   bool StartsOpaque() const;
+  // Whether the list alone tells what it does to each pixel of its first target: no text drawn by
+  // its font, no operation on another target, no source that is a target.
+  bool DescribesFirstTarget() const { return !unrepeatable_ && firstTargetOnly_; }
   // Where this list, drawn over the picture that `last` drew, may leave other pixels than `last`
-  // left: the bounds of the operations between the two lists' common start and common end (of the
-  // ones that differ, when both lists are as long), grown
-  // until no operation that cannot be cut exactly (anything but fills and plain blits) crosses its
-  // edge. Every pixel outside meets the same operations in the same order. False when it cannot
-  // be told: a text drawn by its font, or a target other than the first.
+  // left: the bounds of the operations that the two lists do not have in common, lined up in
+  // order, grown as Grown does. Every pixel outside meets the same operations in the same order.
+  // False unless both lists describe their first target.
   bool ChangedArea(const DrawList& last, Rect* area) const;
+  // The area grown until no operation that cannot be cut exactly (anything but fills and plain
+  // blits) crosses its edge, so that drawing the list inside it gives the pixels of drawing it whole.
+  Rect Grown(Rect area) const;
+  // The smallest rectangle holding both; an empty one holds nothing.
+  static Rect Union(const Rect& a, const Rect& b);
   // The pixels an operation may touch on its target; false when unbounded (a text).
   static bool Bounds(const DrawOp& op, Rect* bounds);
   // Whether the operation gives the same pixels when cut to any rectangle as drawn whole.
@@ -100,6 +106,8 @@ class DrawList {
   std::string text_;
   Image* targets_[kMaxTargets] = {};
   bool unrepeatable_ = false;
+  // No operation on another target, no text, no source that is a target.
+  bool firstTargetOnly_ = true;
 };
 
 }  // namespace Frost

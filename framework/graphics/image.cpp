@@ -51,6 +51,8 @@ void Image::StretchBltMirrored(Image*, const Rect&, const Rect&, const Rect&, co
 
 bool Image::BltCopiesOpaque(Image*) { return false; }
 
+bool Image::ReadPixels(const Rect&, std::vector<uint32_t>*) { return false; }
+
 Rect Image::GetCelRect(int32_t n) const {
   int32_t celWidth = GetCelWidth();
   int32_t celHeight = GetCelHeight();

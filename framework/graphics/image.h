@@ -61,6 +61,10 @@ class Image {
   // writes its pixels as they are, so that nothing this image held beneath shows through. False
   // where that is not known.
   virtual bool BltCopiesOpaque(Image* source);
+  // The pixels of `area`, which lies inside the image, row by row in whatever form the image holds
+  // them: for telling whether drawing changed them, not for drawing. False when they cannot be read
+  // now.
+  virtual bool ReadPixels(const Rect& area, std::vector<uint32_t>* out);
 
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }

@@ -77,6 +77,8 @@ class MemoryImage : public Image {
   virtual void UpdateTransparencyFlags();
   // Only onto a destination flagged opaque: "over" weighs even an opaque source by 255 / 256.
   bool BltCopiesOpaque(Image* source) override;
+  // From the pixel array as it stands; false without one.
+  bool ReadPixels(const Rect& area, std::vector<uint32_t>* out) override;
   // Frees the caches that depend on the display format (display colours, non-black runs).
   virtual void DeleteDisplayCaches();
   // Asks for the display-format caches (with `all`, every cache) to be freed: the image frees them

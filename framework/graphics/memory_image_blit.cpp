@@ -153,4 +153,16 @@ void MemoryImage::Blt(Image* sourceImage, int32_t x, int32_t y, const Rect& sour
 
 bool MemoryImage::BltCopiesOpaque(Image*) { return !hasTransparent_ && !hasTranslucent_; }
 
+bool MemoryImage::ReadPixels(const Rect& area, std::vector<uint32_t>* out) {
+  const uint32_t* bits = bits_.get();
+  if (bits == nullptr || area.Intersection(Rect(0, 0, width_, height_)) != area) return false;
+  out->resize(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+  uint32_t* to = out->data();
+  for (int32_t y = area.y; y < area.y + area.height; ++y, to += area.width) {
+    const uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(width_) + area.x;
+    std::copy(row, row + area.width, to);
+  }
+  return true;
+}
+
 }  // namespace Frost

@@ -26,7 +26,7 @@ class WidgetHost {
   virtual bool LockScreenSurface(Image* screen) = 0;
   virtual void UnlockScreenSurface(Image* screen) = 0;
   // Whether the screen image still holds the frame last drawn into it when the next is drawn (no
-  // flipping pair, no 3D scene), so that an unchanged frame need not be drawn again.
+  // flipping pair), so that an unchanged frame need not be drawn again.
   virtual bool ScreenKeepsPicture(Image* /*screen*/) { return false; }
   // A frame was composed onto the screen image: only `area` changed, from the image's change count
   // `changesBefore` on (the present need copy no more).

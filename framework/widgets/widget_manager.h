@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "framework/graphics/draw_list.h"
 #include "framework/widgets/widget.h"
@@ -64,8 +65,8 @@ class WidgetManager {
   bool UpdateAll();
   bool UpdateAllFraction(float fraction);
   // Draws what is dirty; returns whether anything was drawn. The widgets draw into a recording,
-  // which is played onto the screen unless it equals the last frame's and the screen keeps what
-  // it showed (the host says so): then nothing is drawn and the result is false.
+  // which is played onto the screen; on a screen that keeps what it showed (the host says so) only
+  // where the screen would change, and not at all when nothing would: the result is then false.
   bool DrawDirty();
   // The next frame is drawn even when its recording equals the last one: something the recording
   // does not describe has changed the screen or may have (a new screen image, a restored window).
@@ -147,7 +148,14 @@ class WidgetManager {
   // This frame's recording and the last one drawn; they swap, so a steady run allocates nothing.
   DrawList frame_;
   DrawList lastFrame_;
-  bool lastFrameOpaque_ = false;
+  // Where the screen may hold other pixels than drawing the last frame over it again would leave:
+  // a frame that does not start by covering the screen opaquely draws over what was there, so the
+  // pixels it changed may change again. Outside it, the screen is what the last frame gives drawn
+  // over itself.
+  Rect unsettled_;
+  // The screen's pixels of the composed area before and after a frame that does not start opaque.
+  std::vector<uint32_t> pixelsBefore_;
+  std::vector<uint32_t> pixelsAfter_;
   bool fullDrawDue_ = true;
   int64_t framesComposed_ = 0;
   int64_t framesUnchanged_ = 0;

@@ -9,7 +9,11 @@
 #include "game/interface/menus.h"
 #include "game/interface/resource_tables.h"
 #include "game/logic/commands.h"
+#include "game/logic/frame_step.h"
 #include "game/logic/game_flow.h"
+#include "game/logic/help_screen.h"
+#include "platform/win/clock.h"
+#include "game/logic/screen_rules.h"
 #include "game/presentation/board.h"
 #include "game/presentation/game_app.h"
 #include "game/presentation/game_app_hosts.h"
@@ -122,3 +126,15 @@ void PlayingScreen::PrepareGame() {
 }
 
 void PlayingScreen::Draw(Frost::Graphics* g) { DrawPlayingScreen(g, board_, true); }
+
+void PlayingScreen::Step() { player_->Step(); }
+
+void PlayingScreen::OpenHelp() { OpenHelpScreen(); }
+
+void PlayingScreen::StepHelp(double ms) {
+  win::AdvanceManualClockMs(ms);
+  UpdateTutorialFrame();
+  ApplyScreenDrawRules(ScreenConditions{});
+}
+
+void PlayingScreen::DrawHelp(Frost::Graphics* g) { board_->DrawHelpScreen(g); }

@@ -40,6 +40,14 @@ class PlayingScreen {
   bool ShowQuestLevelMap(int level, std::string* error);
   // One frame of the playing screen, without the game step.
   void Draw(Frost::Graphics* g);
+  // One game step, as the headless player takes it.
+  void Step();
+  // Opens the help screen over the started level, its tutorial playing.
+  void OpenHelp();
+  // One step of the tutorial, as the board takes it while the help screen is open, `ms` later.
+  void StepHelp(double ms);
+  // One frame of the help screen, without the step.
+  void DrawHelp(Frost::Graphics* g);
 
   Frost::GameApp& app() { return *app_; }
 

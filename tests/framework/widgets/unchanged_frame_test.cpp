@@ -263,13 +263,40 @@ TEST_F(UnchangedFrameTest, AChangedFrameIsDrawnOnlyWhereItDiffers) {
   EXPECT_EQ(FirstDifference(Pixels(*screen), expected), "");
 }
 
-TEST_F(UnchangedFrameTest, AFrameThatDoesNotStartOpaqueIsDrawnEveryTime) {
-  // Drawn over itself it would change: a translucent background blends with what was there.
+TEST_F(UnchangedFrameTest, AFrameThatDoesNotStartOpaqueIsDrawnUntilItSettlesThenOnlyWhereItChanges) {
+  // Drawn over itself it changes: a translucent background blends with what was there, frame after
+  // frame, until the screen holds what blending once more gives. Every frame shows what drawing
+  // every frame whole shows.
   scene.background = 0x80102030u;
-  ASSERT_TRUE(Frame());
-  const std::vector<uint32_t> before = Pixels(*screen);
-  EXPECT_TRUE(Frame());
-  EXPECT_EQ(FirstDifference(Pixels(*screen), Expected(before)), "");
+  auto reference = Filled(kWidth, kHeight, 0xFF000000u);
+  int frames = 0;
+  const auto frame = [&] {
+    const bool drew = Frame();
+    Graphics g(reference.get());
+    DrawScene(&g, scene, sprite.get(), piece.get());
+    EXPECT_EQ(FirstDifference(Pixels(*screen), Pixels(*reference)), "") << "frame " << frames;
+    ++frames;
+    return drew;
+  };
+  const auto framesUntilSettled = [&] {
+    int drawn = 0;
+    while (frame() && drawn < 100) ++drawn;
+    return drawn;
+  };
+  const int settling = framesUntilSettled();
+  EXPECT_GT(settling, 2);
+  EXPECT_LT(settling, 100);
+
+  // A moved sprite: its old and new places are drawn, then what it uncovered settles, and only there.
+  scene.spriteX += 3;
+  const Rect moved(10, 4, 9, 5);
+  for (int i = 0; frame(); ++i) {
+    ASSERT_LT(i, 100);
+    const Rect& told = host.composedArea;
+    EXPECT_EQ(told.Intersection(moved), told) << "frame " << i << " composed " << told.x << "," << told.y << " "
+                                                << told.width << "x" << told.height;
+  }
+  EXPECT_FALSE(Frame());
 }
 
 TEST_F(UnchangedFrameTest, OverlaysOverTheBackImageAreDrawnEveryTime) {

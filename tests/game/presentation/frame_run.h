@@ -25,6 +25,9 @@ class KeepingHost : public Frost::WidgetHost {
   bool LockScreenSurface(Frost::Image*) override { return false; }
   void UnlockScreenSurface(Frost::Image*) override {}
   bool ScreenKeepsPicture(Frost::Image*) override { return true; }
+  void OnScreenComposed(Frost::Image*, const Rect& area, uint32_t) override { composedArea = area; }
+  // Where the last frame composed changed the screen.
+  Rect composedArea;
 };
 
 // Draws one screen on every update, as the board does.
@@ -66,13 +69,24 @@ class FrameRun {
   // every frame whole shows.
   bool Frame() {
     manager_.UpdateAll();
+    const uint32_t screenChanges = screen_->GetChanges();
+    const uint32_t referenceChanges = reference_.GetChanges();
     const bool drew = manager_.DrawDirty();
     Frost::Graphics g(&reference_);
     draw_(&g);
+    // Every operation drawn counts one change of its target.
+    opsDrawn_ += screen_->GetChanges() - screenChanges;
+    opsWhole_ += reference_.GetChanges() - referenceChanges;
     EXPECT_TRUE(SameAsDrawnWhole()) << "frame " << frames_;
     ++frames_;
     return drew;
   }
+  // Operations drawn into the screen, and drawn into the image that takes every frame whole, since
+  // the run began.
+  int64_t OpsDrawn() const { return opsDrawn_; }
+  int64_t OpsDrawnWhole() const { return opsWhole_; }
+  // Where the last frame drawn changed the screen, as told to the host.
+  const Rect& ComposedArea() const { return host_.composedArea; }
   // Whether the screen shows what drawing every frame whole shows.
   bool SameAsDrawnWhole() {
     return std::equal(screen_->GetBits(), screen_->GetBits() + 800 * 600, reference_.GetBits());
@@ -99,6 +113,8 @@ class FrameRun {
   Frost::WidgetManager manager_{&host_};
   ScreenWidget widget_;
   int frames_ = 0;
+  int64_t opsDrawn_ = 0;
+  int64_t opsWhole_ = 0;
 };
 
 

@@ -87,13 +87,17 @@ TEST_F(TitleGoldenTest, ThePulseOverTheFinishedBarReachesTheScreen) {
 }
 
 // A screen that composes even an opaque image "over" what it held (by 255 / 256) changes when the
-// same frame is drawn over itself: its frames are always drawn, and still show what drawing every
-// frame whole shows, the first as the kept image.
-TEST_F(TitleGoldenTest, AScreenThatComposesOverIsDrawnEveryFrame) {
+// same frame is drawn over itself, until it holds what drawing once more gives: its frames are drawn
+// until then, and every frame shows what drawing every frame whole shows, the first as the kept image.
+TEST_F(TitleGoldenTest, AScreenThatComposesOverIsDrawnUntilItSettles) {
   FrameRun run(&screen_, [this](Frost::Graphics* g) { DrawTitleScreen(g, app_.get()); }, false);
   EXPECT_TRUE(run.Frame());
   EXPECT_EQ(Compare(), "");
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(run.Frame()) << i;
+  EXPECT_TRUE(run.Frame());
+  int drawn = 0;
+  while (run.Frame() && drawn < 20) ++drawn;
+  EXPECT_LT(drawn, 20);
+  EXPECT_FALSE(run.Frame());
 }
 
 }  // namespace

@@ -104,4 +104,32 @@ TEST_F(UnchangedFrameScreensTest, LevelMapShowsTheNameOfThePointUnderThePointer)
   run.ExpectUnchangedFrameNotDrawn("level map, a point hovered");
 }
 
+// The help screen's background has translucent margins: its frames draw over what the screen held.
+// They still show what drawing every frame whole shows, and once the margins hold what blending them
+// once more gives, only the tutorial's changes are composed.
+TEST_F(UnchangedFrameScreensTest, HelpScreenIsComposedOnlyWhereItsTutorialChangesOnceItsMarginsSettle) {
+  scene_->OpenHelp();
+  FrameRun run(&screen_, [this](Frost::Graphics* g) { scene_->DrawHelp(g); });
+  constexpr int kFrames = 300;
+  int64_t laterChanged = 0;
+  int64_t opsDrawn = 0;
+  int64_t opsWhole = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    if (i == kFrames / 2) {
+      opsDrawn = run.OpsDrawn();
+      opsWhole = run.OpsDrawnWhole();
+    }
+    scene_->StepHelp(10.0);
+    if (run.Frame() && i >= kFrames / 2) {
+      const Rect& area = run.ComposedArea();
+      laterChanged += int64_t{area.width} * area.height;
+    }
+    if (HasFailure()) break;
+  }
+  // What the tutorial moves is a small part of the screen (its pointer, its pieces, their sparkles):
+  // few of each frame's operations reach it, and little of the screen changes.
+  EXPECT_LT(run.OpsDrawn() - opsDrawn, (run.OpsDrawnWhole() - opsWhole) / 3);
+  EXPECT_LT(laterChanged, int64_t{800} * 600 * (kFrames / 2) / 10);
+}
+
 }  // namespace
