@@ -131,7 +131,8 @@ bool DrawList::Bounds(const DrawOp& op, Rect* bounds) {
     case DrawOp::kBltRotated: {
       // Every corner lies within the source's diagonal of the centre, and the centre within its
       // own offset of the position, whichever way the angle turns.
-      const double diagonal = std::hypot(op.source.width, op.source.height);
+      // A scaled blit (3D) grows the picture about the centre.
+      const double diagonal = std::hypot(op.source.width, op.source.height) * std::max(1.0, std::fabs(double{op.scale}));
       const double offset = std::hypot(op.centerX, op.centerY);
       *bounds = AboutPoint(op.x + op.centerX, op.y + op.centerY, diagonal + offset + kMargin, op.clip);
       return true;

@@ -45,6 +45,8 @@ struct DrawOp {
   double angle = 0.0;
   int32_t centerX = 0;
   int32_t centerY = 0;
+  // Rotated: the image draw scale when it was drawn, which the 3D device's rotated blit takes.
+  float scale = 1.0f;
   // Text: its characters in the list's text store.
   uint32_t textOffset = 0;
   uint32_t textLength = 0;

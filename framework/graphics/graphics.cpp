@@ -130,10 +130,16 @@ void Graphics::Perform(Image* destination, const DrawOp& op, const DrawList* lis
     case DrawOp::kBltAtFloat:
       destination->BltAtFloat(op.image, op.x, op.y, op.source, op.clip, op.color, op.drawMode);
       break;
-    case DrawOp::kBltRotated:
+    case DrawOp::kBltRotated: {
+      // A recorded frame is played after its drawing code has set the scale back: the scale in
+      // force is the one it was drawn with.
+      const float scale = ImageDrawScale;
+      ImageDrawScale = op.scale;
       destination->BltRotated(op.image, op.x, op.y, op.source, op.clip, op.color, op.drawMode, op.angle,
                               op.centerX, op.centerY);
+      ImageDrawScale = scale;
       break;
+    }
     case DrawOp::kStretch:
       destination->StretchBlt(op.image, op.rect, op.source, op.clip, op.color, op.drawMode, op.fast);
       break;
@@ -265,6 +271,7 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, in
   op.angle = angle;
   op.centerX = centerX;
   op.centerY = centerY;
+  op.scale = ImageDrawScale;
   Emit(op);
 }
 

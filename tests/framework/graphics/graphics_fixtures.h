@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/font.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/image_registry.h"
 #include "framework/graphics/memory_image.h"
@@ -62,6 +63,7 @@ class RecordingImage : public Frost::Image {
   void BltRotated(Frost::Image*, float x, float y, const Rect& source, const Rect&, const Color&,
                   int32_t, double, int32_t centerX, int32_t centerY) override {
     floats.push_back(FloatCall{x, y, source, centerX, centerY});
+    rotatedScales.push_back(ImageDrawScale);
   }
   void BltAtFloat(Frost::Image*, float x, float y, const Rect& source, const Rect&, const Color&,
                   int32_t) override {
@@ -75,6 +77,7 @@ class RecordingImage : public Frost::Image {
   std::vector<Rect> fills;
   std::vector<BltCall> blts;
   std::vector<FloatCall> floats;
+  std::vector<float> rotatedScales;  // the image draw scale as each rotated blit came
 };
 
 // A font whose every character is 10 pixels wide; it records what it is asked to draw.

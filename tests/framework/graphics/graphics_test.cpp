@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "framework/graphics/draw_list.h"
 #include "graphics_fixtures.h"
 
 namespace {
@@ -121,6 +123,37 @@ TEST(GraphicsTest, FloatFormsKeepFractionsAndCutTheirSources) {
                                              {4.5f, 6.5f, Rect(0, 0, 8, 6), 1, 2},
                                              {3.0f, 4.0f, Rect(6, 4, 2, 2), 2, 2},
                                              {13.0f, 14.0f, Rect(0, 0, 8, 6), 30, 20}}));
+}
+
+// A frame is played after the drawing code has set the image draw scale back: each rotated blit
+// takes the scale it was drawn with, and the area it may change grows with it.
+TEST(GraphicsTest, RecordedRotatedBlitsKeepTheirDrawScale) {
+  RecordingImage screen(200, 200);
+  RecordingImage sprite(10, 10);
+  Frost::DrawList frame;
+  Frost::Graphics g(&screen);
+  g.RecordInto(&frame, 0);
+  ImageDrawScale = 5.0f;
+  g.DrawImageRotated(&sprite, 100.0f, 100.0f, 0.5);
+  ImageDrawScale = 1.0f;
+  g.DrawImageRotated(&sprite, 20.0f, 20.0f, 0.5);
+  Frost::Graphics::Play(frame);
+  EXPECT_EQ(screen.rotatedScales, (std::vector<float>{5.0f, 1.0f}));
+  EXPECT_EQ(ImageDrawScale, 1.0f);
+
+  // The scaled sprite alone differs: its area holds the whole picture five times the size.
+  Frost::DrawList moved;
+  Frost::Graphics h(&screen);
+  h.RecordInto(&moved, 0);
+  ImageDrawScale = 5.0f;
+  h.DrawImageRotated(&sprite, 101.0f, 100.0f, 0.5);
+  ImageDrawScale = 1.0f;
+  h.DrawImageRotated(&sprite, 20.0f, 20.0f, 0.5);
+  Rect area;
+  ASSERT_TRUE(moved.ChangedArea(frame, &area));
+  const int reach = static_cast<int>(std::ceil(5.0 * std::hypot(5.0, 5.0)));
+  const Rect picture(106 - reach, 105 - reach, 2 * reach, 2 * reach);
+  EXPECT_EQ(area.Intersection(picture), picture) << area.x << "," << area.y << " " << area.width << "x" << area.height;
 }
 
 TEST(GraphicsTest, FillRectSkipsAlphaZeroAndPassesEmptyClips) {
