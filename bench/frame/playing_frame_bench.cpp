@@ -29,8 +29,6 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/pack/pack_file.h"
-#include "framework/widgets/widget.h"
-#include "framework/widgets/widget_host.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/data/game_state.h"
 #include "game/interface/sprites.h"
@@ -38,6 +36,7 @@
 #include "game/presentation/game_app.h"
 #include "platform/win/user_folders.h"
 #include "support/playing_screen.h"
+#include "support/screen_widgets.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -155,34 +154,6 @@ void DrawPlaying(benchmark::State& state, int bits, Mode mode) {
   if (!started) state.SkipWithError(error.c_str());
 }
 
-// The application's side of the widget layer, answered by the display as the application does.
-class DisplayWidgetHost : public Frost::WidgetHost {
- public:
-  explicit DisplayWidgetHost(Frost::AppDisplay* display) : display_(display) {}
-  void SetCursorNumber(int) override {}
-  Frost::Image* CreateBackImage(int, int) override { return nullptr; }
-  bool LockScreenSurface(Frost::Image* screen) override { return display_->LockImageSurface(screen); }
-  void UnlockScreenSurface(Frost::Image* screen) override { display_->UnlockImageSurface(screen); }
-  bool ScreenKeepsPicture(Frost::Image*) override { return display_->ScreenKeepsPicture(); }
-  void OnScreenComposed(Frost::Image* screen, const Rect& area, uint32_t changesBefore) override {
-    display_->NoteScreenDrawn(screen, area, changesBefore);
-  }
-
- private:
-  Frost::AppDisplay* display_;
-};
-
-// The screen drawn on every update, as the board draws it.
-class ScreenWidget : public Frost::Widget {
- public:
-  explicit ScreenWidget(std::function<void(Frost::Graphics*)> draw) : draw_(std::move(draw)) { SetBounds(0, 0, 800, 600); }
-  void Update() override { Invalidate(); }
-  void Draw(Frost::Graphics* g) override { draw_(g); }
-
- private:
-  std::function<void(Frost::Graphics*)> draw_;
-};
-
 // Frames as the game makes them: one game step (the help screen's tutorial, 10 ms; the playing
 // screen's game, 40 ms, without the benchmark's extra sprites), then the widget manager's draw pass
 // (recorded, composed only where the screen changes) and the present.
@@ -193,7 +164,8 @@ void ComposedFrames(benchmark::State& state, Mode mode, bool help) {
     Frost::AppDisplay* display = scene.app().display;
     DisplayWidgetHost host(display);
     Frost::WidgetManager manager(&host);
-    ScreenWidget widget([&](Frost::Graphics* g) { help ? scene.DrawHelp(g) : scene.Draw(g); });
+    ScreenWidget widget;
+    widget.draw = [&](Frost::Graphics* g) { help ? scene.DrawHelp(g) : scene.Draw(g); };
     manager.SetScreenSize(800, 600);
     manager.SetScreenImage(display->ScreenImage());
     manager.AddWidget(&widget);

@@ -130,25 +130,24 @@ TEST(GraphicsTest, FloatFormsKeepFractionsAndCutTheirSources) {
 TEST(GraphicsTest, RecordedRotatedBlitsKeepTheirDrawScale) {
   RecordingImage screen(200, 200);
   RecordingImage sprite(10, 10);
+  // A sprite at five times its size at (x, 100), then one at its own size, as sprites are drawn.
+  const auto record = [&](Frost::DrawList* list, float x) {
+    Frost::Graphics g(&screen);
+    g.RecordInto(list, 0);
+    ImageDrawScale = 5.0f;
+    g.DrawImageRotated(&sprite, x, 100.0f, 0.5);
+    ImageDrawScale = 1.0f;
+    g.DrawImageRotated(&sprite, 20.0f, 20.0f, 0.5);
+  };
   Frost::DrawList frame;
-  Frost::Graphics g(&screen);
-  g.RecordInto(&frame, 0);
-  ImageDrawScale = 5.0f;
-  g.DrawImageRotated(&sprite, 100.0f, 100.0f, 0.5);
-  ImageDrawScale = 1.0f;
-  g.DrawImageRotated(&sprite, 20.0f, 20.0f, 0.5);
+  record(&frame, 100.0f);
   Frost::Graphics::Play(frame);
   EXPECT_EQ(screen.rotatedScales, (std::vector<float>{5.0f, 1.0f}));
   EXPECT_EQ(ImageDrawScale, 1.0f);
 
   // The scaled sprite alone differs: its area holds the whole picture five times the size.
   Frost::DrawList moved;
-  Frost::Graphics h(&screen);
-  h.RecordInto(&moved, 0);
-  ImageDrawScale = 5.0f;
-  h.DrawImageRotated(&sprite, 101.0f, 100.0f, 0.5);
-  ImageDrawScale = 1.0f;
-  h.DrawImageRotated(&sprite, 20.0f, 20.0f, 0.5);
+  record(&moved, 101.0f);
   Rect area;
   ASSERT_TRUE(moved.ChangedArea(frame, &area));
   const int reach = static_cast<int>(std::ceil(5.0 * std::hypot(5.0, 5.0)));

@@ -16,6 +16,7 @@
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_host.h"
 #include "framework/widgets/widget_manager.h"
+#include "support/screen_widgets.h"
 
 // The application's side of the widget layer, with a screen that keeps its picture (2D, windowed).
 class KeepingHost : public Frost::WidgetHost {
@@ -28,15 +29,6 @@ class KeepingHost : public Frost::WidgetHost {
   void OnScreenComposed(Frost::Image*, const Rect& area, uint32_t) override { composedArea = area; }
   // Where the last frame composed changed the screen.
   Rect composedArea;
-};
-
-// Draws one screen on every update, as the board does.
-class ScreenWidget : public Frost::Widget {
- public:
-  ScreenWidget() { SetBounds(0, 0, 800, 600); }
-  void Update() override { Invalidate(); }
-  void Draw(Frost::Graphics* g) override { draw(g); }
-  std::function<void(Frost::Graphics*)> draw;
 };
 
 // Runs frames of a screen through a widget manager into an 800x600 image, and draws each frame

@@ -16,7 +16,6 @@
 #include "framework/app/dd_app_display.h"
 #include "framework/graphics/graphics.h"
 #include "framework/pack/pack_file.h"
-#include "framework/widgets/widget_host.h"
 #include "framework/widgets/widget_manager.h"
 #include "frame_run.h"
 #include "game/interface/dialogs.h"
@@ -32,23 +31,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-// The application's side of the widget layer, answered by the display as the application does.
-class DisplayHost : public Frost::WidgetHost {
- public:
-  explicit DisplayHost(Frost::DDAppDisplay* display) : display_(display) {}
-  void SetCursorNumber(int) override {}
-  Frost::Image* CreateBackImage(int, int) override { return nullptr; }
-  bool LockScreenSurface(Frost::Image* screen) override { return display_->LockImageSurface(screen); }
-  void UnlockScreenSurface(Frost::Image* screen) override { display_->UnlockImageSurface(screen); }
-  bool ScreenKeepsPicture(Frost::Image*) override { return display_->ScreenKeepsPicture(); }
-  void OnScreenComposed(Frost::Image* screen, const Rect& area, uint32_t changesBefore) override {
-    display_->NoteScreenDrawn(screen, area, changesBefore);
-  }
-
- private:
-  Frost::DDAppDisplay* display_;
-};
 
 // Runs frames of a screen through a widget manager onto the draw surface, presenting each, and
 // draws each frame whole as well, onto the same surface put back to what drawing every frame whole
@@ -135,7 +117,7 @@ class Frame3DRun {
   Frost::Image* screen_;
   std::function<void(Frost::Graphics*)> draw_;
   std::vector<uint32_t> reference_;
-  DisplayHost host_;
+  DisplayWidgetHost host_;
   Frost::WidgetManager manager_{&host_};
   ScreenWidget widget_;
   int frames_ = 0;
