@@ -32,6 +32,8 @@ playing=(
   fp-utils
 )
 testing=(
+  # The test builds' build tool: it spends less of its own time on a build than make.
+  ninja-build
   libgtest-dev
   libgmock-dev
   # The second build, with clang under ThreadSanitizer (scripts/test_clang_threads.sh).

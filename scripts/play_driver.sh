@@ -126,13 +126,8 @@ stock_panel_shown() { [ "$(share 60x220+730+365 "$BLUE")" -gt 80 ]; }
 name_field() { share 140x18+330+300 "$YELLOW"; }   # the name typed into NEW PLAYER
 is_new_player() { [ "$(name_field)" -gt 60 ] && [ "$(welcome_line)" -lt 20 ]; }
 
-# A game that ended by itself: the reason, when another instance of the game took its place.
-ended() {
-  if other_game_running; then
-    fail "the game ended $1 (another instance of the game runs for this user, and only one may)"
-  fi
-  fail "the game ended $1"
-}
+# A game that ended by itself.
+ended() { fail "the game ended $1"; }
 
 # Polls the screen until TEST passes; fails after SECONDS or when the game has ended.
 wait_for() {

@@ -4,9 +4,16 @@
 # run threads beside the main thread, and with them every library the game is made of, so that a
 # library source clang rejects fails the command; then it runs the tests that start threads: a data
 # race or a lock-order inversion fails its test. The data set is not made here.
+# Usage: test_clang_threads.sh [build|run]: only the build, or only the tests of a build made
+# before; both when neither is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+step=${1:-all}
+case $step in
+  all | build | run) ;;
+  *) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac
 
 # Each test program that starts threads (the loading and cursor threads, the mixer's thread, HTTP
 # workers, the crash report's upload and the fault handler's wait, the image loader's workers,
@@ -44,10 +51,15 @@ done
 
 # Line tables only (-g1): the reports keep their files and lines. Each test runs alone, so that the
 # tests picked above are CTest tests.
-cmake -S . -B build-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DKIVRA_SANITIZE_THREAD=ON -DKIVRA_WERROR=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DKIVRA_TEST_PER_SUITE=OFF > /dev/null
-cmake --build build-tsan --parallel "$jobs" --target "${targets[@]}"
+if [ "$step" != run ]; then
+  generator=()
+  [ -f build-tsan/CMakeCache.txt ] || generator=(-G Ninja)
+  cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DKIVRA_SANITIZE_THREAD=ON -DKIVRA_WERROR=ON -DCMAKE_C_FLAGS_DEBUG=-g1 \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKIVRA_TEST_PER_SUITE=OFF > /dev/null
+  cmake --build build-tsan --parallel "$jobs" --target "${targets[@]}"
+fi
+[ "$step" != build ] || exit 0
 
 export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1"
 pattern=$(IFS='|'; echo "^(${selected[*]})\$")

@@ -30,6 +30,9 @@ xvfb_start() {
   # connection that arrives while it does. A test that ends one program and starts the next (or
   # runs a tool between them) would then see the display refuse it now and then, more often the
   # busier the machine.
+  # The last server's number must not be read for this one's: its file goes first (the new server's
+  # shell truncates it only once it runs, which may be after the wait below has looked).
+  rm -f "$work/display"
   Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-800x600}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -117,27 +120,22 @@ loading_bar_full() {
   [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 30)) ]
 }
 
-# The game runs once per user (once per XDG_RUNTIME_DIR), on any display: a second instance ends
-# at once, saying so on stderr.
-other_game_running() { command -v pgrep > /dev/null && pgrep -u "$(id -u)" -x kivra > /dev/null; }
-
 # start_game_alone FOLDER PROGRAM: starts PROGRAM in FOLDER as $game_pid, its output appended to
-# $work/game.log. When it ends within two seconds (another instance of the game ran for this user,
-# as another developer's test may), it waits for the others to end, at most 150 s, and starts it
-# again; returns 1 when the third start ends as early. SIGHUP reaches the program as it reaches one
-# started from a terminal, also when the test itself runs under nohup (which the program would
-# otherwise inherit and keep: it leaves an ignored SIGHUP ignored).
+# $work/game.log; returns 1 when it ended within two seconds (its status and the log's end on
+# stderr). The session's own runtime folder holds
+# the single-instance lock, so no other copy of the game (another test's, the player's) stops it.
+# SIGHUP reaches the program as it reaches one started from a terminal, also when the test itself
+# runs under nohup (which the program would otherwise inherit and keep: it leaves an ignored SIGHUP
+# ignored).
 start_game_alone() {
-  for _ in 1 2 3; do
-    (cd "$1" && exec env --default-signal=HUP "$2") >> "$work/game.log" 2>&1 &
-    game_pid=$!
-    sleep 2
-    kill -0 "$game_pid" 2> /dev/null && return 0
-    wait "$game_pid" 2> /dev/null
-    game_pid=
-    other_game_running && echo "another instance of the game runs for this user: waiting for it to end"
-    for _ in $(seq 150); do other_game_running || break; sleep 1; done
-  done
+  (cd "$1" && exec env --default-signal=HUP "$2") >> "$work/game.log" 2>&1 &
+  game_pid=$!
+  sleep 2
+  kill -0 "$game_pid" 2> /dev/null && return 0
+  wait "$game_pid" 2> /dev/null
+  echo "the game ended at its start with status $?; its last words:" >&2
+  tail -n 15 "$work/game.log" >&2
+  game_pid=
   return 1
 }
 
