@@ -180,10 +180,13 @@ class HTTPTransferRecording : public ::testing::Test {
 };
 
 TEST_F(HTTPTransferRecording, RecordsEachChangedResultOnce) {
-  LoopbackHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 0}});
+  LoopbackHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 0, true}});
   fake.recording = true;
   HTTPTransfer transfer;
   transfer.SendRawRequest(server.address(), kRequest);
+  // Polled while the server holds its answer, then polled until the end.
+  EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kRunning);
+  server.Release();
   EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kDone);
   transfer.WaitUntilInactive();
   EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kDone);

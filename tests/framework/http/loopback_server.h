@@ -22,6 +22,7 @@ class LoopbackHttpServer {
   struct Piece {
     std::string bytes;
     int delayMs = 0;  // before the piece is written
+    bool afterRelease = false;  // written only once Release() has been called
   };
   enum class End { kClose, kHoldOpen };
 
@@ -48,6 +49,8 @@ class LoopbackHttpServer {
     ::close(listener_);
   }
 
+  // Lets the pieces that wait for it be written.
+  void Release() { released_ = true; }
   uint16_t port() const { return port_; }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
   // What the client sent, once the connection has been served.
@@ -73,6 +76,7 @@ class LoopbackHttpServer {
     if (client < 0) return;
     if (readRequest_) ReadRequest(client);
     for (const Piece& piece : pieces_) {
+      while (piece.afterRelease && !released_ && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (piece.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(piece.delayMs));
       if (send(client, piece.bytes.data(), piece.bytes.size(), MSG_NOSIGNAL) < 0) break;
     }
@@ -110,6 +114,7 @@ class LoopbackHttpServer {
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> released_{false};
   std::mutex lock_;
   std::string received_;
   std::thread thread_;
