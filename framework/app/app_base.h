@@ -250,6 +250,15 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   uint32_t ScheduleNextStep();
   // Whether a scheduler step at `at` would do nothing but sleep, and for how many ms (<= 0: none).
   bool NextStepOnlyRests(uint32_t at, int32_t* rest) const;
+  // Whether a scheduler step at `at` would be a draw attempt that draws and presents nothing.
+  bool NextStepDrawsNothing(uint32_t at) const;
+  // Whether the next step depends on nothing but the scheduler's counts (no message, deletion,
+  // shutdown, playback or vertical-sync lock), and whether it would be a draw attempt at `at`.
+  bool NextStepIsPlain() const;
+  bool NextStepDraws(uint32_t at) const;
+  // After the main loop's wait, at `now`: an idle draw attempt taken as made stays made once its
+  // time has come; woken before, the loop makes it at its time after all.
+  void TakeWake(uint32_t now);
   // When the main loop must wake next: its next scheduler step. Other timed work of the loop
   // joins here, so that the wait ends when the first of them is due.
   uint32_t MainLoopWakeTime() const;
@@ -490,6 +499,17 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // When the main loop runs its next scheduler step (tick count); woken earlier, it only reads its
   // queue and presents what other threads changed.
   uint32_t nextStepTime = 0;
+  // A draw attempt taken as made (ScheduleNextStep) until the loop wakes: its time, and the counts
+  // as they stood before it, which come back when the loop wakes before that time.
+  struct IdleDrawAttempt {
+    bool pending = false;
+    uint32_t at = 0;
+    int32_t stepsSinceDraw = 0;
+    bool updatedSinceDraw = false;
+    bool lastAttemptIdle = false;
+    int32_t sleepCount = 0;
+  };
+  IdleDrawAttempt idleDraw;
   double partialFraction = 0.0;
   // Vertical-sync-locked updating: the switch (off in this program), whether the current step
   // runs locked, and the check that gives it up for good when the presents do not wait.

@@ -86,12 +86,22 @@ void AppBase::RunMessageLoop(int dialogId) {
     const uint32_t now = win::timeGetTime();
     const uint32_t wake = MainLoopWakeTime();
     win::WaitForMessages(static_cast<int32_t>(wake - now) > 0 ? wake - now : 0);
+    TakeWake(win::timeGetTime());
   }
 }
 
 uint32_t AppBase::ScheduleNextStep() {
   // The loop steps at most once a millisecond.
-  const uint32_t next = win::timeGetTime() + 1;
+  uint32_t next = win::timeGetTime() + 1;
+  // A draw attempt that can neither draw nor present is taken as made when it comes due, unless
+  // the loop wakes before then; the step after it comes a millisecond later.
+  if (NextStepDrawsNothing(next)) {
+    idleDraw = IdleDrawAttempt{true, next, stepsSinceDraw, updatedSinceDraw, lastAttemptIdle, sleepCount};
+    stepsSinceDraw = 0;
+    updatedSinceDraw = false;
+    lastAttemptIdle = true;
+    ++next;
+  }
   int32_t rest = 0;
   if (!NextStepOnlyRests(next, &rest)) return next;
   // What that step would do besides sleeping; the step after it comes a millisecond after its sleep.
@@ -100,23 +110,55 @@ uint32_t AppBase::ScheduleNextStep() {
   return next + static_cast<uint32_t>(std::max(rest, 0)) + 1;
 }
 
-bool AppBase::NextStepOnlyRests(uint32_t at, int32_t* rest) const {
-  // Anything waiting to be read, shut down, deleted or played back makes the step more than a rest.
+void AppBase::TakeWake(uint32_t now) {
+  if (!idleDraw.pending) return;
+  idleDraw.pending = false;
+  if (static_cast<int32_t>(now - idleDraw.at) >= 0) return;
+  // Woken before it (input may have changed what it would draw): the attempt is made at its time.
+  stepsSinceDraw = idleDraw.stepsSinceDraw;
+  updatedSinceDraw = idleDraw.updatedSinceDraw;
+  lastAttemptIdle = idleDraw.lastAttemptIdle;
+  sleepCount = idleDraw.sleepCount;
+  nextStepTime = idleDraw.at;
+}
+
+bool AppBase::NextStepIsPlain() const {
+  // Anything waiting to be read, shut down, deleted or played back makes the step more than its
+  // decision on the accumulator.
   if (exitRequest || shutDown || demoPlayback || paused || speed <= 0 || VSyncLockActive()) return false;
   if (!messageQueue.empty() || !queuedDeletions.empty() || win::MessagesWaiting()) return false;
-  if (accumulatorClock == 0) return false;
+  return accumulatorClock != 0;
+}
+
+bool AppBase::NextStepDraws(uint32_t at) const {
   // The step's decision (RunSchedulerStep) on the accumulator as it will stand then.
   const double updateLength = updatePeriod / speed;
   const double waiting = std::min(accumulator + (at - accumulatorClock), kMaxAccumulatedMs);
-  const bool drawsEachUpdate = DemoDrawsEachUpdate();
   const bool forcedDraw =
-      !drawsEachUpdate && stepsSinceDraw + 1 >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
-  if (!forcedDraw && waiting >= updateLength) return false;
-  if (updatedSinceDraw && !drawsEachUpdate) return false;
+      !DemoDrawsEachUpdate() && stepsSinceDraw + 1 >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
+  return forcedDraw || waiting < updateLength;
+}
+
+bool AppBase::NextStepOnlyRests(uint32_t at, int32_t* rest) const {
+  if (!NextStepIsPlain() || !NextStepDraws(at)) return false;
+  if (updatedSinceDraw && !DemoDrawsEachUpdate()) return false;
   // Its sleep is the rest of the period; while yielding to loading it sleeps no further, since it
   // did no work of its own.
-  *rest = static_cast<int32_t>(updateLength - waiting);
+  const double waiting = std::min(accumulator + (at - accumulatorClock), kMaxAccumulatedMs);
+  *rest = static_cast<int32_t>(updatePeriod / speed - waiting);
   return true;
+}
+
+bool AppBase::NextStepDrawsNothing(uint32_t at) const {
+  // While yielding to loading even an idle attempt is followed by a sleep of its own.
+  if (!NextStepIsPlain() || yieldToLoading || !NextStepDraws(at)) return false;
+  if (!updatedSinceDraw || DemoDrawsEachUpdate()) return false;
+  // DrawIfNeeded at `at`: it leaves before drawing (blanked), or draws nothing and presents nothing.
+  if (displayRetrying || frameRateOverlay || at - lastBlankCheck > 1000) return false;
+  if (screenBlanked) return true;
+  if (widgetManager != nullptr && !widgetManager->NothingToDraw()) return false;
+  if (display != nullptr && display->PictureLost()) return false;
+  return at - lastPresentTime < 1000 && !forcePresent;
 }
 
 uint32_t AppBase::MainLoopWakeTime() const { return nextStepTime; }

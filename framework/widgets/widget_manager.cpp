@@ -267,6 +267,15 @@ bool WidgetManager::UpdateAll() {
   return passDirty_;
 }
 
+bool WidgetManager::NothingToDraw() const {
+  bool hasOverlays = false;
+  for (const Widget* widget : widgets_) {
+    if (widget->dirty_) return false;
+    if (widget->overlay_) hasOverlays = true;
+  }
+  return hasOverlays == hadOverlays_;
+}
+
 bool WidgetManager::UpdateAllFraction(float fraction) {
   WalkForUpdate([fraction](Widget* widget) { widget->UpdateFraction(fraction); });
   return passDirty_;

@@ -68,6 +68,8 @@ class WidgetManager {
   // which is played onto the screen; on a screen that keeps what it showed (the host says so) only
   // where the screen would change, and not at all when nothing would: the result is then false.
   bool DrawDirty();
+  // Whether DrawDirty would draw nothing now: no widget is dirty and the overlays are as they were.
+  bool NothingToDraw() const;
   // The next frame is drawn even when its recording equals the last one: something the recording
   // does not describe has changed the screen or may have (a new screen image, a restored window).
   void ForceFullDraw() { fullDrawDue_ = true; }

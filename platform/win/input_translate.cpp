@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -24,6 +26,15 @@ Uint16 modState = 0;  // modifiers as of the last key event
 std::atomic<int32_t> cursorX{0};
 std::atomic<int32_t> cursorY{0};
 std::atomic<uint32_t> lastInputTick{0};
+// When SDL last read the window system's events, in microseconds of the steady clock (the real
+// one: a manual clock stands still while a loop polls).
+std::atomic<int64_t> lastSdlRead{std::numeric_limits<int64_t>::min() / 2};
+constexpr int64_t kInputReadIntervalUs = 1000;
+
+int64_t SteadyMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 // Alt is down and no other key was pressed since (main thread); set on its release.
 bool altAlone = false;
 bool loneAltReleased = false;
@@ -423,12 +434,29 @@ void Translate(const SDL_Event& e) {
 
 namespace detail {
 
-void PumpSdlEvents() {
+void PumpSdlEvents(bool always) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  SDL_PumpEvents();
+  // Reading the window system costs system calls even when nothing came: read again no sooner than
+  // a millisecond after the last read, ours or the one that ended SDL's event wait.
+  const int64_t now = SteadyMicroseconds();
+  if (always || now - lastSdlRead.load() >= kInputReadIntervalUs) {
+    SDL_PumpEvents();
+    lastSdlRead.store(SteadyMicroseconds());
+  }
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
   if (TakeQuitSignal()) CloseEveryWindow();
+}
+
+void NoteSdlRead() { lastSdlRead.store(SteadyMicroseconds()); }
+
+void NoteSdlReadDue() { lastSdlRead.store(std::numeric_limits<int64_t>::min() / 2); }
+
+bool InputReadDue(std::atomic<int64_t>* last) {
+  const int64_t now = SteadyMicroseconds();
+  if (now - last->load() < kInputReadIntervalUs) return false;
+  last->store(now);
+  return true;
 }
 
 void NoteInput() { lastInputTick.store(GetTickCount()); }

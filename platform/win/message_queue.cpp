@@ -3,7 +3,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ std::vector<Timer> timers;
 std::deque<std::string> registeredNames;  // a deque keeps the names in place as it grows
 bool quitPosted = false;
 int quitCode = 0;
+// When the single-instance channel was last read (steady microseconds).
+std::atomic<int64_t> lastInstanceRead{std::numeric_limits<int64_t>::min() / 2};
 
 bool InRange(UINT message, UINT filterMin, UINT filterMax) {
   if (filterMin == 0 && filterMax == 0) return true;
@@ -90,7 +94,7 @@ void ForgetWindow(HWND hwnd) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (msg == nullptr) return 0;
   detail::PumpSdlEvents();
-  detail::PollInstanceChannel();
+  if (detail::InputReadDue(&lastInstanceRead)) detail::PollInstanceChannel();
   const bool remove = (removeFlags & PM_REMOVE) != 0;
   {
     std::lock_guard<std::mutex> guard(detail::StateLock());
@@ -274,7 +278,7 @@ const char* GetRegisteredMessageName(UINT id) {
 }
 
 void FlushInputEvents() {
-  detail::PumpSdlEvents();
+  detail::PumpSdlEvents(true);
   detail::DropQueuedInput();
 }
 

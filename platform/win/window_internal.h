@@ -2,6 +2,7 @@
 // channel). Not for use outside platform/win.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -78,7 +79,16 @@ void EnterProcedure();
 void LeaveProcedure();
 
 // Input translation (input_translate.cpp): pumps SDL and queues the messages its events become.
-void PumpSdlEvents();
+// SDL reads the window system at most once a millisecond (the read that ended an event wait,
+// NoteSdlRead, counts) unless `always`; the events SDL already holds are translated every time.
+void PumpSdlEvents(bool always = false);
+// Notes that SDL has just read the window system's events (its event wait does); or that events
+// have come that SDL has not read yet, so that the next PumpSdlEvents reads them.
+void NoteSdlRead();
+void NoteSdlReadDue();
+// Whether a source of input last read at *last (steady microseconds) is due to be read again
+// (a millisecond later); when it is, *last becomes now.
+bool InputReadDue(std::atomic<int64_t>* last);
 // Logical client coordinates of a point in the pixels of the SDL window.
 POINT ClientFromWindowPixels(const Window& window, int x, int y);
 // Drops the input messages waiting in the queue (message_queue.cpp).

@@ -137,4 +137,105 @@ TEST_F(MainLoopTest, AnIdleScreenWakesTheLoopOnlyForItsUpdatesAndTheDrawAttempts
   EXPECT_LE(wakes, 2u * static_cast<uint64_t>(updates) + 4) << updates << " updates";
 }
 
+// A screen that changes now and then: every 97th update, and when the mouse moves over it. Each
+// draw is logged ("W" and the milliseconds since the start).
+class NowAndThenWidget : public Frost::Widget {
+ public:
+  explicit NowAndThenWidget(std::string* trace, const uint32_t* start) : trace_(trace), start_(start) {
+    SetBounds(0, 0, 800, 600);
+  }
+  void Update() override {
+    if (++updates_ % 97 == 0) Invalidate();
+  }
+  void MouseMoved(int x, int y) override {
+    Frost::Widget::MouseMoved(x, y);
+    Invalidate();
+  }
+  void Draw(Frost::Graphics* g) override {
+    *trace_ += "W " + std::to_string(win::timeGetTime() - *start_) + "\n";
+    g->SetColor(Color(0xFF000000u | static_cast<uint32_t>(updates_)));
+    g->FillRect(0, 0, 800, 600);
+  }
+
+ private:
+  std::string* trace_;
+  const uint32_t* start_;
+  int updates_ = 0;
+};
+
+// Logs its updates and presents; its script runs after every update.
+class IdleScreenApp : public TestApp {
+ public:
+  void UpdateOnce() override {
+    TestApp::UpdateOnce();
+    trace += "U " + std::to_string(win::timeGetTime() - start) + "\n";
+    if (script) script(*this);
+  }
+  bool DrawIfNeeded() override {
+    const bool presented = TestApp::DrawIfNeeded();
+    if (presented) trace += "P " + std::to_string(win::timeGetTime() - start) + "\n";
+    return presented;
+  }
+  uint32_t start = 0;
+  std::string trace;
+  std::function<void(IdleScreenApp&)> script;
+};
+
+// The loop as the scheduler was first driven: every waiting message, then a step, then a
+// millisecond's sleep, over and over.
+void RunLoopWakingEveryMillisecond(IdleScreenApp& app) {
+  while (!app.shutDown) {
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+    app.ApplyQueuedMessages();
+    if (app.shutDown) break;
+    app.RunSchedulerStep(true);
+    win::Sleep(1);
+  }
+}
+
+TEST_F(AppTest, AScreenWithNothingToDrawWakesTheLoopOnlyForItsUpdatesAndDrawsWhenTheLoopThatWokeEveryMsDid) {
+  struct Run {
+    std::string trace;
+    uint64_t waits = 0;
+    int updates = 0;
+  };
+  const auto run = [](bool everyMillisecond) {
+    win::SetManualClockMs(100000);
+    IdleScreenApp app;
+    app.Init();
+    EXPECT_TRUE(app.initialized);
+    app.loadingHandedOver = true;
+    app.fakeDisplay->keepsPicture = true;
+    NowAndThenWidget screen(&app.trace, &app.start);
+    app.widgetManager->AddWidget(&screen);
+    app.ResetUpdateClock(false);
+    app.start = win::timeGetTime();
+    app.script = [](IdleScreenApp& a) {
+      const int n = a.updateCount;
+      // The pointer moves over the screen now and then (it draws at the next attempt).
+      if (n % 150 == 75) win::PostMessage(a.mainWindow, win::WM_MOUSEMOVE, 0, win::MAKELPARAM(n % 800, 5));
+      if (n == 330) a.forcePresent = true;
+      if (n == 520) a.fakeDisplay->redrawResults = {false};  // a failed present, retried
+      if (n == 700) a.exitRequest = true;
+    };
+    const uint64_t waitsBefore = win::GetThreadWaitCount();
+    if (everyMillisecond) {
+      RunLoopWakingEveryMillisecond(app);
+    } else {
+      app.RunMessageLoop(-1);
+    }
+    app.widgetManager->RemoveWidget(&screen);
+    return Run{app.trace, win::GetThreadWaitCount() - waitsBefore, app.updateCount};
+  };
+  const Run expected = run(true);
+  const Run actual = run(false);
+  ASSERT_EQ(expected.updates, 700);
+  EXPECT_NE(expected.trace.find("W "), std::string::npos);
+  EXPECT_NE(expected.trace.find("P "), std::string::npos);
+  EXPECT_EQ(FirstDifferentLine(expected.trace, actual.trace), "");
+  // Once per update, and for the draws, presents and input between them.
+  EXPECT_LE(actual.waits, static_cast<uint64_t>(actual.updates) * 11 / 10) << actual.updates << " updates";
+}
+
 }  // namespace

@@ -126,6 +126,44 @@ TEST_F(SchedulerTest, AnUnchangedFrameIsNeitherDrawnNorPresented) {
   app->widgetManager->RemoveWidget(&board);
 }
 
+TEST_F(SchedulerTest, AnIdleDrawAttemptTakenAsMadeIsMadeAfterAllWhenTheLoopWakesBeforeIt) {
+  // Nothing to draw on the screen: after an update the next step, a draw attempt, is taken as made
+  // when the loop plans its steps, and so is the rest after it.
+  for (const bool wokenBefore : {true, false}) {
+    SCOPED_TRACE(wokenBefore ? "woken before the attempt" : "woken at it");
+    app->ResetUpdateClock(false);
+    app->lastBlankCheck = win::timeGetTime();  // no idle-blanking check due
+    win::AdvanceManualClockMs(10);
+    app->events.clear();
+    ASSERT_TRUE(app->RunSchedulerStep(true));
+    ASSERT_EQ(app->events, "U");
+    const uint32_t attempt = win::timeGetTime() + 1;
+    const int sleeps = app->sleepCount;
+    app->nextStepTime = app->ScheduleNextStep();
+    EXPECT_EQ(app->nextStepTime, attempt + 10);  // the attempt, then the rest of the period
+    EXPECT_FALSE(app->updatedSinceDraw);
+    // Input comes (the screen has something to draw now) and wakes the loop.
+    FillWidget board;
+    app->widgetManager->AddWidget(&board);
+    board.Invalidate();
+    app->TakeWake(wokenBefore ? attempt - 1 : attempt);
+    if (wokenBefore) {
+      // The attempt is made at its time, and draws.
+      EXPECT_EQ(app->nextStepTime, attempt);
+      EXPECT_TRUE(app->updatedSinceDraw);
+      EXPECT_EQ(app->sleepCount, sleeps);
+      win::SetManualClockMs(attempt);
+      app->RunSchedulerStep(true);
+      EXPECT_EQ(app->events, "UD");
+    } else {
+      EXPECT_EQ(app->nextStepTime, attempt + 10);
+      EXPECT_FALSE(app->updatedSinceDraw);
+      EXPECT_EQ(app->sleepCount, sleeps + 1);
+    }
+    app->widgetManager->RemoveWidget(&board);
+  }
+}
+
 TEST_F(SchedulerTest, PresentSpacingWhileLoading) {
   app->loadingStarted = true;  // loading runs (no thread needed for the spacing)
   struct Case {
