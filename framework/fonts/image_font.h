@@ -1,7 +1,8 @@
 // The bitmap font: a Font drawn from the layers of a shared FontData. For its point size, scale and
 // tags it selects the active layers (rescaling their glyph images when needed) and takes its
-// metrics from them; a string is drawn by queuing one glyph per character and layer into the
-// process-wide glyph pool, sorted by draw order, and drawing the pool through the context.
+// metrics from them; a string is laid out by queuing one glyph per character and layer into the
+// process-wide glyph pool, sorted by draw order, and drawn through the context; the layout is kept,
+// so that the same string drawn again is not laid out again.
 #pragma once
 
 #include <cstdint>
