@@ -387,13 +387,22 @@ void DDInterface::Cleanup() {
   Release(directDraw7_);
 }
 
-namespace {
-
-void AddRows(dd::RowSet* rows, const Rect& r) {
-  if (!r.IsEmpty()) rows->Add(r.y, r.y + r.height);
+void DDInterface::Columns::Add(int32_t from, int32_t to) {
+  if (from >= to) return;
+  if (left >= right) {
+    left = from;
+    right = to;
+  } else {
+    left = std::min(left, from);
+    right = std::max(right, to);
+  }
 }
 
-}  // namespace
+void DDInterface::AddRows(dd::RowSet* rows, Columns* columns, const Rect& area) {
+  if (area.IsEmpty()) return;
+  rows->Add(area.y, area.y + area.height);
+  columns->Add(area.x, area.x + area.width);
+}
 
 bool DDInterface::Redraw(const Rect* sourceRect) {
   CriticalSectionGuard guard(lock_);
@@ -437,9 +446,10 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
     }
     if (!copied && rowsKnown && presentedInWindow_ && ox == presentedOriginX_ && oy == presentedOriginY_) {
       dd::RowSet rows = drawnRows_;
-      AddRows(&rows, cursorBefore);
-      AddRows(&rows, PlaceCursor(drawnCursorX, drawnCursorY).clipped);
-      result = CopyRows(primary_, dest, source, rows);
+      Columns columns = drawnColumns_;
+      AddRows(&rows, &columns, cursorBefore);
+      AddRows(&rows, &columns, PlaceCursor(drawnCursorX, drawnCursorY).clipped);
+      result = CopyRows(primary_, dest, source, rows, columns);
     } else if (!copied) {
       result = primary_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
     }
@@ -465,7 +475,9 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
       if (rowsKnown && lastFlipRowsKnown_ && flipsInARow_ >= 2) {
         dd::RowSet rows = drawnRows_;
         rows.Add(lastFlipRows_);
-        CopyRows(backBuffer_, dest, source, rows);
+        Columns columns = drawnColumns_;
+        columns.Add(lastFlipColumns_);
+        CopyRows(backBuffer_, dest, source, rows, columns);
       } else {
         backBuffer_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
       }
@@ -484,8 +496,10 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
   flipsInARow_ = flipped && !drawToBackBuffer_ ? std::min(flipsInARow_ + 1, 2) : 0;
   lastFlipRowsKnown_ = flipped && rowsKnown;
   lastFlipRows_ = drawnRows_;
-  AddRows(&lastFlipRows_, cursorBefore);
+  lastFlipColumns_ = drawnColumns_;
+  AddRows(&lastFlipRows_, &lastFlipColumns_, cursorBefore);
   drawnRows_.Clear();
+  drawnColumns_ = Columns();
   drawn_ = sourceRect == nullptr && screenImage_ != nullptr ? Drawn::kNone : Drawn::kUnknown;
   drawnChanges_ = screenImage_ != nullptr ? screenImage_->GetChanges() : 0;
   // A frame that did not reach the screen leaves it unknown what the screen shows.
@@ -503,18 +517,23 @@ void DDInterface::NoteScreenDrawn(const Image* screen, const Rect& area, uint32_
   } else {
     drawn_ = Drawn::kKnown;
     const Rect inside = area.Intersection(Rect(0, 0, width_, height_));
-    AddRows(&drawnRows_, inside);
+    AddRows(&drawnRows_, &drawnColumns_, inside);
   }
   drawnChanges_ = screen->GetChanges();
 }
 
 dd::HRESULT DDInterface::CopyRows(dd::IDirectDrawSurface* target, const dd::RECT& dest, const dd::RECT& source,
-                                  const dd::RowSet& rows) {
+                                  const dd::RowSet& rows, const Columns& columns) {
   dd::HRESULT result = dd::DD_OK;
+  // Only the columns the changes span: the rest of each row is on the target already.
+  const int32_t left = std::max<int32_t>(source.left, columns.left);
+  const int32_t right = std::min<int32_t>(source.right, columns.right);
+  if (left >= right) return result;
   const dd::RowSet inside = rows.Within(source.top, source.bottom);
   for (const dd::RowSet::Band& band : inside.Bands()) {
-    dd::RECT to{dest.left, dest.top + band.top - source.top, dest.right, dest.top + band.bottom - source.top};
-    dd::RECT from{source.left, band.top, source.right, band.bottom};
+    dd::RECT to{dest.left + left - source.left, dest.top + band.top - source.top, dest.left + right - source.left,
+                dest.top + band.bottom - source.top};
+    dd::RECT from{left, band.top, right, band.bottom};
     const dd::HRESULT copied = target->Blt(&to, drawSurface_, &from, dd::DDBLT_WAIT, nullptr);
     if (dd::Failed(copied) && !dd::Failed(result)) result = copied;
   }
@@ -524,10 +543,12 @@ dd::HRESULT DDInterface::CopyRows(dd::IDirectDrawSurface* target, const dd::RECT
 void DDInterface::ForgetPresentedRows() {
   drawn_ = Drawn::kUnknown;
   drawnRows_.Clear();
+  drawnColumns_ = Columns();
   presentedInWindow_ = false;
   flipsInARow_ = 0;
   lastFlipRowsKnown_ = false;
   lastFlipRows_.Clear();
+  lastFlipColumns_ = Columns();
 }
 
 bool DDInterface::ScanLineSplit(const dd::RECT& source, const dd::RECT& dest,

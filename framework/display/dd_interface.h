@@ -132,10 +132,20 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   // Copies the frame in two halves around the beam (windowed vertical sync); false when the beam
   // was not seen in time (the caller copies the frame whole). `result` is the second copy's.
   bool ScanLineSplit(const dd::RECT& source, const dd::RECT& dest, dd::HRESULT* result);
-  // Copies the rows `rows` (of the screen) of the draw surface's source rectangle to the same rows
-  // of the destination on `target`; the first failure, or DD_OK.
+  // The columns that a set of changed rows spans: the union of the changed areas' (none when
+  // left >= right).
+  struct Columns {
+    int32_t left = 0;
+    int32_t right = 0;
+    void Add(int32_t from, int32_t to);
+    void Add(const Columns& other) { Add(other.left, other.right); }
+  };
+  // Adds a changed area's rows and columns.
+  static void AddRows(dd::RowSet* rows, Columns* columns, const Rect& area);
+  // Copies the rows `rows` (of the screen) of the draw surface's source rectangle, within
+  // `columns`, to the same place of the destination on `target`; the first failure, or DD_OK.
   dd::HRESULT CopyRows(dd::IDirectDrawSurface* target, const dd::RECT& dest, const dd::RECT& source,
-                       const dd::RowSet& rows);
+                       const dd::RowSet& rows, const Columns& columns);
   // Forgets what the presents knew of the rows that changed: the next present copies every row.
   void ForgetPresentedRows();
   template <typename T>
@@ -181,6 +191,7 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   enum class Drawn { kUnknown, kNone, kKnown };
   Drawn drawn_ = Drawn::kUnknown;
   dd::RowSet drawnRows_;
+  Columns drawnColumns_;
   uint32_t drawnChanges_ = 0;
   // Where the windowed present put the frame on the primary, when the primary holds it there.
   bool presentedInWindow_ = false;
@@ -192,6 +203,7 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   int32_t flipsInARow_ = 0;
   bool lastFlipRowsKnown_ = false;
   dd::RowSet lastFlipRows_;
+  Columns lastFlipColumns_;
 };
 
 }  // namespace Frost

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "framework/util/critical_section.h"
@@ -32,10 +33,19 @@ constexpr int64_t kMaxRescaledPixels = int64_t{1} << 24;
 struct GlyphPool {
   CriticalSection lock;
   GlyphDrawCommand entries[kGlyphPoolSize];
+  // Each entry's glyph as placed relative to the text point.
+  TextLayout::Glyph placed[kGlyphPoolSize];
   int32_t used = 0;
   int32_t heads[kGlyphOrderBuckets];
   int32_t tails[kGlyphOrderBuckets];
+  // The layout of a string drawn without being kept (its rectangles asked for).
+  TextLayout scratch;
 };
+
+// Laid-out strings a font keeps at most: more than a screen draws in one font.
+constexpr size_t kMaxKeptLayouts = 512;
+
+int32_t Clamped32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 GlyphPool& SharedGlyphPool() {
   static GlyphPool pool;
@@ -55,13 +65,14 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
   }
 }
 
-void ActiveFontLayer::CheckDrawnRects() {
+bool ActiveFontLayer::CheckDrawnRects() {
   const uint64_t serial = glyphImage != nullptr ? glyphImage->GetSerial() : 0;
   const uint32_t changes = glyphImage != nullptr ? glyphImage->GetChanges() : 0;
-  if (serial == drawnSerial_ && changes == drawnChanges_) return;
+  if (serial == drawnSerial_ && changes == drawnChanges_) return false;
   std::fill(std::begin(drawnKnown_), std::end(drawnKnown_), false);
   drawnSerial_ = serial;
   drawnChanges_ = changes;
+  return true;
 }
 
 const Rect& ActiveFontLayer::DrawnRect(unsigned char c) {
@@ -192,6 +203,7 @@ void ImageFont::RescaleGlyphs(ActiveFontLayer& active, int64_t* budget) const {
 }
 
 void ImageFont::BuildActiveLayers() {
+  layouts_.clear();
   activeLayers_.clear();
   ascent_ = 0;
   ascentPadding_ = 0;
@@ -269,22 +281,46 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
                                     int32_t* width) {
   GlyphPool& pool = SharedGlyphPool();
   CriticalSectionGuard guard(pool.lock);
-  std::fill(std::begin(pool.heads), std::end(pool.heads), -1);
-  std::fill(std::begin(pool.tails), std::end(pool.tails), -1);
-  pool.used = 0;
   if (rects != nullptr) rects->clear();
   if (!fontData_->IsLoaded()) {
     if (width != nullptr) *width = 0;
     return;
   }
   EnsureActiveLayers();
-  const bool colorize = g != nullptr && g->GetColorizeImages();
-  if (g != nullptr) {
-    g->SetColorizeImages(true);
-    for (const auto& active : activeLayers_) active->CheckDrawnRects();
+  int64_t advance = 0;
+  if (g == nullptr) {
+    // Measured only: nothing to keep.
+    advance = LayOut(x, y, text, color, rects, nullptr);
+  } else {
+    bool glyphsChanged = false;
+    for (const auto& active : activeLayers_) glyphsChanged = active->CheckDrawnRects() || glyphsChanged;
+    if (glyphsChanged) layouts_.clear();
+    if (rects != nullptr) {
+      // The rectangles come from laying out: done again, into the pool's own layout.
+      advance = LayOut(x, y, text, color, rects, &pool.scratch);
+      Replay(g, x, y, pool.scratch);
+    } else {
+      auto found = layouts_.find(LayoutKeyView{text, color, TextExtraSpacing});
+      if (found == layouts_.end()) {
+        if (layouts_.size() >= kMaxKeptLayouts) layouts_.clear();
+        found = layouts_.emplace(LayoutKey{text, color, TextExtraSpacing}, TextLayout{}).first;
+        LayOut(x, y, text, color, nullptr, &found->second);
+      }
+      advance = found->second.width;
+      Replay(g, x, y, found->second);
+    }
   }
+  if (width != nullptr) *width = static_cast<int32_t>(std::clamp<int64_t>(advance, INT32_MIN, INT32_MAX));
+}
 
-  int64_t penX = x;
+int64_t ImageFont::LayOut(int32_t x, int32_t y, const std::string& text, const Color& color, std::vector<Rect>* rects,
+                          TextLayout* layout) {
+  GlyphPool& pool = SharedGlyphPool();
+  std::fill(std::begin(pool.heads), std::end(pool.heads), -1);
+  std::fill(std::begin(pool.tails), std::end(pool.tails), -1);
+  pool.used = 0;
+  // The pen and every place relative to the text point; the pool's entries hold them placed.
+  int64_t penX = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = fontData_->MapChar(static_cast<unsigned char>(text[i]));
     const unsigned char n = i + 1 < text.size() ? fontData_->MapChar(static_cast<unsigned char>(text[i + 1])) : 0;
@@ -296,7 +332,7 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
       const double r = active->ratio;
       const int64_t glyphX = penX + Scaled(r, static_cast<double>(layer.offsetX) + glyph.offsetX);
       const int64_t glyphY =
-          y - int64_t{Scaled(r, static_cast<double>(layer.ascent) - (static_cast<double>(glyph.offsetY) + layer.offsetY))};
+          -int64_t{Scaled(r, static_cast<double>(layer.ascent) - (static_cast<double>(glyph.offsetY) + layer.offsetY))};
       const int64_t advance = Scaled(r, glyph.width);
       const int64_t kern = n != 0 ? Scaled(r, static_cast<double>(layer.spacing) + glyph.kerning[n]) : 0;
       auto channel = [](int32_t multiply, int32_t value, int32_t add) {
@@ -309,18 +345,18 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
       const int64_t order = int64_t{glyph.order} + layer.baseOrder;
       const int bucket = static_cast<int>(std::clamp<int64_t>(order + 128, 0, kGlyphOrderBuckets - 1));
       const Rect& source = active->sourceRects[c];
-      const int32_t clampedX = static_cast<int32_t>(std::clamp<int64_t>(glyphX, INT32_MIN, INT32_MAX));
-      const int32_t clampedY = static_cast<int32_t>(std::clamp<int64_t>(glyphY, INT32_MIN, INT32_MAX));
+      const int32_t clampedX = Clamped32(x + glyphX);
+      const int32_t clampedY = Clamped32(y + glyphY);
       // Only the glyph's drawn part is queued, moved by as much as it lies inside the rectangle:
       // the pixels around it are transparent black, which no draw mode changes anything with.
-      const Rect& drawn = g != nullptr ? active->DrawnRect(c) : source;
+      const Rect& drawn = layout != nullptr ? active->DrawnRect(c) : source;
       const int32_t index = pool.used++;
       pool.entries[index] = GlyphDrawCommand{active->glyphImage,
-                                             static_cast<int32_t>(std::clamp<int64_t>(
-                                                 int64_t{clampedX} + drawn.x - source.x, INT32_MIN, INT32_MAX)),
-                                             static_cast<int32_t>(std::clamp<int64_t>(
-                                                 int64_t{clampedY} + drawn.y - source.y, INT32_MIN, INT32_MAX)),
+                                             Clamped32(int64_t{clampedX} + drawn.x - source.x),
+                                             Clamped32(int64_t{clampedY} + drawn.y - source.y),
                                              drawn, layer.drawMode, glyphColor, -1};
+      pool.placed[index] = TextLayout::Glyph{active->glyphImage, glyphX, glyphY, drawn.x - source.x,
+                                             drawn.y - source.y, drawn, layer.drawMode, glyphColor};
       if (pool.tails[bucket] < 0) {
         pool.heads[bucket] = index;
       } else {
@@ -332,24 +368,41 @@ void ImageFont::DrawStringWithRects(Graphics* g, int32_t x, int32_t y, const std
     }
     penX = best;
   }
-  if (width != nullptr) *width = static_cast<int32_t>(std::clamp<int64_t>(penX - x, INT32_MIN, INT32_MAX));
-
-  if (g != nullptr) {
-    const Color saved = g->GetColor();
+  if (layout != nullptr) {
+    // The glyphs in drawing order: the buckets from the lowest order up, each in the order queued.
+    layout->width = penX;
+    layout->glyphs.clear();
     for (int bucket = 0; bucket < kGlyphOrderBuckets; ++bucket) {
       for (int32_t index = pool.heads[bucket]; index >= 0; index = pool.entries[index].next) {
-        const GlyphDrawCommand& entry = pool.entries[index];
-        if (entry.sourceRect.width <= 0 || entry.sourceRect.height <= 0) continue;  // a blank glyph
-        const int32_t mode = g->GetDrawMode();
-        if (entry.drawMode != -1) g->SetDrawMode(entry.drawMode);
-        g->SetColor(entry.color);
-        g->DrawImage(entry.image, entry.x, entry.y, entry.sourceRect);
-        g->SetDrawMode(mode);
+        const TextLayout::Glyph& placed = pool.placed[index];
+        if (placed.sourceRect.width > 0 && placed.sourceRect.height > 0) layout->glyphs.push_back(placed);
       }
     }
-    g->SetColor(saved);
-    g->SetColorizeImages(colorize);
   }
+  return penX;
+}
+
+void ImageFont::Replay(Graphics* g, int32_t x, int32_t y, const TextLayout& layout) {
+  const bool colorize = g->GetColorizeImages();
+  g->SetColorizeImages(true);
+  const Color saved = g->GetColor();
+  for (const TextLayout::Glyph& glyph : layout.glyphs) {
+    const int32_t mode = g->GetDrawMode();
+    if (glyph.drawMode != -1) g->SetDrawMode(glyph.drawMode);
+    g->SetColor(glyph.color);
+    g->DrawImage(glyph.image, Clamped32(int64_t{Clamped32(x + glyph.x)} + glyph.trimX),
+                 Clamped32(int64_t{Clamped32(y + glyph.y)} + glyph.trimY), glyph.sourceRect);
+    g->SetDrawMode(mode);
+  }
+  g->SetColor(saved);
+  g->SetColorizeImages(colorize);
+}
+
+size_t ImageFont::LayoutKeyHash::operator()(const LayoutKeyView& key) const {
+  const uint64_t extra = uint64_t{static_cast<uint32_t>(key.extraSpacing)} << 32 |
+                         uint32_t(key.color.red) << 24 | uint32_t(key.color.green) << 16 |
+                         uint32_t(key.color.blue) << 8 | uint32_t(key.color.alpha);
+  return std::hash<std::string_view>{}(key.text) ^ std::hash<uint64_t>{}(extra * 0x9E3779B97F4A7C15ull);
 }
 
 void ImageFont::SetPointSize(int32_t pointSize) {

@@ -1,12 +1,15 @@
 // The bitmap font: a Font drawn from the layers of a shared FontData. For its point size, scale and
 // tags it selects the active layers (rescaling their glyph images when needed) and takes its
-// metrics from them; a string is drawn by queuing one glyph per character and layer into the
-// process-wide glyph pool, sorted by draw order, and drawing the pool through the context.
+// metrics from them; a string is laid out by queuing one glyph per character and layer into the
+// process-wide glyph pool, sorted by draw order, and drawn through the context; the layout is kept,
+// so that the same string drawn again is not laid out again.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/fonts/font_data.h"
@@ -41,8 +44,9 @@ class ActiveFontLayer {
   // image is not a memory image with pixels, or the rectangle does not lie inside it. Call
   // CheckDrawnRects first, once per string.
   const Rect& DrawnRect(unsigned char c);
-  // Forgets the drawn rectangles when the glyph image or its pixels changed since they were made.
-  void CheckDrawnRects();
+  // Forgets the drawn rectangles when the glyph image or its pixels changed since they were made;
+  // true when it did.
+  bool CheckDrawnRects();
 
  private:
 
@@ -66,6 +70,25 @@ struct GlyphDrawCommand {
 
 inline constexpr int kGlyphPoolSize = 4096;
 inline constexpr int kGlyphOrderBuckets = 256;  // orders -128..127
+
+// A string as the font laid it out for drawing: its glyph draws in drawing order, placed relative
+// to the text point, and the pen's advance. Drawing the same string again in the same colour and
+// extra spacing replays it instead of laying it out again.
+struct TextLayout {
+  struct Glyph {
+    Image* image;
+    // The glyph's place relative to the text point, and how far its drawn part lies inside it.
+    int64_t x;
+    int64_t y;
+    int32_t trimX;
+    int32_t trimY;
+    Rect sourceRect;  // the drawn part
+    int32_t drawMode;  // -1: the context's
+    Color color;
+  };
+  int64_t width = 0;
+  std::vector<Glyph> glyphs;  // blank ones left out
+};
 
 class ImageFont : public Font {
  public:
@@ -117,6 +140,41 @@ class ImageFont : public Font {
   // `budget`: the pixels the font's rescaled glyph images may still have; a layer whose image would
   // need more keeps its glyphs undrawn.
   void RescaleGlyphs(ActiveFontLayer& active, int64_t* budget) const;
+  // Lays the string out at (x, y) through the glyph pool (whose lock the caller holds) and returns
+  // the pen's advance; `rects`, when given, receives each glyph's rectangle, and `layout` the glyphs
+  // to draw.
+  int64_t LayOut(int32_t x, int32_t y, const std::string& text, const Color& color, std::vector<Rect>* rects,
+                 TextLayout* layout);
+  // Draws a kept layout at the text point.
+  static void Replay(Graphics* g, int32_t x, int32_t y, const TextLayout& layout);
+
+  // What a laid-out string is kept under: the layout depends on the string, the colour and the
+  // extra spacing besides the active layers and their glyph images, on whose change every kept
+  // layout is forgotten (the font data itself is fixed once loaded).
+  struct LayoutKey {
+    std::string text;
+    Color color;
+    int32_t extraSpacing;
+  };
+  struct LayoutKeyView {
+    std::string_view text;
+    Color color;
+    int32_t extraSpacing;
+  };
+  struct LayoutKeyHash {
+    using is_transparent = void;
+    size_t operator()(const LayoutKeyView& key) const;
+    size_t operator()(const LayoutKey& key) const {
+      return (*this)(LayoutKeyView{key.text, key.color, key.extraSpacing});
+    }
+  };
+  struct LayoutKeyEqual {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return a.color == b.color && a.extraSpacing == b.extraSpacing && std::string_view(a.text) == std::string_view(b.text);
+    }
+  };
 
   FontData* fontData_;
   int32_t pointSize_ = 0;
@@ -125,6 +183,9 @@ class ImageFont : public Font {
   std::vector<std::unique_ptr<ActiveFontLayer>> activeLayers_;
   double scale_ = 1.0;
   bool whiteGlyphs_ = false;  // rescaled glyphs made white, alpha kept
+  // Strings drawn before, laid out; emptied when the active layers are rebuilt or a glyph image
+  // changes, and when it grows past its bound.
+  std::unordered_map<LayoutKey, TextLayout, LayoutKeyHash, LayoutKeyEqual> layouts_;
 };
 
 }  // namespace Frost

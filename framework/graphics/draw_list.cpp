@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "framework/graphics/draw_mode.h"
 #include "framework/graphics/image.h"
@@ -21,8 +23,7 @@ void DrawList::SetTarget(int index, Image* image) {
   if (index >= 0 && index < kMaxTargets) targets_[index] = image;
 }
 
-void DrawList::Add(const DrawOp& op) {
-  ops_.push_back(op);
+void DrawList::Appended() {
   DrawOp& added = ops_.back();
   added.imageSerial = 0;
   added.imageChanges = 0;
@@ -93,6 +94,28 @@ bool Overlaps(const Rect& a, const Rect& b) { return !a.Intersection(b).IsEmpty(
 
 bool Inside(const Rect& inner, const Rect& outer) { return inner.Intersection(outer) == inner; }
 
+// Operations compared a block at a time while the two lists run alike.
+constexpr size_t kSameBlock = 16;
+
+// How many operations at the start of a and b (n at most) are the same.
+size_t SharedStart(const DrawOp* a, const DrawOp* b, size_t n) {
+  size_t i = 0;
+  while (i + kSameBlock <= n && std::memcmp(a + i, b + i, kSameBlock * sizeof(DrawOp)) == 0) i += kSameBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// How many operations before aEnd and bEnd (n at most) are the same.
+size_t SharedEnd(const DrawOp* aEnd, const DrawOp* bEnd, size_t n) {
+  size_t i = 0;
+  while (i + kSameBlock <= n &&
+         std::memcmp(aEnd - i - kSameBlock, bEnd - i - kSameBlock, kSameBlock * sizeof(DrawOp)) == 0) {
+    i += kSameBlock;
+  }
+  while (i < n && aEnd[-1 - static_cast<ptrdiff_t>(i)] == bEnd[-1 - static_cast<ptrdiff_t>(i)]) ++i;
+  return i;
+}
+
 // A square of side 2 * radius about (x, y), cut to the clip; float coordinates far outside the
 // int32 range are cut to it first.
 Rect AboutPoint(double x, double y, double radius, const Rect& clip) {
@@ -147,12 +170,9 @@ bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {
   if (!DescribesFirstTarget() || !last.DescribesFirstTarget() || text_ != last.text_) return false;
   const size_t count = ops_.size();
   const size_t lastCount = last.ops_.size();
-  size_t start = 0;
-  while (start < count && start < lastCount && ops_[start] == last.ops_[start]) ++start;
-  size_t end = 0;
-  while (end < count - start && end < lastCount - start && ops_[count - 1 - end] == last.ops_[lastCount - 1 - end]) {
-    ++end;
-  }
+  const size_t start = SharedStart(ops_.data(), last.ops_.data(), std::min(count, lastCount));
+  const size_t end =
+      SharedEnd(ops_.data() + count, last.ops_.data() + lastCount, std::min(count, lastCount) - start);
   // The two lists are lined up operation for operation, equal with equal and in order, skipping
   // the fewest operations to the nearest equal pair ahead (within a reach). A pixel outside every
   // operation left unpaired meets the paired ones alone, the same in the same order in both lists.

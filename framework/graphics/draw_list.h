@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,9 @@ struct DrawOp {
   bool colorCodes = false;
   int32_t drawMode = 0;
   Image* image = nullptr;
-  // The source's serial and change count when it was recorded; 0 for a source that is itself a
-  // target of the frame (its pixels come from the operations before).
+  // The source's serial and change count when it was recorded (imageChanges below); 0 for a
+  // source that is itself a target of the frame (its pixels come from the operations before).
   uint64_t imageSerial = 0;
-  uint32_t imageChanges = 0;
   Font* font = nullptr;
   // Fill, stretch: the destination rectangle; blt: its position in x and y.
   Rect rect;
@@ -47,12 +47,21 @@ struct DrawOp {
   int32_t centerY = 0;
   // Rotated: the image draw scale when it was drawn, which the 3D device's rotated blit takes.
   float scale = 1.0f;
+  uint32_t imageChanges = 0;
   // Text: its characters in the list's text store.
   uint32_t textOffset = 0;
   uint32_t textLength = 0;
 
-  bool operator==(const DrawOp& other) const = default;
+  // Field by field as bytes: every byte of an operation belongs to a field (no padding, checked
+  // below), so two operations with the same bytes do the same. Floats compare by their bits: 0 and
+  // -0 count as different, which at worst composes a frame where it need not be.
+  bool operator==(const DrawOp& other) const { return std::memcmp(this, &other, sizeof(DrawOp)) == 0; }
 };
+
+static_assert(sizeof(DrawOp) == 4 * sizeof(uint8_t) + sizeof(int32_t) + sizeof(Image*) + sizeof(uint64_t) +
+                                    sizeof(Font*) + 3 * sizeof(Rect) + sizeof(Color) + 2 * sizeof(float) +
+                                    sizeof(double) + 2 * sizeof(int32_t) + sizeof(float) + 3 * sizeof(uint32_t),
+              "DrawOp has padding, which operator== would compare");
 
 class DrawList {
  public:
@@ -66,7 +75,14 @@ class DrawList {
   Image* Target(int index) const { return index >= 0 && index < kMaxTargets ? targets_[index] : nullptr; }
 
   // Appends an operation; an image source gets its serial and change count here.
-  void Add(const DrawOp& op);
+  void Add(const DrawOp& op) {
+    ops_.push_back(op);
+    Appended();
+  }
+  // Appends a blank operation to be filled in, then completed by Appended.
+  DrawOp& Append() { return ops_.emplace_back(); }
+  // Completes the last operation appended, as Add does.
+  void Appended();
   // Appends a text operation, its characters copied into the text store.
   void AddText(DrawOp op, const std::string& text);
   // Something was drawn that the list cannot describe (a font drawing by itself): the list never

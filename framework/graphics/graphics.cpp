@@ -66,10 +66,10 @@ void Graphics::FillRect(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (color_.alpha == 0) {
     return;
   }
-  DrawOp op = NewOp(DrawOp::kFill, nullptr);
-  op.rect = Rect(TranslatedX(x), TranslatedY(y), width, height).Intersection(clip_);
-  op.color = color_;
-  Emit(op);
+  EmitOp(DrawOp::kFill, nullptr, [&](DrawOp& op) {
+    op.rect = Rect(TranslatedX(x), TranslatedY(y), width, height).Intersection(clip_);
+    op.color = color_;
+  });
 }
 
 void Graphics::DrawString(const std::string& text, int32_t x, int32_t y) {
@@ -111,10 +111,23 @@ DrawOp Graphics::NewOp(DrawOp::Kind kind, Image* image) const {
   return op;
 }
 
-void Graphics::Emit(const DrawOp& op) {
+template <typename Fill>
+void Graphics::EmitOp(DrawOp::Kind kind, Image* image, const Fill& fill) {
+  const auto start = [&](DrawOp& op) {
+    op.kind = kind;
+    op.target = target_;
+    op.drawMode = drawMode_;
+    op.image = image;
+    op.color = ImageColor();
+    fill(op);
+  };
   if (recording_ != nullptr) {
-    recording_->Add(op);
+    // Filled in where it is kept.
+    start(recording_->Append());
+    recording_->Appended();
   } else {
+    DrawOp op;
+    start(op);
     Perform(destination_, op, nullptr);
   }
 }
@@ -205,10 +218,10 @@ void Graphics::DrawImage(Image* image, int32_t x, int32_t y, const Rect& sourceR
   if (drawn.width < 1 || drawn.height < 1) {
     return;
   }
-  DrawOp op = NewOp(DrawOp::kBlt, image);
-  op.rect = Rect(drawn.x, drawn.y, 0, 0);
-  op.source = Rect(sourceRect.x + drawn.x - dx, sourceRect.y + drawn.y - dy, drawn.width, drawn.height);
-  Emit(op);
+  EmitOp(DrawOp::kBlt, image, [&](DrawOp& op) {
+    op.rect = Rect(drawn.x, drawn.y, 0, 0);
+    op.source = Rect(sourceRect.x + drawn.x - dx, sourceRect.y + drawn.y - dy, drawn.width, drawn.height);
+  });
 }
 
 void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect& sourceRect) {
@@ -219,12 +232,12 @@ void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect
   if (source.IsEmpty()) {
     return;
   }
-  DrawOp op = NewOp(DrawOp::kStretch, image);
-  op.rect = Rect(TranslatedX(destRect.x), TranslatedY(destRect.y), destRect.width, destRect.height);
-  op.source = source;
-  op.clip = clip_;
-  op.fast = fastStretch_;
-  Emit(op);
+  EmitOp(DrawOp::kStretch, image, [&](DrawOp& op) {
+    op.rect = Rect(TranslatedX(destRect.x), TranslatedY(destRect.y), destRect.width, destRect.height);
+    op.source = source;
+    op.clip = clip_;
+    op.fast = fastStretch_;
+  });
 }
 
 void Graphics::DrawImageAtFloat(Image* image, float x, float y, const Rect& sourceRect) {
@@ -235,12 +248,12 @@ void Graphics::DrawImageAtFloat(Image* image, float x, float y, const Rect& sour
   if (source.IsEmpty()) {
     return;
   }
-  DrawOp op = NewOp(DrawOp::kBltAtFloat, image);
-  op.x = x + translateX_;
-  op.y = y + translateY_;
-  op.source = source;
-  op.clip = clip_;
-  Emit(op);
+  EmitOp(DrawOp::kBltAtFloat, image, [&](DrawOp& op) {
+    op.x = x + translateX_;
+    op.y = y + translateY_;
+    op.source = source;
+    op.clip = clip_;
+  });
 }
 
 void Graphics::DrawImageRotated(Image* image, float x, float y, double angle,
@@ -263,16 +276,16 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, in
   if (source.IsEmpty()) {
     return;
   }
-  DrawOp op = NewOp(DrawOp::kBltRotated, image);
-  op.x = x + translateX_;
-  op.y = y + translateY_;
-  op.source = source;
-  op.clip = clip_;
-  op.angle = angle;
-  op.centerX = centerX;
-  op.centerY = centerY;
-  op.scale = ImageDrawScale;
-  Emit(op);
+  EmitOp(DrawOp::kBltRotated, image, [&](DrawOp& op) {
+    op.x = x + translateX_;
+    op.y = y + translateY_;
+    op.source = source;
+    op.clip = clip_;
+    op.angle = angle;
+    op.centerX = centerX;
+    op.centerY = centerY;
+    op.scale = ImageDrawScale;
+  });
 }
 
 Graphics::Cel Graphics::CelOfIndex(const Image* image, int32_t cel) const {

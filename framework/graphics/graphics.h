@@ -135,8 +135,10 @@ class Graphics {
   int32_t TranslatedY(int32_t y) const;
   // The context a text operation was recorded in, drawing into `destination`.
   Graphics(Image* destination, const DrawOp& text);
-  // Draws the operation into the destination now, or records it.
-  void Emit(const DrawOp& op);
+  // An operation with this context's target, mode and colour, completed by fill(op): recorded, or
+  // drawn into the destination now.
+  template <typename Fill>
+  void EmitOp(DrawOp::Kind kind, Image* image, const Fill& fill);
   // The operation with this context's target, mode and colour filled in.
   DrawOp NewOp(DrawOp::Kind kind, Image* image) const;
   static void Perform(Image* destination, const DrawOp& op, const DrawList* list);

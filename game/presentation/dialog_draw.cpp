@@ -1,5 +1,6 @@
 // The dialog pass and the drawing of one dialog: the frame of skin tiles, rules and junctions, the
 // texts of labels and check boxes (with the name field's caret), sliders, check boxes and buttons.
+#include <algorithm>
 #include <cstring>
 
 #include "game/data/game_state.h"
@@ -16,14 +17,13 @@ constexpr Color kNameFieldColour{255, 255, 0};
 constexpr int kCaretBlinkMs = 100;
 
 UiDrawOp& AddImage(UiDrawList* out, int image, int x, int y, int cel = 0) {
-  UiDrawOp op;
+  UiDrawOp& op = out->emplace_back();
   op.kind = UiDrawOp::kImage;
   op.index = image;
   op.cel = cel;
   op.x = x;
   op.y = y;
-  out->push_back(op);
-  return out->back();
+  return op;
 }
 
 void AddText(UiDrawList* out, int font, int spacing, int x, int y, const Color& colour, const char* text) {
@@ -42,9 +42,10 @@ void AddText(UiDrawList* out, int font, int spacing, int x, int y, const Color& 
 void AddRow(UiDrawList* out, int left, int middle, int x, int y, int cel = 0) {
   AddImage(out, left, x, y, cel);
   x += SkinCelSize(left).width;
+  const int step = SkinCelSize(left + 1).width;
   for (int i = 0; i < middle; ++i) {
     AddImage(out, left + 1, x, y, cel);
-    x += SkinCelSize(left + 1).width;
+    x += step;
   }
   AddImage(out, left + 2, x, y, cel);
 }
@@ -57,9 +58,10 @@ void AddFrame(const DialogDefinition& d, UiDrawList* out) {
   int y = d.y;
   AddRow(out, kSkinFrameTopLeft, d.middleColumns, d.x, y);
   y += SkinCelSize(kSkinFrameTopLeft).height;
+  const int step = SkinCelSize(kSkinFrameTopLeft + 3).height;
   for (int row = 0; row < d.middleRows; ++row) {
     AddRow(out, kSkinFrameTopLeft + 3, d.middleColumns, d.x, y);
-    y += SkinCelSize(kSkinFrameTopLeft + 3).height;
+    y += step;
   }
   AddRow(out, kSkinFrameTopLeft + 6, d.middleColumns, d.x, y);
 }
@@ -74,9 +76,10 @@ void AddVerticalRule(const DialogDefinition& d, const DialogControl& c, UiDrawLi
   int x = ColumnX(d, c.x), y = d.y;
   AddImage(out, kTop, x, y);
   y += SkinCelSize(kTop).height;
+  const int step = SkinCelSize(kTop + 1).height;
   for (int i = 0; i < d.middleRows; ++i) {
     AddImage(out, kTop + 1, x, y);
-    y += SkinCelSize(kTop + 1).height;
+    y += step;
   }
   AddImage(out, kTop + 2, x, y);
 }
@@ -168,6 +171,12 @@ void BuildDialogDrawList(DialogDefinition* dialog, UiDrawList* out) {
 
 void DrawDialog(Frost::Graphics* g, DialogDefinition* dialog) {
   UiDrawList list;
+  // Room for the frame's tiles and a few rows more: a large dialog holds thousands of operations.
+  if (dialog != nullptr) {
+    const size_t columns = static_cast<size_t>(std::max(dialog->middleColumns, 0)) + 2;
+    const size_t rows = static_cast<size_t>(std::max(dialog->middleRows, 0)) + 2;
+    list.reserve(columns * rows + 4 * (columns + rows) + 64);
+  }
   BuildDialogDrawList(dialog, &list);
   RunUiDrawList(g, list);
 }

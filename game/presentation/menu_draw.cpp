@@ -12,19 +12,20 @@ void BuildMenuPageDrawList(UiDrawList* out) {
     const int layer = MenuItemLayer(page, i);
     for (const MenuLetter& letter : page->items[i].letters) {
       if (letter.character[0] == '\0') continue;
-      UiDrawOp op;
+      UiDrawOp& op = out->emplace_back();
       op.kind = UiDrawOp::kText;
       op.index = page->fonts[layer];
       op.x = static_cast<int>(letter.x[layer] + letter.xOffset[layer]);
       op.y = static_cast<int>(letter.y[layer] + letter.yOffset[layer]);
       op.text.assign(1, letter.character[0]);
-      out->push_back(op);
     }
   }
 }
 
 void DrawMenuPage(Frost::Graphics* g) {
   UiDrawList list;
+  // Built again every frame: room for the letters of a page of several items.
+  list.reserve(128);
   BuildMenuPageDrawList(&list);
   RunUiDrawList(g, list);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +291,78 @@ TEST_F(ImageFontTest, GlyphsBeyondTheInt32RangeAreLaidOutWithoutOverflowAndNotDr
   g.MeasureWrappedHeight(INT32_MAX, "AAAA", -1, &widest);
   EXPECT_EQ(widest, 2000000000);
   EXPECT_TRUE(target.blits.empty());
+}
+
+// A string drawn again is not laid out again, yet every change that the layout depends on shows in
+// the next draw: another string, colour or extra spacing, and a change of the font's scale, point
+// size or tags (its layers) or of its glyph images' pixels. Each draw equals that of a font loaded
+// afresh with the same change, which has laid out nothing before.
+TEST_F(ImageFontTest, ADrawAfterAChangeEqualsAFreshFontsDraw) {
+  const std::string descriptor = std::string(kFont) +
+                                 "LayerSetPointSize Main 10;\n"
+                                 "CreateLayerFrom Bold Main;\nLayerRequireTags Bold ('bold');\n"
+                                 "LayerSetOffset Bold (3, 1);\nLayerSetColorMult Bold (0.5, 0.5, 0.5, 1);\n";
+  // A's pixels only in columns 2..5 of its rectangle: its drawn part shrinks.
+  const auto repaint = [](Frost::ImageFont& font) {
+    auto* image = dynamic_cast<Frost::MemoryImage*>(font.GetFontData()->FindLayer("Main")->image);
+    ASSERT_NE(image, nullptr);
+    std::vector<uint32_t> pixels(40 * 20, 0);
+    for (int32_t y = 0; y < 20; ++y) {
+      for (int32_t x = 2; x < 6; ++x) pixels[static_cast<size_t>(y * 40 + x)] = 0xFFFFFFFF;
+    }
+    image->SetBits(pixels.data(), 40, 20);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    Color color;
+    int32_t spacing;
+    std::function<void(Frost::ImageFont&)> change;
+  };
+  const Color white = Color::White;
+  const std::vector<Case> cases = {
+      {"string", "AVx", white, 0, nullptr},
+      {"colour", "AV", Color(10, 20, 30, 40), 0, nullptr},
+      {"extra spacing", "AV", white, 3, nullptr},
+      {"scale", "AV", white, 0, [](Frost::ImageFont& f) { f.SetScale(2.0); }},
+      {"point size", "AV", white, 0, [](Frost::ImageFont& f) { f.SetPointSize(15); }},
+      {"tag", "AV", white, 0, [](Frost::ImageFont& f) { f.AddTag("bold"); }},
+      {"glyph pixels", "AV", white, 0, repaint},
+  };
+  // What a blit shows, whichever font's image it comes from.
+  const auto seen = [](const std::vector<BltRecord>& blits) {
+    std::vector<std::vector<int64_t>> out;
+    for (const BltRecord& b : blits) {
+      out.push_back({b.x, b.y, b.sourceRect.x, b.sourceRect.y, b.sourceRect.width, b.sourceRect.height,
+                     b.color.red, b.color.green, b.color.blue, b.color.alpha, b.drawMode,
+                     b.source->GetWidth(), b.source->GetHeight()});
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto font = Load(descriptor);
+    const auto before = seen(Draw(*font, "AV"));
+    EXPECT_EQ(seen(Draw(*font, "AV")), before);
+    auto fresh = Load(descriptor);
+    if (c.change) {
+      c.change(*font);
+      c.change(*fresh);
+    }
+    TextExtraSpacing = c.spacing;
+    int32_t width = 0;
+    int32_t freshWidth = 0;
+    const auto after = seen(Draw(*font, c.text, &width, c.color));
+    const auto expected = seen(Draw(*fresh, c.text, &freshWidth, c.color));
+    TextExtraSpacing = 0;
+    EXPECT_NE(expected, before);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(width, freshWidth);
+    // Drawn once more, from what the font kept.
+    TextExtraSpacing = c.spacing;
+    EXPECT_EQ(seen(Draw(*font, c.text, nullptr, c.color)), expected);
+    TextExtraSpacing = 0;
+  }
 }
 
 }  // namespace

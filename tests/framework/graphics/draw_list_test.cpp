@@ -61,6 +61,15 @@ TEST(DrawListTest, ChangedAreaHoldsOnlyTheOperationsTheListsDoNotShare) {
          Box(g, 30, 0xFFFF0000u);
        },
        Rect(0, 10, 34, 4)},
+      // Long runs alike are compared in blocks, from the start and from the end.
+      {"one recoloured in the middle of a long run",
+       [](Graphics& g) { for (int x = 0; x < 200; x += 5) Box(g, x); },
+       [](Graphics& g) { for (int x = 0; x < 200; x += 5) Box(g, x, x == 105 ? 0xFFFF0000u : 0xFF808080u); },
+       Rect(105, 10, 4, 4)},
+      {"one recoloured at each end of a long run",
+       [](Graphics& g) { for (int x = 0; x < 200; x += 5) Box(g, x); },
+       [](Graphics& g) { for (int x = 0; x < 200; x += 5) Box(g, x, x == 5 || x == 190 ? 0xFFFF0000u : 0xFF808080u); },
+       Rect(5, 10, 189, 4)},
   };
   Frost::MemoryImage target(nullptr);
   target.Create(200, 100);
