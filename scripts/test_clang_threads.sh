@@ -19,7 +19,7 @@ esac
 # workers, the crash report's upload and the fault handler's wait, the image loader's workers,
 # threads of the tests themselves), then its tests that do.
 programs=(
-  test_platform_win 'ProcessTest\.ThreadsRunTheStartHookAndTakePriorities|FaultHookDeathTest\.UncaughtExceptionOnAThreadReachesTheFilter|BoxQuitWatchTest\.QuitSignalEndsOnlyTheChildrenOfTheBoxOnItsThread|BoxGroupQuitWatchTest\..*'
+  test_platform_win 'ProcessTest\.ThreadsRunTheStartHookAndTakePriorities|MessageWait\.OnTheXConnectionUnderXvfb|FaultHookDeathTest\.UncaughtExceptionOnAThreadReachesTheFilter|BoxQuitWatchTest\.QuitSignalEndsOnlyTheChildrenOfTheBoxOnItsThread|BoxGroupQuitWatchTest\..*'
   test_framework_util 'CriticalSectionTest\..*'
   test_framework_pack 'PackFileTest\.TwoThreadsReadOneArchiveAtOnce'
   test_framework_display 'CursorTest\.MovesFromAnotherThreadDuringPresents'
