@@ -256,6 +256,8 @@ class AppBase : public ButtonListener, public WidgetHost, public ImageRegistry, 
   // shutdown, playback or vertical-sync lock), and whether it would be a draw attempt at `at`.
   bool NextStepIsPlain() const;
   bool NextStepDraws(uint32_t at) const;
+  // The update time the accumulator will hold at `at` (capped as the step caps it).
+  double UpdateTimeWaitingAt(uint32_t at) const;
   // After the main loop's wait, at `now`: an idle draw attempt taken as made stays made once its
   // time has come; woken before, the loop makes it at its time after all.
   void TakeWake(uint32_t now);

@@ -130,13 +130,15 @@ bool AppBase::NextStepIsPlain() const {
   return accumulatorClock != 0;
 }
 
+double AppBase::UpdateTimeWaitingAt(uint32_t at) const {
+  return std::min(accumulator + (at - accumulatorClock), kMaxAccumulatedMs);
+}
+
 bool AppBase::NextStepDraws(uint32_t at) const {
   // The step's decision (RunSchedulerStep) on the accumulator as it will stand then.
-  const double updateLength = updatePeriod / speed;
-  const double waiting = std::min(accumulator + (at - accumulatorClock), kMaxAccumulatedMs);
   const bool forcedDraw =
       !DemoDrawsEachUpdate() && stepsSinceDraw + 1 >= static_cast<int>(std::ceil(speed * 10)) && loadingHandedOver;
-  return forcedDraw || waiting < updateLength;
+  return forcedDraw || UpdateTimeWaitingAt(at) < updatePeriod / speed;
 }
 
 bool AppBase::NextStepOnlyRests(uint32_t at, int32_t* rest) const {
@@ -144,8 +146,7 @@ bool AppBase::NextStepOnlyRests(uint32_t at, int32_t* rest) const {
   if (updatedSinceDraw && !DemoDrawsEachUpdate()) return false;
   // Its sleep is the rest of the period; while yielding to loading it sleeps no further, since it
   // did no work of its own.
-  const double waiting = std::min(accumulator + (at - accumulatorClock), kMaxAccumulatedMs);
-  *rest = static_cast<int32_t>(updatePeriod / speed - waiting);
+  *rest = static_cast<int32_t>(updatePeriod / speed - UpdateTimeWaitingAt(at));
   return true;
 }
 

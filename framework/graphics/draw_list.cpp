@@ -73,21 +73,6 @@ bool DrawList::StartsOpaque() const {
          Rect(0, 0, target->GetWidth(), target->GetHeight());
 }
 
-bool DrawList::SameAs(const DrawList& other) const {
-  return !unrepeatable_ && !other.unrepeatable_ && ops_ == other.ops_ && text_ == other.text_;
-}
-
-Rect DrawList::Union(const Rect& a, const Rect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  const int64_t left = std::min(a.x, b.x);
-  const int64_t top = std::min(a.y, b.y);
-  const int64_t right = std::max(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
-  const int64_t bottom = std::max(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
-  return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-              static_cast<int32_t>(bottom - top));
-}
-
 namespace {
 
 bool Overlaps(const Rect& a, const Rect& b) { return !a.Intersection(b).IsEmpty(); }
@@ -181,7 +166,7 @@ bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {
   Rect bounds;
   const auto unpaired = [&](const DrawList& list, size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) {
-      if (Bounds(list.ops_[k], &bounds)) changed = Union(changed, bounds);
+      if (Bounds(list.ops_[k], &bounds)) changed = changed.Union(bounds);
     }
   };
   const size_t stop = count - end;
@@ -225,7 +210,7 @@ Rect DrawList::Grown(Rect area) const {
     for (const DrawOp& op : ops_) {
       if (CutsExactly(op) || !Bounds(op, &bounds) || bounds.IsEmpty()) continue;
       if (Overlaps(bounds, area) && !Inside(bounds, area)) {
-        area = Union(area, bounds);
+        area = area.Union(bounds);
         grown = true;
       }
     }

@@ -93,8 +93,6 @@ class DrawList {
   std::string TextOf(const DrawOp& op) const { return text_.substr(op.textOffset, op.textLength); }
   bool Empty() const { return ops_.empty(); }
 
-  // Same operations and texts, and neither list unrepeatable.
-  bool SameAs(const DrawList& other) const;
   // Whether drawing the list twice gives what drawing it once gives: its first operation covers
   // the whole first target with opaque pixels that the target takes as they are (an opaque fill,
   // or a blit that the target copies), so nothing drawn after it depends on what the target held
@@ -112,8 +110,6 @@ class DrawList {
   // The area grown until no operation that cannot be cut exactly (anything but fills and plain
   // blits) crosses its edge, so that drawing the list inside it gives the pixels of drawing it whole.
   Rect Grown(Rect area) const;
-  // The smallest rectangle holding both; an empty one holds nothing.
-  static Rect Union(const Rect& a, const Rect& b);
   // The pixels an operation may touch on its target; false when unbounded (a text).
   static bool Bounds(const DrawOp& op, Rect* bounds);
   // Whether the operation gives the same pixels when cut to any rectangle as drawn whole.

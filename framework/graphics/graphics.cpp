@@ -82,7 +82,8 @@ void Graphics::DrawString(const std::string& text, int32_t x, int32_t y) {
     if (recording_ == nullptr) destination_->NoteChanged();
     return;
   }
-  DrawOp op = NewOp(DrawOp::kText, nullptr);
+  DrawOp op;
+  StartOp(&op, DrawOp::kText, nullptr);
   op.font = font_;
   op.rect = Rect(x, y, 0, 0);
   op.color = color_;
@@ -101,33 +102,26 @@ void Graphics::RecordInto(DrawList* list, int target) {
   if (list != nullptr) list->SetTarget(target, destination_);
 }
 
-DrawOp Graphics::NewOp(DrawOp::Kind kind, Image* image) const {
-  DrawOp op;
-  op.kind = kind;
-  op.target = target_;
-  op.drawMode = drawMode_;
-  op.image = image;
-  op.color = ImageColor();
-  return op;
+void Graphics::StartOp(DrawOp* op, DrawOp::Kind kind, Image* image) const {
+  op->kind = kind;
+  op->target = target_;
+  op->drawMode = drawMode_;
+  op->image = image;
+  op->color = ImageColor();
 }
 
 template <typename Fill>
 void Graphics::EmitOp(DrawOp::Kind kind, Image* image, const Fill& fill) {
-  const auto start = [&](DrawOp& op) {
-    op.kind = kind;
-    op.target = target_;
-    op.drawMode = drawMode_;
-    op.image = image;
-    op.color = ImageColor();
-    fill(op);
-  };
   if (recording_ != nullptr) {
     // Filled in where it is kept.
-    start(recording_->Append());
+    DrawOp& op = recording_->Append();
+    StartOp(&op, kind, image);
+    fill(op);
     recording_->Appended();
   } else {
     DrawOp op;
-    start(op);
+    StartOp(&op, kind, image);
+    fill(op);
     Perform(destination_, op, nullptr);
   }
 }

@@ -139,8 +139,8 @@ class Graphics {
   // drawn into the destination now.
   template <typename Fill>
   void EmitOp(DrawOp::Kind kind, Image* image, const Fill& fill);
-  // The operation with this context's target, mode and colour filled in.
-  DrawOp NewOp(DrawOp::Kind kind, Image* image) const;
+  // Fills in the operation's kind and image, and this context's target, mode and colour.
+  void StartOp(DrawOp* op, DrawOp::Kind kind, Image* image) const;
   static void Perform(Image* destination, const DrawOp& op, const DrawList* list);
 
   Image* destination_;

@@ -26,6 +26,17 @@ struct Rect {
     return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
                 static_cast<int32_t>(bottom - top));
   }
+  // The smallest rectangle holding both; an empty one holds nothing.
+  constexpr Rect Union(const Rect& other) const {
+    if (IsEmpty()) return other;
+    if (other.IsEmpty()) return *this;
+    const int64_t left = std::min(x, other.x);
+    const int64_t top = std::min(y, other.y);
+    const int64_t right = std::max(int64_t{x} + width, int64_t{other.x} + other.width);
+    const int64_t bottom = std::max(int64_t{y} + height, int64_t{other.y} + other.height);
+    return Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                static_cast<int32_t>(bottom - top));
+  }
   // The Win32 form: left, top, right, bottom.
   constexpr win::RECT ToWinRect() const { return win::RECT{x, y, x + width, y + height}; }
   constexpr bool IsEmpty() const { return width <= 0 || height <= 0; }

@@ -267,13 +267,19 @@ bool WidgetManager::UpdateAll() {
   return passDirty_;
 }
 
+bool WidgetManager::AnyDirty(bool* hasOverlays) const {
+  bool dirty = false;
+  *hasOverlays = false;
+  for (const Widget* widget : widgets_) {
+    if (widget->dirty_) dirty = true;
+    if (widget->overlay_) *hasOverlays = true;
+  }
+  return dirty;
+}
+
 bool WidgetManager::NothingToDraw() const {
   bool hasOverlays = false;
-  for (const Widget* widget : widgets_) {
-    if (widget->dirty_) return false;
-    if (widget->overlay_) hasOverlays = true;
-  }
-  return hasOverlays == hadOverlays_;
+  return !AnyDirty(&hasOverlays) && hasOverlays == hadOverlays_;
 }
 
 bool WidgetManager::UpdateAllFraction(float fraction) {

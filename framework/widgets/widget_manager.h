@@ -131,6 +131,8 @@ class WidgetManager {
 
   WidgetList::iterator Find(const Widget* widget);
   WidgetList::const_iterator Find(const Widget* widget) const;
+  // Whether any widget is dirty; *hasOverlays: whether any is an overlay.
+  bool AnyDirty(bool* hasOverlays) const;
   // Erases the element; an update pass standing on it moves on to the next one.
   void Unlink(WidgetList::iterator position);
   void RaiseCursorWidget(const Widget* besides);

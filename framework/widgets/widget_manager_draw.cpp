@@ -53,12 +53,8 @@ void WidgetManager::DrawWidget(const Graphics& target, Widget* widget) {
 }
 
 bool WidgetManager::DrawDirty() {
-  int dirtyCount = 0;
   bool hasOverlays = false;
-  for (const Widget* widget : widgets_) {
-    if (widget->dirty_) ++dirtyCount;
-    if (widget->overlay_) hasOverlays = true;
-  }
+  const bool anyDirty = AnyDirty(&hasOverlays);
   if (screenImage_ == nullptr) return false;
 
   frame_.Clear();
@@ -67,7 +63,7 @@ bool WidgetManager::DrawDirty() {
   bool overlaysChanged = hasOverlays != hadOverlays_;
   int drawn = 0;
 
-  if (dirtyCount > 0 || overlaysChanged) {
+  if (anyDirty || overlaysChanged) {
     if (hasOverlays && backImage_ == nullptr && app_ != nullptr) {
       backImage_.reset(app_->CreateBackImage(screenWidth_, screenHeight_));
       ForceFullDraw();
@@ -85,7 +81,7 @@ bool WidgetManager::DrawDirty() {
     }
   }
 
-  if (hasOverlays && (dirtyCount > 0 || drawn > 0 || !hadOverlays_)) {
+  if (hasOverlays && (anyDirty || drawn > 0 || !hadOverlays_)) {
     if (backImage_ != nullptr) screen.DrawImage(backImage_.get(), 0, 0);
     bool overlaysReached = false;
     for (Widget* widget : widgets_) {
@@ -109,7 +105,7 @@ bool WidgetManager::DrawDirty() {
   const bool keepsPicture = app_ != nullptr && app_->ScreenKeepsPicture(screenImage_);
   Rect changed;
   const bool partly = !fullDrawDue_ && keepsPicture && frame_.ChangedArea(lastFrame_, &changed);
-  const Rect area = partly ? frame_.Grown(DrawList::Union(changed, unsettled_)).Intersection(whole) : whole;
+  const Rect area = partly ? frame_.Grown(changed.Union(unsettled_)).Intersection(whole) : whole;
   if (partly && area.IsEmpty()) {
     ++framesUnchanged_;
     std::swap(frame_, lastFrame_);

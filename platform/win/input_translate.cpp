@@ -438,10 +438,9 @@ void PumpSdlEvents(bool always) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   // Reading the window system costs system calls even when nothing came: read again no sooner than
   // a millisecond after the last read, ours or the one that ended SDL's event wait.
-  const int64_t now = SteadyMicroseconds();
-  if (always || now - lastSdlRead.load() >= kInputReadIntervalUs) {
+  if (always || InputReadDue(&lastSdlRead)) {
     SDL_PumpEvents();
-    lastSdlRead.store(SteadyMicroseconds());
+    NoteSdlRead();
   }
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);

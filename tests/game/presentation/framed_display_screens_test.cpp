@@ -1,9 +1,11 @@
-// Screens of the real data set drawn frame after frame through the widget manager onto the 3D
-// display's draw surface (the Direct3D renderer on the software device), each frame presented as
-// the application presents it: each frame shows what drawing every frame whole shows, a frame equal
-// to the last is not drawn, and a changed one is drawn only where it changed.
+// Screens of the real data set drawn frame after frame through the widget manager onto the
+// display's draw surface (in 3D through the Direct3D renderer on the software device; in 2D at 16
+// bits onto the surface itself), each frame presented as the application presents it: each frame
+// shows what drawing every frame whole shows, a frame equal to the last is not drawn, and a changed
+// one is drawn only where it changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,9 +37,9 @@ constexpr int kHeight = 600;
 // Runs frames of a screen through a widget manager onto the draw surface, presenting each, and
 // draws each frame whole as well, onto the same surface put back to what drawing every frame whole
 // left there: after every frame the two pictures must be equal.
-class Frame3DRun {
+class FrameOnDisplayRun {
  public:
-  Frame3DRun(Frost::DDAppDisplay* display, std::function<void(Frost::Graphics*)> draw)
+  FrameOnDisplayRun(Frost::DDAppDisplay* display, std::function<void(Frost::Graphics*)> draw)
       : display_(display), screen_(display->ScreenImage()), draw_(std::move(draw)), host_(display) {
     // Drawn once first and taken back: an image's first draw may scan its pixels and take another path.
     reference_ = Read();
@@ -48,7 +50,7 @@ class Frame3DRun {
     manager_.SetScreenImage(screen_);
     manager_.AddWidget(&widget_);
   }
-  ~Frame3DRun() { manager_.RemoveWidget(&widget_); }
+  ~FrameOnDisplayRun() { manager_.RemoveWidget(&widget_); }
 
   // One update, draw pass and present: whether it drew.
   bool Frame() {
@@ -83,12 +85,20 @@ class Frame3DRun {
     EXPECT_TRUE(display_->Redraw(nullptr));
   }
   dd::Surface* Surface() { return display_->Device().GetDrawSurface(); }
-  // The top-left 800x600 pixels of the surface (the draw surface unless told).
+  // The top-left 800x600 pixels of the surface (the draw surface unless told), a word each.
   std::vector<uint32_t> Read(dd::Surface* surface = nullptr) {
     if (surface == nullptr) surface = Surface();
+    const bool words = surface->Format().dwRGBBitCount == 16;
     std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, surface->Bits() + y * surface->Pitch(), kWidth * 4);
+      const uint8_t* row = surface->Bits() + y * surface->Pitch();
+      uint32_t* to = pixels.data() + static_cast<size_t>(y) * kWidth;
+      if (words) {
+        const auto* from = reinterpret_cast<const uint16_t*>(row);
+        std::copy(from, from + kWidth, to);
+      } else {
+        std::memcpy(to, row, kWidth * 4);
+      }
     }
     return pixels;
   }
@@ -97,8 +107,16 @@ class Frame3DRun {
     return pixels;
   }
   void Write(const std::vector<uint32_t>& pixels) {
+    const bool words = Surface()->Format().dwRGBBitCount == 16;
     for (int y = 0; y < kHeight; ++y) {
-      std::memcpy(Surface()->Bits() + y * Surface()->Pitch(), pixels.data() + static_cast<size_t>(y) * kWidth, kWidth * 4);
+      uint8_t* row = Surface()->Bits() + y * Surface()->Pitch();
+      const uint32_t* from = pixels.data() + static_cast<size_t>(y) * kWidth;
+      if (words) {
+        std::transform(from, from + kWidth, reinterpret_cast<uint16_t*>(row),
+                       [](uint32_t p) { return static_cast<uint16_t>(p); });
+      } else {
+        std::memcpy(row, from, kWidth * 4);
+      }
     }
   }
   static std::string FirstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& wanted) {
@@ -125,29 +143,34 @@ class Frame3DRun {
   int64_t opsWhole_ = 0;
 };
 
-class Framed3DScreensTest : public ::testing::Test {
+// The display in 3D at 32 bits, or in 2D at 16 bits.
+class FramedDisplayScreensTest : public ::testing::Test {
  protected:
   static constexpr int kLevel = 43;
 
-  void SetUp() override {
+  void SetUp() override { Start(true); }
+  void Start(bool is3D) {
     dir_ = std::make_unique<TempWorkDir>();
     std::filesystem::create_directory("data");
     ASSERT_NE(MountPackFile(KIVRA_DATA_ARCHIVE), 0) << KIVRA_DATA_ARCHIVE;
-    scene_ = std::make_unique<PlayingScreen>([this](Frost::AppBase& app) {
+    scene_ = std::make_unique<PlayingScreen>([this, is3D](Frost::AppBase& app) {
       dd::DriverConfig config;
       config.desktopWidth = 1024;
       config.desktopHeight = 768;
-      config.desktopBits = 32;
+      config.desktopBits = is3D ? 32 : 16;
       config.refreshHz = 60;
+      // The mode stands as set: no capability test turns it off.
+      app.run3DTest = false;
+      app.choose3DFromTest = false;
       display_ = new Frost::DDAppDisplay(app, config);
-      display_->Set3D(true);
+      display_->Set3D(is3D);
       display_->Init(nullptr, true);
       return display_;
     });
     std::string error;
     ASSERT_TRUE(scene_->Load(&error)) << error;
     ASSERT_TRUE(scene_->StartQuestLevel(kLevel, 25, &error)) << error;
-    ASSERT_TRUE(display_->Is3D());
+    ASSERT_EQ(display_->Is3D(), is3D);
     ASSERT_TRUE(display_->Device().GetDrawSurface() != nullptr);
   }
   void TearDown() override {
@@ -168,8 +191,15 @@ class Framed3DScreensTest : public ::testing::Test {
   Frost::DDAppDisplay* display_ = nullptr;  // the application's
 };
 
+using Framed3DScreensTest = FramedDisplayScreensTest;
+
+class Framed2DScreensTest : public FramedDisplayScreensTest {
+ protected:
+  void SetUp() override { Start(false); }
+};
+
 TEST_F(Framed3DScreensTest, PlayingScreenIsDrawnOnlyWhereItChangesAndNotAtAllWhenUnchanged) {
-  Frame3DRun run(display_, [this](Frost::Graphics* g) { scene_->Draw(g); });
+  FrameOnDisplayRun run(display_, [this](Frost::Graphics* g) { scene_->Draw(g); });
   EXPECT_TRUE(run.Frame());
   // Nothing stepped: the frame equals the last and is not drawn.
   EXPECT_FALSE(run.Frame());
@@ -193,11 +223,30 @@ TEST_F(Framed3DScreensTest, PlayingScreenIsDrawnOnlyWhereItChangesAndNotAtAllWhe
 // is drawn whole, and shows what drawing every frame whole shows.
 TEST_F(Framed3DScreensTest, HelpScreenShowsEachFrameAsDrawnWhole) {
   scene_->OpenHelp();
-  Frame3DRun run(display_, [this](Frost::Graphics* g) { scene_->DrawHelp(g); });
+  FrameOnDisplayRun run(display_, [this](Frost::Graphics* g) { scene_->DrawHelp(g); });
   for (int i = 0; i < 40 && !HasFailure(); ++i) {
     scene_->StepHelp(10.0);
     EXPECT_TRUE(run.Frame());
   }
+}
+
+// On the 2D display the screen's pixels are read back from its surface while it is locked: once the
+// translucent margins settle, only the tutorial's changes are composed.
+TEST_F(Framed2DScreensTest, HelpScreenIsComposedOnlyWhereItChangesOnceItsMarginsSettle) {
+  scene_->OpenHelp();
+  FrameOnDisplayRun run(display_, [this](Frost::Graphics* g) { scene_->DrawHelp(g); });
+  constexpr int kFrames = 60;
+  int64_t opsDrawn = 0;
+  int64_t opsWhole = 0;
+  for (int i = 0; i < kFrames && !HasFailure(); ++i) {
+    if (i == kFrames / 2) {
+      opsDrawn = run.OpsDrawn();
+      opsWhole = run.OpsDrawnWhole();
+    }
+    scene_->StepHelp(10.0);
+    run.Frame();
+  }
+  EXPECT_LT(run.OpsDrawn() - opsDrawn, (run.OpsDrawnWhole() - opsWhole) / 3);
 }
 
 }  // namespace
