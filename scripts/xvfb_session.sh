@@ -75,7 +75,8 @@ xvfb_window_manager() {
   for tool in openbox xprop; do
     command -v "$tool" > /dev/null || { echo "$1: $tool is missing, skipped"; exit 77; }
   done
-  openbox --sm-disable > "$work/wm.log" 2>&1 &
+  # Its cache and settings in the session's folder, not the home of whoever runs the tests.
+  XDG_CACHE_HOME="$work/wm-cache" XDG_CONFIG_HOME="$work/wm-config" openbox --sm-disable > "$work/wm.log" 2>&1 &
   wm_pid=$!
   for _ in $(seq 100); do
     # A window manager names its check window on the root window once it runs.
