@@ -99,28 +99,12 @@ hover_shot() {
   settled "$1" "$region" "$work/unhovered.png"
   keep "$1"
 }
-# Per mille of the pixels of a region (WxH+X+Y) of the last screenshot that pass a colour test.
-share() { convert "$work/now.png" -crop "$1" +repage -fx "$2" -format '%[fx:int(1000*mean)]' info: 2> /dev/null || echo 0; }
-YELLOW='r>0.8&&g>0.8&&b<0.45'
-WHITE='r>0.85&&g>0.85&&b>0.85'
-LIGHT='r>0.75&&g>0.75&&b>0.75'
-BLUE='b>r+0.25&&b>0.5'
+# shellcheck source=screen_probes.sh
+source "$here/screen_probes.sh"
 SATURATED='max(r,max(g,b))-min(r,min(g,b))>0.4'
-
-# The screens, told apart by what each draws at places of its own.
-welcome_line() { share 200x14+300+38 "$YELLOW"; }   # "Click to change player." in yellow
 is_title() { loading_bar_full "$work/now.png"; }
-# The main menu once its entries have landed: START QUEST stands in its place.
-is_menu() { [ "$(welcome_line)" -gt 120 ] && [ "$(share 270x32+265+170 "$WHITE")" -gt 150 ]; }
-is_map() { [ "$(share 800x100+0+380 "$LIGHT")" -gt 500 ] && [ "$(share 300x250+340+110 "$BLUE")" -lt 100 ]; }
 # The help panel with the tutorial's ice beside its text.
 is_help() { [ "$(share 300x250+340+110 "$BLUE")" -gt 700 ] && [ "$(share 130x230+122+100 "$SATURATED")" -gt 400 ]; }
-level_caption() { share 150x35+640+5 "$WHITE"; }     # "LEVEL: 1-1"
-pause_page() { share 220x35+290+170 "$WHITE"; }      # CONTINUE of the pause page
-options_title() { share 120x20+340+82 "$YELLOW"; }   # "~OPTIONS~"
-is_playing() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -lt 30 ] && [ "$(options_title)" -lt 5 ]; }
-is_pause() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -gt 120 ] && [ "$(options_title)" -lt 5 ]; }
-is_options() { [ "$(options_title)" -gt 20 ]; }
 # The bonus stock panel's icons, which come in once the level has started.
 stock_panel_shown() { [ "$(share 60x220+730+365 "$BLUE")" -gt 80 ]; }
 name_field() { share 140x18+330+300 "$YELLOW"; }   # the name typed into NEW PLAYER

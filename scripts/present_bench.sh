@@ -107,22 +107,10 @@ run() {
   }
   # The pointer rests where no control reacts to it.
   rest() { locate && xdotool mousemove --window "$window" $(at 790 590); }
-  share() { convert "$work/now.png" -crop "$1" +repage -fx "$2" -format '%[fx:int(1000*mean)]' info: 2> /dev/null || echo 0; }
-  YELLOW='r>0.8&&g>0.8&&b<0.45'
-  WHITE='r>0.85&&g>0.85&&b>0.85'
-  LIGHT='r>0.75&&g>0.75&&b>0.75'
-  BLUE='b>r+0.25&&b>0.5'
+  # shellcheck source=screen_probes.sh
+  source "$here/screen_probes.sh"
   is_title() { picture="0 0 800 600" loading_bar_full "$work/now.png"; }
-  welcome_line() { share 200x14+300+38 "$YELLOW"; }
-  is_menu() { [ "$(welcome_line)" -gt 120 ] && [ "$(share 270x32+265+170 "$WHITE")" -gt 150 ]; }
-  is_map() { [ "$(share 800x100+0+380 "$LIGHT")" -gt 500 ] && [ "$(share 300x250+340+110 "$BLUE")" -lt 100 ]; }
   is_help() { [ "$(share 300x250+340+110 "$BLUE")" -gt 700 ]; }
-  level_caption() { share 150x35+640+5 "$WHITE"; }
-  pause_page() { share 220x35+290+170 "$WHITE"; }
-  options_title() { share 120x20+340+82 "$YELLOW"; }
-  is_playing() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -lt 30 ] && [ "$(options_title)" -lt 5 ]; }
-  is_pause() { [ "$(level_caption)" -gt 40 ] && [ "$(pause_page)" -gt 120 ] && [ "$(options_title)" -lt 5 ]; }
-  is_options() { [ "$(options_title)" -gt 20 ]; }
   # A box the game shows over its window (a switch to windowed that does not fit the screen is
   # refused and told) is answered with Enter.
   answer_box() {
