@@ -137,7 +137,9 @@ void Graphics::Perform(Image* destination, const DrawOp& op, const DrawList* lis
     case DrawOp::kBltTiled:
       // Tile by tile, each as the blit it stands for.
       for (int32_t row = 0; row < op.down; ++row) {
-        for (int32_t column = 0; column < op.across; ++column) Perform(destination, DrawList::Tile(op, column, row), list);
+        for (int32_t column = 0; column < op.across; ++column) {
+          Perform(destination, DrawList::Tile(op, column, row), list);
+        }
       }
       return;
     case DrawOp::kBltAtFloat:
@@ -184,8 +186,10 @@ void Graphics::PlayInside(const DrawList& list, const Rect& area) {
       PerformInside(destination, op, inside, list);
     } else if (op.kind == DrawOp::kBltTiled) {
       // Each tile as a blit of its own, cut to the area; the tiles left and above it are skipped.
-      const int32_t firstColumn = op.rect.width > 0 ? std::max(0, (inside.x - op.rect.x - op.source.width) / op.rect.width) : 0;
-      const int32_t firstRow = op.rect.height > 0 ? std::max(0, (inside.y - op.rect.y - op.source.height) / op.rect.height) : 0;
+      const int32_t firstColumn =
+          op.rect.width > 0 ? std::max(0, (inside.x - op.rect.x - op.source.width) / op.rect.width) : 0;
+      const int32_t firstRow =
+          op.rect.height > 0 ? std::max(0, (inside.y - op.rect.y - op.source.height) / op.rect.height) : 0;
       for (int32_t row = firstRow; row < op.down; ++row) {
         for (int32_t column = firstColumn; column < op.across; ++column) {
           const DrawOp tile = DrawList::Tile(op, column, row);
@@ -248,7 +252,8 @@ void Graphics::DrawImageTiled(Image* image, int32_t x, int32_t y, const Rect& so
   const int64_t lastX = x + int64_t{across - 1} * stepX;
   const int64_t lastY = y + int64_t{down - 1} * stepY;
   const auto exact = [&](int64_t v, float translate) {
-    return v > -kExact && v < kExact && std::fabs(translate) < static_cast<float>(kExact) && std::floor(translate) == translate;
+    return v > -kExact && v < kExact && std::fabs(translate) < static_cast<float>(kExact) &&
+           std::floor(translate) == translate;
   };
   const bool oneOp = recording_ != nullptr && stepX >= 0 && stepY >= 0 && sourceRect.x >= 0 && sourceRect.y >= 0 &&
                      int64_t{sourceRect.x} + sourceRect.width <= image->GetWidth() &&
@@ -275,8 +280,8 @@ void Graphics::DrawImageTiled(Image* image, int32_t x, int32_t y, const Rect& so
   }
   for (int32_t row = 0; row < down; ++row) {
     for (int32_t column = 0; column < across; ++column) {
-      DrawImage(image, static_cast<int32_t>(x + int64_t{column} * stepX), static_cast<int32_t>(y + int64_t{row} * stepY),
-                sourceRect);
+      DrawImage(image, static_cast<int32_t>(x + int64_t{column} * stepX),
+                static_cast<int32_t>(y + int64_t{row} * stepY), sourceRect);
     }
   }
 }
