@@ -387,21 +387,17 @@ void DDInterface::Cleanup() {
   Release(directDraw7_);
 }
 
-void DDInterface::Columns::Add(int32_t from, int32_t to) {
-  if (from >= to) return;
-  if (left >= right) {
-    left = from;
-    right = to;
-  } else {
-    left = std::min(left, from);
-    right = std::max(right, to);
-  }
+void DDInterface::ChangedAreas::Add(const Rect& area) {
+  if (area.IsEmpty()) return;
+  areas.push_back(area);
+  if (areas.size() <= kMaxAreas) return;
+  Rect bounds = areas.front();
+  for (const Rect& a : areas) bounds = bounds.Union(a);
+  areas.assign(1, bounds);
 }
 
-void DDInterface::AddRows(dd::RowSet* rows, Columns* columns, const Rect& area) {
-  if (area.IsEmpty()) return;
-  rows->Add(area.y, area.y + area.height);
-  columns->Add(area.x, area.x + area.width);
+void DDInterface::ChangedAreas::Add(const ChangedAreas& other) {
+  for (const Rect& area : other.areas) Add(area);
 }
 
 bool DDInterface::Redraw(const Rect* sourceRect) {
@@ -445,11 +441,10 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
       if (!copied) directDraw_->WaitForVerticalBlank(dd::DDWAITVB_BLOCKBEGIN, nullptr);
     }
     if (!copied && rowsKnown && presentedInWindow_ && ox == presentedOriginX_ && oy == presentedOriginY_) {
-      dd::RowSet rows = drawnRows_;
-      Columns columns = drawnColumns_;
-      AddRows(&rows, &columns, cursorBefore);
-      AddRows(&rows, &columns, PlaceCursor(drawnCursorX, drawnCursorY).clipped);
-      result = CopyRows(primary_, dest, source, rows, columns);
+      ChangedAreas changed = drawnAreas_;
+      changed.Add(cursorBefore);
+      changed.Add(PlaceCursor(drawnCursorX, drawnCursorY).clipped);
+      result = CopyRows(primary_, dest, source, changed);
     } else if (!copied) {
       result = primary_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
     }
@@ -473,11 +468,9 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
     if (!drawToBackBuffer_) {
       // The back buffer holds the frame before the last one, with the cursor where it stood then.
       if (rowsKnown && lastFlipRowsKnown_ && flipsInARow_ >= 2) {
-        dd::RowSet rows = drawnRows_;
-        rows.Add(lastFlipRows_);
-        Columns columns = drawnColumns_;
-        columns.Add(lastFlipColumns_);
-        CopyRows(backBuffer_, dest, source, rows, columns);
+        ChangedAreas changed = drawnAreas_;
+        changed.Add(lastFlipAreas_);
+        CopyRows(backBuffer_, dest, source, changed);
       } else {
         backBuffer_->Blt(&dest, drawSurface_, &source, dd::DDBLT_WAIT, nullptr);
       }
@@ -495,11 +488,9 @@ bool DDInterface::Redraw(const Rect* sourceRect) {
   presentedOriginY_ = oy;
   flipsInARow_ = flipped && !drawToBackBuffer_ ? std::min(flipsInARow_ + 1, 2) : 0;
   lastFlipRowsKnown_ = flipped && rowsKnown;
-  lastFlipRows_ = drawnRows_;
-  lastFlipColumns_ = drawnColumns_;
-  AddRows(&lastFlipRows_, &lastFlipColumns_, cursorBefore);
-  drawnRows_.Clear();
-  drawnColumns_ = Columns();
+  lastFlipAreas_ = drawnAreas_;
+  lastFlipAreas_.Add(cursorBefore);
+  drawnAreas_.Clear();
   drawn_ = sourceRect == nullptr && screenImage_ != nullptr ? Drawn::kNone : Drawn::kUnknown;
   drawnChanges_ = screenImage_ != nullptr ? screenImage_->GetChanges() : 0;
   // A frame that did not reach the screen leaves it unknown what the screen shows.
@@ -517,20 +508,29 @@ void DDInterface::NoteScreenDrawn(const Image* screen, const Rect& area, uint32_
   } else {
     drawn_ = Drawn::kKnown;
     const Rect inside = area.Intersection(Rect(0, 0, width_, height_));
-    AddRows(&drawnRows_, &drawnColumns_, inside);
+    drawnAreas_.Add(inside);
   }
   drawnChanges_ = screen->GetChanges();
 }
 
 dd::HRESULT DDInterface::CopyRows(dd::IDirectDrawSurface* target, const dd::RECT& dest, const dd::RECT& source,
-                                  const dd::RowSet& rows, const Columns& columns) {
+                                  const ChangedAreas& changed) {
   dd::HRESULT result = dd::DD_OK;
-  // Only the columns the changes span: the rest of each row is on the target already.
-  const int32_t left = std::max<int32_t>(source.left, columns.left);
-  const int32_t right = std::min<int32_t>(source.right, columns.right);
-  if (left >= right) return result;
+  dd::RowSet rows;
+  for (const Rect& area : changed.areas) rows.Add(area.y, area.y + area.height);
   const dd::RowSet inside = rows.Within(source.top, source.bottom);
   for (const dd::RowSet::Band& band : inside.Bands()) {
+    // Only the columns of the areas in the band: the rest of its rows is on the target already.
+    int32_t left = source.right;
+    int32_t right = source.left;
+    for (const Rect& area : changed.areas) {
+      if (area.y >= band.bottom || area.y + area.height <= band.top) continue;
+      left = std::min(left, area.x);
+      right = std::max(right, area.x + area.width);
+    }
+    left = std::max<int32_t>(left, source.left);
+    right = std::min<int32_t>(right, source.right);
+    if (left >= right) continue;
     dd::RECT to{dest.left + left - source.left, dest.top + band.top - source.top, dest.left + right - source.left,
                 dest.top + band.bottom - source.top};
     dd::RECT from{left, band.top, right, band.bottom};
@@ -542,13 +542,11 @@ dd::HRESULT DDInterface::CopyRows(dd::IDirectDrawSurface* target, const dd::RECT
 
 void DDInterface::ForgetPresentedRows() {
   drawn_ = Drawn::kUnknown;
-  drawnRows_.Clear();
-  drawnColumns_ = Columns();
+  drawnAreas_.Clear();
   presentedInWindow_ = false;
   flipsInARow_ = 0;
   lastFlipRowsKnown_ = false;
-  lastFlipRows_.Clear();
-  lastFlipColumns_ = Columns();
+  lastFlipAreas_.Clear();
 }
 
 bool DDInterface::ScanLineSplit(const dd::RECT& source, const dd::RECT& dest,

@@ -132,20 +132,20 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   // Copies the frame in two halves around the beam (windowed vertical sync); false when the beam
   // was not seen in time (the caller copies the frame whole). `result` is the second copy's.
   bool ScanLineSplit(const dd::RECT& source, const dd::RECT& dest, dd::HRESULT* result);
-  // The columns that a set of changed rows spans: the union of the changed areas' (none when
-  // left >= right).
-  struct Columns {
-    int32_t left = 0;
-    int32_t right = 0;
-    void Add(int32_t from, int32_t to);
-    void Add(const Columns& other) { Add(other.left, other.right); }
+  // The areas of the screen that changed: a few rectangles, merged into their bounds once there
+  // are more than kMaxAreas.
+  struct ChangedAreas {
+    static constexpr size_t kMaxAreas = 8;
+    std::vector<Rect> areas;
+    void Add(const Rect& area);
+    void Add(const ChangedAreas& other);
+    void Clear() { areas.clear(); }
   };
-  // Adds a changed area's rows and columns.
-  static void AddRows(dd::RowSet* rows, Columns* columns, const Rect& area);
-  // Copies the rows `rows` (of the screen) of the draw surface's source rectangle, within
-  // `columns`, to the same place of the destination on `target`; the first failure, or DD_OK.
+  // Copies the changed areas of the draw surface's source rectangle to the same place of the
+  // destination on `target`, band of rows by band of rows, each band within the columns of the
+  // areas it holds; the first failure, or DD_OK.
   dd::HRESULT CopyRows(dd::IDirectDrawSurface* target, const dd::RECT& dest, const dd::RECT& source,
-                       const dd::RowSet& rows, const Columns& columns);
+                       const ChangedAreas& changed);
   // Forgets what the presents knew of the rows that changed: the next present copies every row.
   void ForgetPresentedRows();
   template <typename T>
@@ -186,12 +186,12 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   dd::IDirectDrawSurface* newArea_ = nullptr;
   std::unique_ptr<DDImage> oldAreaImage_;
   std::unique_ptr<DDImage> newAreaImage_;
-  // The screen image's rows changed since the last present: unknown; none drawn yet (`drawnRows_`
-  // is empty); or known. Each accounts for the screen image's changes up to `drawnChanges_`.
+  // The screen image's areas changed since the last present: unknown; none drawn yet
+  // (`drawnAreas_` is empty); or known. Each accounts for the screen image's changes up to
+  // `drawnChanges_`.
   enum class Drawn { kUnknown, kNone, kKnown };
   Drawn drawn_ = Drawn::kUnknown;
-  dd::RowSet drawnRows_;
-  Columns drawnColumns_;
+  ChangedAreas drawnAreas_;
   uint32_t drawnChanges_ = 0;
   // Where the windowed present put the frame on the primary, when the primary holds it there.
   bool presentedInWindow_ = false;
@@ -202,8 +202,7 @@ class DDInterface : public NativeDisplay, public DisplayLock {
   // of the present before the last, so a present copies what the last two changed.
   int32_t flipsInARow_ = 0;
   bool lastFlipRowsKnown_ = false;
-  dd::RowSet lastFlipRows_;
-  Columns lastFlipColumns_;
+  ChangedAreas lastFlipAreas_;
 };
 
 }  // namespace Frost

@@ -126,6 +126,15 @@ bool DrawList::Bounds(const DrawOp& op, Rect* bounds) {
     case DrawOp::kBlt:
       *bounds = Rect(op.rect.x, op.rect.y, op.source.width, op.source.height);
       return true;
+    case DrawOp::kBltTiled:
+      // Recorded only where every tile lies inside the int32 range (Graphics::DrawImageTiled).
+      if (op.across < 1 || op.down < 1) {
+        *bounds = Rect();
+      } else {
+        *bounds = Rect(op.rect.x, op.rect.y, (op.across - 1) * op.rect.width + op.source.width,
+                       (op.down - 1) * op.rect.height + op.source.height);
+      }
+      return true;
     case DrawOp::kStretch: {
       const Rect& r = op.rect;
       *bounds = Rect(r.x - 2, r.y - 2, r.width + 4, r.height + 4).Intersection(op.clip);
@@ -149,6 +158,15 @@ bool DrawList::Bounds(const DrawOp& op, Rect* bounds) {
       return false;
   }
   return false;
+}
+
+DrawOp DrawList::Tile(const DrawOp& tiled, int32_t column, int32_t row) {
+  DrawOp tile = tiled;
+  tile.kind = DrawOp::kBlt;
+  tile.rect = Rect(tiled.rect.x + column * tiled.rect.width, tiled.rect.y + row * tiled.rect.height, 0, 0);
+  tile.across = 0;
+  tile.down = 0;
+  return tile;
 }
 
 bool DrawList::ChangedArea(const DrawList& last, Rect* area) const {

@@ -19,7 +19,7 @@ class Font;
 class Image;
 
 struct DrawOp {
-  enum Kind : uint8_t { kFill, kBlt, kBltAtFloat, kBltRotated, kStretch, kText };
+  enum Kind : uint8_t { kFill, kBlt, kBltTiled, kBltAtFloat, kBltRotated, kStretch, kText };
 
   Kind kind = kFill;
   // Index of the destination among the frame's targets.
@@ -34,7 +34,9 @@ struct DrawOp {
   // source that is itself a target of the frame (its pixels come from the operations before).
   uint64_t imageSerial = 0;
   Font* font = nullptr;
-  // Fill, stretch: the destination rectangle; blt: its position in x and y.
+  // Fill, stretch: the destination rectangle; blt: its position in x and y; tiled blt: the first
+  // tile's position in x and y, and in width and height the step (0 or more) from one tile to the
+  // next across and down.
   Rect rect;
   Rect source;
   Rect clip;
@@ -51,6 +53,9 @@ struct DrawOp {
   // Text: its characters in the list's text store.
   uint32_t textOffset = 0;
   uint32_t textLength = 0;
+  // Tiled blt: the source blitted `across` times `down` times, row by row, each tile whole.
+  int32_t across = 0;
+  int32_t down = 0;
 
   // Field by field as bytes: every byte of an operation belongs to a field (no padding, checked
   // below), so two operations with the same bytes do the same. Floats compare by their bits: 0 and
@@ -60,7 +65,8 @@ struct DrawOp {
 
 static_assert(sizeof(DrawOp) == 4 * sizeof(uint8_t) + sizeof(int32_t) + sizeof(Image*) + sizeof(uint64_t) +
                                     sizeof(Font*) + 3 * sizeof(Rect) + sizeof(Color) + 2 * sizeof(float) +
-                                    sizeof(double) + 2 * sizeof(int32_t) + sizeof(float) + 3 * sizeof(uint32_t),
+                                    sizeof(double) + 2 * sizeof(int32_t) + sizeof(float) + 3 * sizeof(uint32_t) +
+                                    2 * sizeof(int32_t),
               "DrawOp has padding, which operator== would compare");
 
 class DrawList {
@@ -113,7 +119,11 @@ class DrawList {
   // The pixels an operation may touch on its target; false when unbounded (a text).
   static bool Bounds(const DrawOp& op, Rect* bounds);
   // Whether the operation gives the same pixels when cut to any rectangle as drawn whole.
-  static bool CutsExactly(const DrawOp& op) { return op.kind == DrawOp::kFill || op.kind == DrawOp::kBlt; }
+  static bool CutsExactly(const DrawOp& op) {
+    return op.kind == DrawOp::kFill || op.kind == DrawOp::kBlt || op.kind == DrawOp::kBltTiled;
+  }
+  // Tile (column, row) of a tiled blt as a plain blt.
+  static DrawOp Tile(const DrawOp& tiled, int32_t column, int32_t row);
 
  private:
   std::vector<DrawOp> ops_;

@@ -134,6 +134,14 @@ void Graphics::Perform(Image* destination, const DrawOp& op, const DrawList* lis
     case DrawOp::kBlt:
       destination->Blt(op.image, op.rect.x, op.rect.y, op.source, op.color, op.drawMode);
       break;
+    case DrawOp::kBltTiled:
+      // Tile by tile, each as the blit it stands for.
+      for (int32_t row = 0; row < op.down; ++row) {
+        for (int32_t column = 0; column < op.across; ++column) {
+          Perform(destination, DrawList::Tile(op, column, row), list);
+        }
+      }
+      return;
     case DrawOp::kBltAtFloat:
       destination->BltAtFloat(op.image, op.x, op.y, op.source, op.clip, op.color, op.drawMode);
       break;
@@ -175,13 +183,31 @@ void Graphics::PlayInside(const DrawList& list, const Rect& area) {
       cut.rect = inside;
       Perform(destination, cut, &list);
     } else if (op.kind == DrawOp::kBlt) {
-      DrawOp cut = op;
-      cut.rect = Rect(inside.x, inside.y, 0, 0);
-      cut.source = Rect(op.source.x + inside.x - op.rect.x, op.source.y + inside.y - op.rect.y, inside.width,
-                        inside.height);
-      Perform(destination, cut, &list);
+      PerformInside(destination, op, inside, list);
+    } else if (op.kind == DrawOp::kBltTiled) {
+      // Each tile as a blit of its own, cut to the area; the tiles left and above it are skipped.
+      const int32_t firstColumn =
+          op.rect.width > 0 ? std::max(0, (inside.x - op.rect.x - op.source.width) / op.rect.width) : 0;
+      const int32_t firstRow =
+          op.rect.height > 0 ? std::max(0, (inside.y - op.rect.y - op.source.height) / op.rect.height) : 0;
+      for (int32_t row = firstRow; row < op.down; ++row) {
+        for (int32_t column = firstColumn; column < op.across; ++column) {
+          const DrawOp tile = DrawList::Tile(op, column, row);
+          DrawList::Bounds(tile, &bounds);
+          const Rect cut = bounds.Intersection(area);
+          if (!cut.IsEmpty()) PerformInside(destination, tile, cut, list);
+        }
+      }
     }
   }
+}
+
+void Graphics::PerformInside(Image* destination, const DrawOp& blt, const Rect& inside, const DrawList& list) {
+  DrawOp cut = blt;
+  cut.rect = Rect(inside.x, inside.y, 0, 0);
+  cut.source = Rect(blt.source.x + inside.x - blt.rect.x, blt.source.y + inside.y - blt.rect.y, inside.width,
+                    inside.height);
+  Perform(destination, cut, &list);
 }
 
 void Graphics::Play(const DrawList& list) {
@@ -216,6 +242,65 @@ void Graphics::DrawImage(Image* image, int32_t x, int32_t y, const Rect& sourceR
     op.rect = Rect(drawn.x, drawn.y, 0, 0);
     op.source = Rect(sourceRect.x + drawn.x - dx, sourceRect.y + drawn.y - dy, drawn.width, drawn.height);
   });
+}
+
+void Graphics::DrawImageTiled(Image* image, int32_t x, int32_t y, const Rect& sourceRect, int32_t across,
+                              int32_t down, int32_t stepX, int32_t stepY) {
+  if (image == nullptr || across < 1 || down < 1) return;
+  // Past float's exact integers a translated position is rounded: the tiles are drawn one by one.
+  constexpr int64_t kExact = int64_t{1} << 24;
+  const int64_t lastX = x + int64_t{across - 1} * stepX;
+  const int64_t lastY = y + int64_t{down - 1} * stepY;
+  const auto exact = [&](int64_t v, float translate) {
+    return v > -kExact && v < kExact && std::fabs(translate) < static_cast<float>(kExact) &&
+           std::floor(translate) == translate;
+  };
+  const bool oneOp = recording_ != nullptr && stepX >= 0 && stepY >= 0 && sourceRect.x >= 0 && sourceRect.y >= 0 &&
+                     int64_t{sourceRect.x} + sourceRect.width <= image->GetWidth() &&
+                     int64_t{sourceRect.y} + sourceRect.height <= image->GetHeight() && sourceRect.width >= 1 &&
+                     sourceRect.height >= 1 && exact(x, translateX_) && exact(lastX, translateX_) &&
+                     exact(y, translateY_) && exact(lastY, translateY_);
+  if (oneOp) {
+    // One operation when every tile lies whole inside the clip: each is then the blit DrawImage
+    // records for it.
+    const int64_t left = TranslatedX(x);
+    const int64_t top = TranslatedY(y);
+    const int64_t right = lastX + static_cast<int64_t>(translateX_) + sourceRect.width;
+    const int64_t bottom = lastY + static_cast<int64_t>(translateY_) + sourceRect.height;
+    if (left >= clip_.x && top >= clip_.y && right <= int64_t{clip_.x} + clip_.width &&
+        bottom <= int64_t{clip_.y} + clip_.height && right < kExact && bottom < kExact) {
+      EmitOp(DrawOp::kBltTiled, image, [&](DrawOp& op) {
+        op.rect = Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), stepX, stepY);
+        op.source = sourceRect;
+        op.across = across;
+        op.down = down;
+      });
+      return;
+    }
+  }
+  for (int32_t row = 0; row < down; ++row) {
+    for (int32_t column = 0; column < across; ++column) {
+      DrawImage(image, static_cast<int32_t>(x + int64_t{column} * stepX),
+                static_cast<int32_t>(y + int64_t{row} * stepY), sourceRect);
+    }
+  }
+}
+
+void Graphics::DrawImageCelTiled(Image* image, int32_t x, int32_t y, int32_t cel, int32_t across, int32_t down,
+                                 int32_t stepX, int32_t stepY) {
+  const Cel c = CelOfIndex(image, cel);
+  Rect source;
+  if (!CelRect(image, c.column, c.row, &source)) return;
+  if (ImageDrawScaleEnabled && std::fabs(ImageDrawScale - 1.0f) > 0.01f) {
+    for (int32_t row = 0; row < down; ++row) {
+      for (int32_t column = 0; column < across; ++column) {
+        DrawImageCel(image, static_cast<int32_t>(x + int64_t{column} * stepX),
+                     static_cast<int32_t>(y + int64_t{row} * stepY), c.column, c.row);
+      }
+    }
+    return;
+  }
+  DrawImageTiled(image, x, y, source, across, down, stepX, stepY);
 }
 
 void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect& sourceRect) {

@@ -80,6 +80,11 @@ class Graphics {
   void DrawImage(Image* image, int32_t x, int32_t y);
   // Nothing when the source rectangle is not inside the image.
   void DrawImage(Image* image, int32_t x, int32_t y, const Rect& sourceRect);
+  // The source drawn `across` times `down` times, row by row, each (stepX, stepY) on from the one
+  // before: what as many DrawImage calls draw, recorded as one operation where every tile lies
+  // whole inside the clip.
+  void DrawImageTiled(Image* image, int32_t x, int32_t y, const Rect& sourceRect, int32_t across, int32_t down,
+                      int32_t stepX, int32_t stepY);
   void DrawImageStretched(Image* image, const Rect& destRect, const Rect& sourceRect);
   void DrawImageAtFloat(Image* image, float x, float y, const Rect& sourceRect);
   // Rotated by `angle` radians about the middle of the source (the whole image when null).
@@ -93,6 +98,9 @@ class Graphics {
   // and row; out-of-range cels draw nothing.
   void DrawImageCel(Image* image, int32_t x, int32_t y, int32_t cel);
   void DrawImageCel(Image* image, int32_t x, int32_t y, int32_t column, int32_t row);
+  // As many DrawImageCel calls, tiled as DrawImageTiled tiles.
+  void DrawImageCelTiled(Image* image, int32_t x, int32_t y, int32_t cel, int32_t across, int32_t down, int32_t stepX,
+                         int32_t stepY);
   void DrawImageCelMaxHeight(Image* image, int32_t x, int32_t y, int32_t cel, int32_t maxHeight);
   void DrawImageCelMaxHeight(Image* image, int32_t x, int32_t y, int32_t column, int32_t row,
                              int32_t maxHeight);
@@ -142,6 +150,8 @@ class Graphics {
   // Fills in the operation's kind and image, and this context's target, mode and colour.
   void StartOp(DrawOp* op, DrawOp::Kind kind, Image* image) const;
   static void Perform(Image* destination, const DrawOp& op, const DrawList* list);
+  // A plain blit cut to `inside`, a part of it.
+  static void PerformInside(Image* destination, const DrawOp& blt, const Rect& inside, const DrawList& list);
 
   Image* destination_;
   float translateX_ = 0.0f;

@@ -38,15 +38,24 @@ void AddText(UiDrawList* out, int font, int spacing, int x, int y, const Color& 
   out->push_back(op);
 }
 
+// `image` drawn `across` times `down` times from (x, y), each (stepX, stepY) on from the last; nothing
+// for none.
+void AddTiles(UiDrawList* out, int image, int x, int y, int across, int down, int stepX, int stepY, int cel = 0) {
+  if (across < 1 || down < 1) return;
+  UiDrawOp& op = AddImage(out, image, x, y, cel);
+  op.across = across;
+  op.down = down;
+  op.stepX = stepX;
+  op.stepY = stepY;
+}
+
 // A row of `left`, `left + 1` repeated `middle` times, `left + 2`, from (x, y) rightwards.
 void AddRow(UiDrawList* out, int left, int middle, int x, int y, int cel = 0) {
   AddImage(out, left, x, y, cel);
   x += SkinCelSize(left).width;
   const int step = SkinCelSize(left + 1).width;
-  for (int i = 0; i < middle; ++i) {
-    AddImage(out, left + 1, x, y, cel);
-    x += step;
-  }
+  AddTiles(out, left + 1, x, y, middle, 1, step, 0, cel);
+  if (middle > 0) x += middle * step;
   AddImage(out, left + 2, x, y, cel);
 }
 
@@ -77,10 +86,8 @@ void AddVerticalRule(const DialogDefinition& d, const DialogControl& c, UiDrawLi
   AddImage(out, kTop, x, y);
   y += SkinCelSize(kTop).height;
   const int step = SkinCelSize(kTop + 1).height;
-  for (int i = 0; i < d.middleRows; ++i) {
-    AddImage(out, kTop + 1, x, y);
-    y += step;
-  }
+  AddTiles(out, kTop + 1, x, y, 1, d.middleRows, 0, step);
+  if (d.middleRows > 0) y += d.middleRows * step;
   AddImage(out, kTop + 2, x, y);
 }
 

@@ -74,6 +74,8 @@ class GameApp : public AppBase {
   int DrawImage(Graphics* g, unsigned n, int x, int y);
   // Cel of image n at (x, y) plus the centre offset and the record's draw offset.
   int DrawImageCel(Graphics* g, unsigned n, int x, int y, int cel);
+  // As many DrawImageCel calls, `across` times `down` times, each (stepX, stepY) on from the last.
+  int DrawImageCelTiled(Graphics* g, unsigned n, int x, int y, int cel, int across, int down, int stepX, int stepY);
   int DrawImageCelMaxHeight(Graphics* g, unsigned n, int x, int y, int cel, int maxHeight);
   int DrawImageCelAtFloat(Graphics* g, unsigned n, float x, float y, int cel);
   // Cel of image n rotated by `angle` (radians) about its centre; the draw offset turns with it and is

@@ -57,6 +57,15 @@ int GameApp::DrawImageCel(Graphics* g, unsigned n, int x, int y, int cel) {
   return 1;
 }
 
+int GameApp::DrawImageCelTiled(Graphics* g, unsigned n, int x, int y, int cel, int across, int down, int stepX,
+                               int stepY) {
+  MemoryImage* image = TableImage(n);
+  if (g == nullptr || image == nullptr || imageTable[n].record == nullptr) return 0;
+  const CelOrigin o = OriginOf(imageTable[n]);
+  g->DrawImageCelTiled(image, x + o.x, y + o.y, cel, across, down, stepX, stepY);
+  return 1;
+}
+
 int GameApp::DrawImageCelMaxHeight(Graphics* g, unsigned n, int x, int y, int cel, int maxHeight) {
   MemoryImage* image = TableImage(n);
   if (g == nullptr || image == nullptr || imageTable[n].record == nullptr) return 0;

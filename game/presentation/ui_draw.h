@@ -24,6 +24,9 @@ struct UiDrawOp {
   int x = 0, y = 0;   // images and buttons: top-left corner; texts: the text point (baseline)
   int spacing = 0;    // texts: extra pixels after each letter
   int tiles = 0;      // buttons: middle tiles
+  // Images: drawn `across` times `down` times, row by row, each (stepX, stepY) on from the last.
+  int across = 1, down = 1;
+  int stepX = 0, stepY = 0;
   Color colour{255, 255, 255};
   bool colourise = false;  // images: modulated by `colour`
   std::string text;

@@ -15,7 +15,12 @@ void RunUiDrawList(Frost::Graphics* g, const UiDrawList& list) {
     if (op.kind == UiDrawOp::kImage) {
       g->SetColorizeImages(op.colourise);
       g->SetColor(op.colour);
-      app->DrawImageCel(g, static_cast<unsigned>(op.index), op.x, op.y, op.cel);
+      if (op.across == 1 && op.down == 1) {
+        app->DrawImageCel(g, static_cast<unsigned>(op.index), op.x, op.y, op.cel);
+      } else {
+        app->DrawImageCelTiled(g, static_cast<unsigned>(op.index), op.x, op.y, op.cel, op.across, op.down, op.stepX,
+                               op.stepY);
+      }
     } else if (op.kind == UiDrawOp::kButton) {
       if (op.index == kSkinBigButtonLeft) {
         DrawBigButton(g, op.x, op.y, op.cel, op.tiles);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/draw_list.h"
@@ -85,6 +86,73 @@ TEST(GraphicsTest, DrawImageClipsTranslatesAndChecksTheSource) {
   EXPECT_EQ(screen.blts, (std::vector<Blt>{{5, 5, Rect(10, 0, 10, 10), Color::White},
                                           {5, 5, Rect(2, 3, 4, 5), Color::White},
                                           {50, 53, Rect(0, 0, 5, 2), Color(1, 2, 3)}}));
+}
+
+TEST(GraphicsTest, TiledBlitsDrawWhatAsManyBlitsDraw) {
+  // Tiles of 4 x 3 from (2, 1) of a 20 x 10 sprite, 5 across and 2 down, a step of (6, 4) apart.
+  struct Case {
+    const char* what;
+    int32_t x, y, translate;
+    Rect clip, area;
+    size_t ops;  // recorded: one operation where every tile lies inside the clip
+  };
+  const Case cases[] = {
+      {"inside the clip", 10, 10, 0, Rect(0, 0, 100, 100), Rect(15, 12, 9, 5), 1},
+      {"translated", 10, 10, 7, Rect(0, 0, 100, 100), Rect(0, 0, 100, 100), 1},
+      {"across the clip's edge", 10, 10, 0, Rect(20, 0, 80, 100), Rect(22, 11, 3, 3), 6},
+      {"partly outside the screen", -8, 95, 0, Rect(0, 0, 100, 100), Rect(0, 90, 10, 10), 8},
+  };
+  const Rect source(2, 1, 4, 3);
+  RecordingImage sprite(20, 10);
+  for (const Case& c : cases) {
+    const auto context = [&](RecordingImage* screen) {
+      Frost::Graphics g(screen);
+      g.ClipToRect(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+      g.Translate(c.translate, c.translate);
+      return g;
+    };
+    const auto oneByOne = [&](Frost::Graphics& g) {
+      for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 5; ++column) g.DrawImage(&sprite, c.x + 6 * column, c.y + 4 * row, source);
+      }
+    };
+    RecordingImage expected(100, 100), drawn(100, 100), played(100, 100), expectedInside(100, 100),
+        playedInside(100, 100);
+    Frost::Graphics plain = context(&expected);
+    oneByOne(plain);
+    Frost::Graphics direct = context(&drawn);
+    direct.DrawImageTiled(&sprite, c.x, c.y, source, 5, 2, 6, 4);
+    EXPECT_EQ(drawn.blts, expected.blts) << c.what;
+
+    Frost::DrawList tiled;
+    Frost::Graphics recording = context(&played);
+    recording.RecordInto(&tiled, 0);
+    recording.DrawImageTiled(&sprite, c.x, c.y, source, 5, 2, 6, 4);
+    EXPECT_EQ(tiled.Ops().size(), c.ops) << c.what;
+    Frost::Graphics::Play(tiled);
+    EXPECT_EQ(played.blts, expected.blts) << c.what;
+    tiled.SetTarget(0, &playedInside);
+    Frost::Graphics::PlayInside(tiled, c.area);
+
+    Frost::DrawList single;
+    Frost::Graphics each = context(&expectedInside);
+    each.RecordInto(&single, 0);
+    oneByOne(each);
+    Frost::Graphics::PlayInside(single, c.area);
+    EXPECT_EQ(playedInside.blts, expectedInside.blts) << c.what;
+  }
+
+  // One tile more changes the area of all of them.
+  RecordingImage screen(100, 100);
+  Frost::DrawList three, four;
+  for (auto [list, across] : {std::pair{&three, 3}, std::pair{&four, 4}}) {
+    Frost::Graphics g(&screen);
+    g.RecordInto(list, 0);
+    g.DrawImageTiled(&sprite, 10, 10, source, across, 2, 6, 4);
+  }
+  Rect area;
+  ASSERT_TRUE(four.ChangedArea(three, &area));
+  EXPECT_EQ(area, Rect(10, 10, 3 * 6 + 4, 4 + 3));
 }
 
 TEST(GraphicsTest, PositionsAtTheEndsOfTheInt32RangeDrawNothing) {

@@ -18,10 +18,20 @@ class UiDrawTest : public DialogTest {
     BuildDialogDrawList(&d, &list);
     return list;
   }
+  // Every cel of `image` drawn, a tiled operation's tiles one by one.
   static std::vector<UiDrawOp> Images(const UiDrawList& list, int image) {
     std::vector<UiDrawOp> out;
     for (const UiDrawOp& op : list) {
-      if (op.kind == UiDrawOp::kImage && op.index == image) out.push_back(op);
+      if (op.kind != UiDrawOp::kImage || op.index != image) continue;
+      for (int row = 0; row < op.down; ++row) {
+        for (int column = 0; column < op.across; ++column) {
+          UiDrawOp tile = op;
+          tile.x = op.x + column * op.stepX;
+          tile.y = op.y + row * op.stepY;
+          tile.across = tile.down = 1;
+          out.push_back(tile);
+        }
+      }
     }
     return out;
   }

@@ -62,14 +62,15 @@ TEST_F(UiGoldenTest, EveryDialogsControlsAndTextsLieInsideItsFrame) {
       if (op.kind == UiDrawOp::kImage || op.kind == UiDrawOp::kButton) {
         if (op.index >= 200 && op.index <= 208) continue;
         SCOPED_TRACE(testing::Message() << "dialog at (" << left << ", " << top << "), image " << op.index);
-        // A button is its left cap, its middle tiles and its right cap.
+        // A button is its left cap, its middle tiles and its right cap; tiles reach to the last one.
         const int w = op.kind == UiDrawOp::kImage
-                          ? width(op.index)
+                          ? (op.across - 1) * op.stepX + width(op.index)
                           : width(op.index) + op.tiles * width(op.index + 1) + width(op.index + 2);
+        const int h = op.kind == UiDrawOp::kImage ? (op.down - 1) * op.stepY + height(op.index) : height(op.index);
         EXPECT_GE(op.x, left);
         EXPECT_GE(op.y, top);
         EXPECT_LE(op.x + w, right);
-        EXPECT_LE(op.y + height(op.index), bottom);
+        EXPECT_LE(op.y + h, bottom);
       } else {
         SCOPED_TRACE(testing::Message() << "dialog at (" << left << ", " << top << "), text \"" << op.text << "\"");
         Frost::Font* font = app.TableFont(static_cast<unsigned>(op.index));

@@ -328,6 +328,31 @@ TEST(PresenterTest, FindsTheChangedRowsAndColumns) {
   }
 }
 
+// In a wide row the changed columns are found past whole blocks of equal bytes, from both ends.
+TEST(PresenterTest, FindsTheChangedColumnsOfAWideRow) {
+  struct Case {
+    std::vector<int> changed;  // columns changed in row 0
+    int left, right;
+  };
+  const Case cases[] = {{{0}, 0, 1}, {{15}, 15, 16}, {{16}, 16, 17}, {{31, 32}, 31, 33}, {{99}, 99, 100},
+                        {{0, 99}, 0, 100}, {{17, 70}, 17, 71}};
+  constexpr int kWidth = 100;
+  for (const Case& c : cases) {
+    for (int bytes : {2, 4}) {
+      const int pitch = kWidth * bytes;
+      std::vector<uint8_t> frame(static_cast<size_t>(pitch), 7);
+      std::vector<uint8_t> shadow(frame);
+      for (int x : c.changed) frame[static_cast<size_t>(x * bytes)] = 9;
+      const std::vector<Presenter::Band> bands =
+          CopyChangedRows(frame.data(), pitch, shadow.data(), pitch, kWidth, 1, bytes, false, 32);
+      ASSERT_EQ(bands.size(), 1u) << c.left << " " << bytes;
+      EXPECT_EQ(bands[0].left, c.left) << bytes;
+      EXPECT_EQ(bands[0].right, c.right) << bytes;
+      EXPECT_EQ(shadow, frame);
+    }
+  }
+}
+
 TEST(PresenterTest, ScalesFromThePixelUnderEachCentre) {
   EXPECT_EQ(NearestSources(4, 4), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(NearestSources(4, 2), (std::vector<int>{0, 0, 1, 1}));
