@@ -41,6 +41,9 @@ class QuadBackend final : public d3d::DeviceBackend {
     bool hasArgb = false;
     std::vector<uint32_t> argb;
     std::vector<uint32_t> colors;
+    std::vector<uint32_t> rowRuns;
+    std::vector<TexelRun> runs;
+    std::vector<uint16_t> pixels16;
     QuadTexture texture;
   };
 

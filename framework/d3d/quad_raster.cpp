@@ -1,11 +1,13 @@
 // Convex polygons walked row by row: each row's span is cut at the edges (top-left rule), its
 // texels gathered into a row of display colours (or read in place when the row is a plain run of
-// the texture), and the row written by the surface blitters' kernels.
+// the texture, past its long clear stretches), and the row written by the surface blitters'
+// kernels, chosen once a draw for the target's layout.
 #include "framework/d3d/quad_raster.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,6 +30,35 @@ NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, ui
   d.greenShift = green == 0 ? 0 : std::countr_zero(green);
   d.blueShift = blue == 0 ? 0 : std::countr_zero(blue);
   return d;
+}
+
+void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
+                   std::vector<TexelRun>* runs) {
+  constexpr int32_t kShortestGap = 32;
+  rowRuns->assign(1, 0);
+  runs->clear();
+  bool whole = true;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* row = colors + static_cast<size_t>(y) * static_cast<size_t>(w);
+    const size_t first = runs->size();
+    for (int32_t x = 0; x < w;) {
+      while (x < w && (row[x] >> 24) == 0) ++x;
+      if (x == w) break;
+      const int32_t start = x;
+      while (x < w && (row[x] >> 24) != 0) ++x;
+      if (runs->size() > first && start - runs->back().x1 < kShortestGap) {
+        runs->back().x1 = x;
+      } else {
+        runs->push_back(TexelRun{start, x});
+      }
+    }
+    whole = whole && runs->size() == first + 1 && runs->back().x0 == 0 && runs->back().x1 == w;
+    rowRuns->push_back(static_cast<uint32_t>(runs->size()));
+  }
+  if (whole) {
+    rowRuns->clear();
+    runs->clear();
+  }
 }
 
 namespace {
@@ -157,6 +188,31 @@ struct RowWriter {
   }
 };
 
+// Writes texels tx .. tx + n - 1 of texture row ty, which lie inside the texture: only its runs,
+// and a plain copy onto a 16-bit target from the texture's own pixels when it has them.
+template <typename Pixel>
+void WriteTexels(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, Pixel* dst, const QuadTexture& tex,
+                 int64_t tx, int64_t ty, int32_t n, const SurfaceAccess& s) {
+  const size_t at = static_cast<size_t>(ty) * static_cast<size_t>(tex.width);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (tex.pixels16 != nullptr && w.white && w.blend == QuadBlend::kCopy) {
+      std::memcpy(dst, tex.pixels16 + at + static_cast<size_t>(tx), static_cast<size_t>(n) * sizeof(Pixel));
+      return;
+    }
+  }
+  const uint32_t* row = tex.colors + at;
+  if (tex.runs == nullptr) {
+    w.Write(k, dst, row + tx, n, s);
+    return;
+  }
+  const int64_t end = tx + n;
+  const TexelRun* last = tex.runs + tex.rowRuns[ty + 1];
+  for (const TexelRun* r = tex.runs + tex.rowRuns[ty]; r != last && r->x0 < end; ++r) {
+    const int64_t a = std::max<int64_t>(r->x0, tx), b = std::min<int64_t>(r->x1, end);
+    if (a < b) w.Write(k, dst + (a - tx), row + a, static_cast<int32_t>(b - a), s);
+  }
+}
+
 struct Span {
   int32_t y, x0, x1;
 };
@@ -265,8 +321,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     const int64_t tx = FloorOf(a.ux * x0 + a.u0 + 1e-6);
     const int64_t ty = FloorOf(a.vy * y0 + a.v0 + 1e-6);
     if (tx >= 0 && tx + (x1 - x0) <= tw && ty >= 0 && ty + (y1 - y0) <= th) {
-      const uint32_t* src = tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx);
-      for (int32_t y = y0; y < y1; ++y, src += tw) w.Write(kernels, s.Row<Pixel>(y) + x0, src, x1 - x0, s);
+      for (int32_t y = y0; y < y1; ++y) WriteTexels(w, kernels, s.Row<Pixel>(y) + x0, *tex, tx, ty + (y - y0), x1 - x0, s);
       return;
     }
   }
@@ -283,7 +338,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
       const int64_t tx = FloorOf(u + 1e-6);
       const int64_t ty = FloorOf(v + 1e-6);
       if (tx >= 0 && tx + n <= tw && ty >= 0 && ty < th) {
-        w.Write(kernels, dst, tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx), n, s);
+        WriteTexels(w, kernels, dst, *tex, tx, ty, n, s);
         return;
       }
     }
@@ -368,9 +423,9 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
     if (draw.texture->opaque && writer.white && draw.blend == QuadBlend::kOver) writer.blend = QuadBlend::kCopy;
   }
   if (target.access.bitCount == 16) {
-    DrawRows(target, d, affine, writer, ActiveSurfaceKernels16());
+    DrawRows(target, d, affine, writer, SurfaceKernelsFor16(target.access));
   } else {
-    DrawRows(target, d, affine, writer, ActiveSurfaceKernels32());
+    DrawRows(target, d, affine, writer, SurfaceKernelsFor32(target.access));
   }
   return true;
 }
