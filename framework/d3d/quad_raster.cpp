@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "framework/d3d/quad_bilinear_avx2.h"
 #include "framework/display/surface_blit_rows.h"
 
 namespace Frost {
@@ -217,6 +218,13 @@ struct Span {
   int32_t y, x0, x1;
 };
 
+// Whether a row's n coordinates from c by step lie within 2^30 of 0 (the AVX2 walk's lanes).
+bool Near(int64_t c, int64_t step, int32_t n) {
+  constexpr int64_t kNear = int64_t{1} << 30;
+  const int64_t last = c + step * (n - 1);
+  return c > -kNear && c < kNear && last > -kNear && last < kNear;
+}
+
 // Whole parts without a library call (the hot loops run once a row).
 inline int64_t FloorOf(double v) {
   const auto i = static_cast<int64_t>(v);
@@ -329,6 +337,8 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
   constexpr double kOne = 65536.0;
   const auto du = static_cast<int64_t>(std::llround(a.ux * kOne));
   const auto dv = static_cast<int64_t>(std::llround(a.vx * kOne));
+  // Bilinear rows eight samples a step where the processor has AVX2 (the same bytes).
+  const bool avx2Walk = linear && SurfaceKernelsUseAvx2() && !UsingReferenceSurfaceKernels();
   WalkSpans(d, [&](const Span& r) {
     const int32_t n = r.x1 - r.x0;
     Pixel* dst = s.Row<Pixel>(r.y) + r.x0;
@@ -347,7 +357,13 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     if (linear) {
       int64_t fu = FloorOf((u - 0.5) * kOne);
       int64_t fv = FloorOf((v - 0.5) * kOne);
-      for (int32_t i = 0; i < n; ++i, fu += du, fv += dv) {
+      int32_t i = 0;
+      if (avx2Walk && Near(fu, du, n) && Near(fv, dv, n)) {
+        i = quad_avx2::BilinearRow(out, tex->argb, tw, th, fu, fv, du, dv, n, narrow);
+        fu += i * du;
+        fv += i * dv;
+      }
+      for (; i < n; ++i, fu += du, fv += dv) {
         const int64_t ix = fu >> 16, iy = fv >> 16;
         const auto fx = static_cast<uint32_t>((fu >> 8) & 0xFF), fy = static_cast<uint32_t>((fv >> 8) & 0xFF);
         uint32_t c00, c10, c01, c11;

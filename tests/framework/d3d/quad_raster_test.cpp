@@ -1,6 +1,6 @@
 // The quads' shortcuts held against their general walks, byte for byte: rows read in place that
 // write only a texture's runs (and a 16-bit copy from the texture's own pixels) against whole
-// rows.
+// rows, and the AVX2 bilinear walk against the one-sample walk.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -228,6 +228,64 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
       // The draw wrote something, so that a shortcut that drew nothing could not pass.
       Canvas untouched(bits, 160, 40);
       EXPECT_NE(FirstDifference(fast, untouched), "");
+    }
+  }
+}
+
+TEST(QuadRasterTest, Avx2BilinearWalkDrawsWhatTheOneSampleWalkDraws) {
+  if (!SurfaceKernelsUseAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+  struct Case {
+    const char* name;
+    float angle, scale;
+    float cx, cy;         // centre on the target
+    float u0, v0, u1, v1;  // texture coordinates across the quad
+  };
+  const std::vector<Case> cases = {
+      {"rotated", 0.3f, 1.0f, 60.5f, 40.25f, 0, 0, 1, 1},
+      {"rotated and scaled up", 2.2f, 1.7f, 70.0f, 45.0f, 0, 0, 1, 1},
+      {"scaled down", 0.0f, 0.6f, 50.3f, 30.7f, 0, 0, 1, 1},
+      {"at a fraction of a pixel", 0.0f, 1.0f, 40.4f, 30.6f, 0, 0, 1, 1},
+      {"reading past the edges", 4.0f, 1.3f, 80.0f, 40.0f, -0.3f, -0.2f, 1.4f, 1.25f},
+      {"mostly off the target", 1.0f, 1.5f, 150.0f, 5.0f, 0, 0, 1, 1},
+  };
+  struct Blend {
+    QuadBlend blend;
+    uint32_t diffuse;
+  };
+  const Blend blends[] = {{QuadBlend::kOver, 0xFFFFFFFF}, {QuadBlend::kAdd, 0xFFFFFFFF}, {QuadBlend::kOver, 0xA0C080FF}};
+  for (int32_t bits : {16, 32}) {
+    Canvas wide(bits, 160, 90), one(bits, 160, 90);
+    const Texels texels(45, 37, wide.narrow(), Holed);
+    for (const Case& c : cases) {
+      for (const Blend& b : blends) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits, blend " +
+                     std::to_string(static_cast<int>(b.blend)) + ", colour " + std::to_string(b.diffuse));
+        const float hw = 45 * c.scale / 2, hh = 37 * c.scale / 2;
+        const float cs = std::cos(c.angle), sn = std::sin(c.angle);
+        const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
+        const float uv[4][2] = {{c.u0, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}, {c.u1, c.v0}};
+        D3DTLVERTEX quad[4];
+        for (int i = 0; i < 4; ++i) {
+          quad[i] = {c.cx + corners[i][0] * cs - corners[i][1] * sn, c.cy + corners[i][0] * sn + corners[i][1] * cs,
+                     0, 1, b.diffuse, 0, uv[i][0], uv[i][1]};
+        }
+        QuadDraw draw;
+        draw.vertices = quad;
+        draw.count = 4;
+        draw.texture = &texels.Plain();
+        draw.diffuse = b.diffuse;
+        draw.blend = b.blend;
+        draw.linear = true;
+        draw.clip = Rect(0, 0, 160, 90);
+        wide.Reset();
+        one.Reset();
+        ASSERT_TRUE(DrawQuad(wide.target(), draw));
+        UseSse2SurfaceKernelsOnly(true);
+        const bool drawn = DrawQuad(one.target(), draw);
+        UseSse2SurfaceKernelsOnly(false);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(FirstDifference(wide, one), "");
+      }
     }
   }
 }
