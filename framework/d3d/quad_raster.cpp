@@ -187,31 +187,60 @@ struct RowWriter {
       (blend == QuadBlend::kAdd ? k.colorizedAddRow : k.colorizedRow)(dst, p, n, color, s);
     }
   }
-};
 
-// Writes texels tx .. tx + n - 1 of texture row ty, which lie inside the texture: only its runs,
-// and a plain copy onto a 16-bit target from the texture's own pixels when it has them.
-template <typename Pixel>
-void WriteTexels(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, Pixel* dst, const QuadTexture& tex,
-                 int64_t tx, int64_t ty, int32_t n, const SurfaceAccess& s) {
-  const size_t at = static_cast<size_t>(ty) * static_cast<size_t>(tex.width);
-  if constexpr (sizeof(Pixel) == 2) {
-    if (tex.pixels16 != nullptr && w.white && w.blend == QuadBlend::kCopy) {
-      std::memcpy(dst, tex.pixels16 + at + static_cast<size_t>(tx), static_cast<size_t>(n) * sizeof(Pixel));
-      return;
+  // Calls body(write) with write(dst, colors, n) bound to the kernel Write takes, chosen here.
+  template <typename Pixel, typename Body>
+  void WithKernel(const SurfaceRowKernels<Pixel>& k, const SurfaceAccess& s, Body body) const {
+    if (white && blend == QuadBlend::kCopy) {
+      const auto kernel = k.copy;
+      body([kernel](Pixel* dst, const uint32_t* p, int32_t n) { kernel(dst, p, n); });
+    } else if (white) {
+      const auto kernel = blend == QuadBlend::kAdd ? k.addRow : k.overRow;
+      body([kernel, &s](Pixel* dst, const uint32_t* p, int32_t n) { kernel(dst, p, n, s); });
+    } else {
+      const auto kernel = blend == QuadBlend::kAdd ? k.colorizedAddRow : k.colorizedRow;
+      const SurfaceColor c = color;
+      body([kernel, c, &s](Pixel* dst, const uint32_t* p, int32_t n) { kernel(dst, p, n, c, s); });
     }
   }
-  const uint32_t* row = tex.colors + at;
+};
+
+// Writes texels tx .. tx + n - 1 of texture row ty (inside the texture) onto dst with
+// write(dst, colors, count): only the row's runs when the texture has them.
+template <typename Pixel, typename Write>
+inline void WriteTexels(const Write& write, Pixel* dst, const QuadTexture& tex, int64_t tx, int64_t ty, int32_t n) {
+  const uint32_t* row = tex.colors + static_cast<size_t>(ty) * static_cast<size_t>(tex.width);
   if (tex.runs == nullptr) {
-    w.Write(k, dst, row + tx, n, s);
+    write(dst, row + tx, n);
     return;
   }
   const int64_t end = tx + n;
   const TexelRun* last = tex.runs + tex.rowRuns[ty + 1];
   for (const TexelRun* r = tex.runs + tex.rowRuns[ty]; r != last && r->x0 < end; ++r) {
     const int64_t a = std::max<int64_t>(r->x0, tx), b = std::min<int64_t>(r->x1, end);
-    if (a < b) w.Write(k, dst + (a - tx), row + a, static_cast<int32_t>(b - a), s);
+    if (a < b) write(dst + (a - tx), row + a, static_cast<int32_t>(b - a));
   }
+}
+
+// Rows y0 .. y1 - 1 of the target from x0 to x1, read in place from the texture from texel
+// (tx, ty) on: a plain copy onto a 16-bit target from the texture's own pixels when it has them.
+// The kernel is chosen once for all the rows.
+template <typename Pixel>
+void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const SurfaceAccess& s, const QuadTexture& tex,
+                 int32_t x0, int32_t x1, int32_t y0, int32_t y1, int64_t tx, int64_t ty) {
+  const int32_t n = x1 - x0;
+  if constexpr (sizeof(Pixel) == 2) {
+    if (tex.pixels16 != nullptr && w.white && w.blend == QuadBlend::kCopy) {
+      const uint16_t* src = tex.pixels16 + static_cast<size_t>(ty) * static_cast<size_t>(tex.width) + static_cast<size_t>(tx);
+      for (int32_t y = y0; y < y1; ++y, src += tex.width) {
+        std::memcpy(s.Row<Pixel>(y) + x0, src, static_cast<size_t>(n) * sizeof(Pixel));
+      }
+      return;
+    }
+  }
+  w.WithKernel(k, s, [&](const auto& write) {
+    for (int32_t y = y0; y < y1; ++y) WriteTexels(write, s.Row<Pixel>(y) + x0, tex, tx, ty + (y - y0), n);
+  });
 }
 
 struct Span {
@@ -329,7 +358,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     const int64_t tx = FloorOf(a.ux * x0 + a.u0 + 1e-6);
     const int64_t ty = FloorOf(a.vy * y0 + a.v0 + 1e-6);
     if (tx >= 0 && tx + (x1 - x0) <= tw && ty >= 0 && ty + (y1 - y0) <= th) {
-      for (int32_t y = y0; y < y1; ++y) WriteTexels(w, kernels, s.Row<Pixel>(y) + x0, *tex, tx, ty + (y - y0), x1 - x0, s);
+      InPlaceRows(w, kernels, s, *tex, x0, x1, y0, y1, tx, ty);
       return;
     }
   }
@@ -348,7 +377,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
       const int64_t tx = FloorOf(u + 1e-6);
       const int64_t ty = FloorOf(v + 1e-6);
       if (tx >= 0 && tx + n <= tw && ty >= 0 && ty < th) {
-        WriteTexels(w, kernels, dst, *tex, tx, ty, n, s);
+        InPlaceRows(w, kernels, s, *tex, r.x0, r.x1, r.y, r.y + 1, tx, ty);
         return;
       }
     }
