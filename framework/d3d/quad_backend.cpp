@@ -167,7 +167,7 @@ const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
       }
     }
     c.texture.opaque = opaque;
-    FindTexelRuns(c.colors.data(), w, h, &c.rowRuns, &c.runs);
+    FindTexelRuns(c.colors.data(), w, h, &c.rowRuns, &c.runs, &c.ink);
     c.pixels16.clear();
     if (opaque && targetKey_ == 16) {
       c.pixels16.resize(count);
@@ -190,6 +190,7 @@ const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
   c.texture.rowRuns = c.runs.empty() ? nullptr : c.rowRuns.data();
   c.texture.runs = c.runs.empty() ? nullptr : c.runs.data();
   c.texture.pixels16 = c.pixels16.empty() ? nullptr : c.pixels16.data();
+  c.texture.ink = &c.ink;
   c.texture.argb = c.hasArgb ? c.argb.data() : nullptr;
   c.texture.width = w;
   c.texture.height = h;

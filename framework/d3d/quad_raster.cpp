@@ -34,11 +34,12 @@ NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, ui
 }
 
 void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
-                   std::vector<TexelRun>* runs) {
+                   std::vector<TexelRun>* runs, Rect* ink) {
   constexpr int32_t kShortestGap = 32;
   rowRuns->assign(1, 0);
   runs->clear();
   bool whole = true;
+  int32_t left = w, right = 0, top = h, bottom = 0;
   for (int32_t y = 0; y < h; ++y) {
     const uint32_t* row = colors + static_cast<size_t>(y) * static_cast<size_t>(w);
     const size_t first = runs->size();
@@ -54,8 +55,15 @@ void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uin
       }
     }
     whole = whole && runs->size() == first + 1 && runs->back().x0 == 0 && runs->back().x1 == w;
+    if (runs->size() > first) {
+      left = std::min(left, (*runs)[first].x0);
+      right = std::max(right, runs->back().x1);
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
     rowRuns->push_back(static_cast<uint32_t>(runs->size()));
   }
+  *ink = top < bottom ? Rect(left, top, right - left, bottom - top) : Rect();
   if (whole) {
     rowRuns->clear();
     runs->clear();
@@ -247,6 +255,44 @@ struct Span {
   int32_t y, x0, x1;
 };
 
+// Narrows [*lo, *hi) to the samples i where ok(i) holds, ok being true on a prefix or a suffix of
+// them.
+template <typename Ok>
+void Narrow(int32_t* lo, int32_t* hi, Ok ok) {
+  if (*lo >= *hi) return;
+  const bool first = ok(*lo), last = ok(*hi - 1);
+  if (first && last) return;
+  if (!first && !last) {
+    *hi = *lo;
+    return;
+  }
+  int32_t a = *lo, b = *hi - 1;  // ok(a) is first, ok(b) is not
+  while (b - a > 1) {
+    const int32_t m = a + (b - a) / 2;
+    (ok(m) == first ? a : b) = m;
+  }
+  (first ? *hi : *lo) = b;
+}
+
+// The samples [*lo, *hi) of a bilinear row (sample i at fu + i du, fv + i dv, in 1/65536 texel,
+// less half a texel) whose clamped taps can reach the texture's ink; the others are 0. Along a
+// row each tap coordinate only grows or only shrinks, so each bound holds on a prefix or suffix.
+void InkedSamples(const QuadTexture& t, int64_t fu, int64_t fv, int64_t du, int64_t dv, int32_t* lo, int32_t* hi) {
+  const Rect& ink = *t.ink;
+  if (ink.IsEmpty()) {
+    *hi = *lo;
+    return;
+  }
+  const auto ix = [&](int32_t i) { return (fu + i * du) >> 16; };
+  const auto iy = [&](int32_t i) { return (fv + i * dv) >> 16; };
+  // The taps x and x + 1, clamped, reach columns left .. right - 1 when x + 1 >= left and
+  // x < right (a bound at the texture's edge holds for every x, clamped onto it).
+  if (ink.x > 0) Narrow(lo, hi, [&](int32_t i) { return ix(i) + 1 >= ink.x; });
+  if (ink.x + ink.width < t.width) Narrow(lo, hi, [&](int32_t i) { return ix(i) < ink.x + ink.width; });
+  if (ink.y > 0) Narrow(lo, hi, [&](int32_t i) { return iy(i) + 1 >= ink.y; });
+  if (ink.y + ink.height < t.height) Narrow(lo, hi, [&](int32_t i) { return iy(i) < ink.y + ink.height; });
+}
+
 // Whether a row's n coordinates from c by step lie within 2^30 of 0 (the AVX2 walk's lanes).
 bool Near(int64_t c, int64_t step, int32_t n) {
   constexpr int64_t kNear = int64_t{1} << 30;
@@ -369,7 +415,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
   // Bilinear rows eight samples a step where the processor has AVX2 (the same bytes).
   const bool avx2Walk = linear && SurfaceKernelsUseAvx2() && !UsingReferenceSurfaceKernels();
   WalkSpans(d, [&](const Span& r) {
-    const int32_t n = r.x1 - r.x0;
+    int32_t n = r.x1 - r.x0;
     Pixel* dst = s.Row<Pixel>(r.y) + r.x0;
     double u = a.ux * r.x0 + a.uy * r.y + a.u0;
     double v = a.vx * r.x0 + a.vy * r.y + a.v0;
@@ -386,6 +432,15 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     if (linear) {
       int64_t fu = FloorOf((u - 0.5) * kOne);
       int64_t fv = FloorOf((v - 0.5) * kOne);
+      if (tex->ink != nullptr) {
+        int32_t lo = 0, hi = n;
+        InkedSamples(*tex, fu, fv, du, dv, &lo, &hi);
+        if (lo >= hi) return;
+        fu += lo * du;
+        fv += lo * dv;
+        dst += lo;
+        n = hi - lo;
+      }
       int32_t i = 0;
       if (avx2Walk && Near(fu, du, n) && Near(fv, dv, n)) {
         i = quad_avx2::BilinearRow(out, tex->argb, tw, th, fu, fv, du, dv, n, narrow);

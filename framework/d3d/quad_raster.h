@@ -36,13 +36,18 @@ struct QuadTexture {
   // An opaque texture's texels as 5-6-5 pixels, the low halves of `colors` (null: not made): a
   // plain copy onto a 16-bit target reads these.
   const uint16_t* pixels16 = nullptr;
+  // The rectangle that holds every texel above alpha 0 (null: the whole texture): a bilinear
+  // sample whose taps all lie outside it is 0, which the row kernels leave alone, so rows are
+  // sampled and written only where their taps can reach it.
+  const Rect* ink = nullptr;
 };
 
 // The runs of `colors` (w by h display colours) that hold a texel above alpha 0, gaps of fewer
 // than 32 clear texels kept inside a run (the row kernels pass over those about as fast as a run
-// ends and the next begins). Both lists are left empty when every row is one run of its width.
+// ends and the next begins), and the rectangle around them all (empty when there is none). Both
+// lists are left empty when every row is one run of its width.
 void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
-                   std::vector<TexelRun>* runs);
+                   std::vector<TexelRun>* runs, Rect* ink);
 
 enum class QuadBlend : uint8_t {
   kOver,  // source alpha, inverse source alpha

@@ -1,6 +1,7 @@
 // The quads' shortcuts held against their general walks, byte for byte: rows read in place that
 // write only a texture's runs (and a 16-bit copy from the texture's own pixels) against whole
-// rows, and the AVX2 bilinear walk against the one-sample walk.
+// rows, and the bilinear walk of eight samples a step (AVX2) and of rows cut to the texture's ink
+// against the one-sample walk over whole rows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,7 +76,7 @@ class Texels {
         colors_.push_back(QuadDisplayColor(argb, narrow));
       }
     }
-    FindTexelRuns(colors_.data(), w, h, &rowRuns_, &runs_);
+    FindTexelRuns(colors_.data(), w, h, &rowRuns_, &runs_, &ink_);
     if (opaque && narrow) {
       for (uint32_t c : colors_) pixels16_.push_back(static_cast<uint16_t>(c));
     }
@@ -84,17 +85,18 @@ class Texels {
     fast_.rowRuns = rowRuns_.empty() ? nullptr : rowRuns_.data();
     fast_.runs = runs_.empty() ? nullptr : runs_.data();
     fast_.pixels16 = pixels16_.empty() ? nullptr : pixels16_.data();
+    fast_.ink = &ink_;
   }
 
   const QuadTexture& Fast() const { return fast_; }
   const QuadTexture& Plain() const { return plain_; }
-  bool HasShortcut() const { return fast_.runs != nullptr || fast_.pixels16 != nullptr; }
 
  private:
   int32_t w_, h_;
   std::vector<uint32_t> argb_, colors_, rowRuns_;
   std::vector<TexelRun> runs_;
   std::vector<uint16_t> pixels16_;
+  Rect ink_;
   QuadTexture plain_, fast_;
 };
 
@@ -107,6 +109,13 @@ uint32_t Holed(int32_t x, int32_t y) {
   if ((x / stretch + y) % 3 == 0) return 0x0080FF40;  // clear, with colour left in it
   const uint32_t alpha = x % 4 == 0 ? 255u : static_cast<uint32_t>(1 + (x * 37 + y * 11) % 254);
   return alpha << 24 | static_cast<uint32_t>((x * 0x0B0D07 + y * 0x110503) & 0xFFFFFF);
+}
+
+// The holed texels inside a clear frame of 6 texels at the left, 4 at the top and 3 at the right,
+// none at the bottom.
+uint32_t Framed(int32_t x, int32_t y) {
+  if (x < 6 || x >= 42 || y < 4) return 0x00FFFFFF;
+  return Holed(x, y) | (x == 6 || x == 41 || y == 4 ? 0xFF000000u : 0);
 }
 
 uint32_t Opaque(int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>((x * 0x070B03 + y * 0x050311) & 0xFFFFFF); }
@@ -155,7 +164,12 @@ TEST(TexelRunsTest, RunsSkipLongClearStretchesOnly) {
   }
   std::vector<uint32_t> rowRuns;
   std::vector<TexelRun> runs;
-  FindTexelRuns(colors.data(), 80, static_cast<int32_t>(rows.size()), &rowRuns, &runs);
+  Rect ink;
+  FindTexelRuns(colors.data(), 80, static_cast<int32_t>(rows.size()), &rowRuns, &runs, &ink);
+  EXPECT_EQ(ink.x, 0);
+  EXPECT_EQ(ink.y, 0);
+  EXPECT_EQ(ink.width, 80);
+  EXPECT_EQ(ink.height, 5);
   ASSERT_EQ(rowRuns.size(), rows.size() + 1);
   for (size_t y = 0; y < rows.size(); ++y) {
     ASSERT_EQ(rowRuns[y + 1] - rowRuns[y], rows[y].runs.size()) << "row " << y;
@@ -167,9 +181,23 @@ TEST(TexelRunsTest, RunsSkipLongClearStretchesOnly) {
 
   // Rows that are each one run of their width need no list.
   const std::vector<uint32_t> full(3 * 8, 0x80FFFFFFu);
-  FindTexelRuns(full.data(), 8, 3, &rowRuns, &runs);
+  FindTexelRuns(full.data(), 8, 3, &rowRuns, &runs, &ink);
   EXPECT_TRUE(rowRuns.empty());
   EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(ink.width, 8);
+  EXPECT_EQ(ink.height, 3);
+
+  // The ink of a texture with clear rows and columns around it, and of one with none.
+  std::vector<uint32_t> framed(6 * 9, 0);
+  framed[2 * 9 + 3] = framed[4 * 9 + 6] = 0x01000000u;
+  FindTexelRuns(framed.data(), 9, 6, &rowRuns, &runs, &ink);
+  EXPECT_EQ(ink.x, 3);
+  EXPECT_EQ(ink.y, 2);
+  EXPECT_EQ(ink.width, 4);
+  EXPECT_EQ(ink.height, 3);
+  const std::vector<uint32_t> clear(4 * 4, 0x00FFFFFFu);
+  FindTexelRuns(clear.data(), 4, 4, &rowRuns, &runs, &ink);
+  EXPECT_TRUE(ink.IsEmpty());
 }
 
 TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
@@ -232,12 +260,13 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
   }
 }
 
-TEST(QuadRasterTest, Avx2BilinearWalkDrawsWhatTheOneSampleWalkDraws) {
-  if (!SurfaceKernelsUseAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+TEST(QuadRasterTest, BilinearShortcutsDrawWhatTheOneSampleWalkDraws) {
+  // The one-sample walk over every sample is held against the AVX2 walk (where the processor has
+  // it) and against rows cut to where their taps reach the texture's ink, alone and together.
   struct Case {
     const char* name;
     float angle, scale;
-    float cx, cy;         // centre on the target
+    float cx, cy;          // centre on the target
     float u0, v0, u1, v1;  // texture coordinates across the quad
   };
   const std::vector<Case> cases = {
@@ -245,7 +274,9 @@ TEST(QuadRasterTest, Avx2BilinearWalkDrawsWhatTheOneSampleWalkDraws) {
       {"rotated and scaled up", 2.2f, 1.7f, 70.0f, 45.0f, 0, 0, 1, 1},
       {"scaled down", 0.0f, 0.6f, 50.3f, 30.7f, 0, 0, 1, 1},
       {"at a fraction of a pixel", 0.0f, 1.0f, 40.4f, 30.6f, 0, 0, 1, 1},
+      {"a quarter turn", 1.5707964f, 1.2f, 60.0f, 45.5f, 0, 0, 1, 1},
       {"reading past the edges", 4.0f, 1.3f, 80.0f, 40.0f, -0.3f, -0.2f, 1.4f, 1.25f},
+      {"mirrored", 0.7f, 1.1f, 75.0f, 42.0f, 1, 1, 0, 0},
       {"mostly off the target", 1.0f, 1.5f, 150.0f, 5.0f, 0, 0, 1, 1},
   };
   struct Blend {
@@ -253,38 +284,52 @@ TEST(QuadRasterTest, Avx2BilinearWalkDrawsWhatTheOneSampleWalkDraws) {
     uint32_t diffuse;
   };
   const Blend blends[] = {{QuadBlend::kOver, 0xFFFFFFFF}, {QuadBlend::kAdd, 0xFFFFFFFF}, {QuadBlend::kOver, 0xA0C080FF}};
+  const bool avx2 = SurfaceKernelsUseAvx2();
   for (int32_t bits : {16, 32}) {
-    Canvas wide(bits, 160, 90), one(bits, 160, 90);
-    const Texels texels(45, 37, wide.narrow(), Holed);
-    for (const Case& c : cases) {
-      for (const Blend& b : blends) {
-        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits, blend " +
-                     std::to_string(static_cast<int>(b.blend)) + ", colour " + std::to_string(b.diffuse));
-        const float hw = 45 * c.scale / 2, hh = 37 * c.scale / 2;
-        const float cs = std::cos(c.angle), sn = std::sin(c.angle);
-        const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
-        const float uv[4][2] = {{c.u0, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}, {c.u1, c.v0}};
-        D3DTLVERTEX quad[4];
-        for (int i = 0; i < 4; ++i) {
-          quad[i] = {c.cx + corners[i][0] * cs - corners[i][1] * sn, c.cy + corners[i][0] * sn + corners[i][1] * cs,
-                     0, 1, b.diffuse, 0, uv[i][0], uv[i][1]};
+    Canvas one(bits, 160, 90), other(bits, 160, 90);
+    const Texels framed(45, 37, one.narrow(), Framed);
+    const Texels holed(45, 37, one.narrow(), Holed);
+    ASSERT_LT(framed.Fast().ink->width, 45);
+    for (const Texels* texels : {&framed, &holed}) {
+      for (const Case& c : cases) {
+        for (const Blend& b : blends) {
+          SCOPED_TRACE(std::string(c.name) + (texels == &framed ? ", framed" : ", holed") + " at " +
+                       std::to_string(bits) + " bits, blend " + std::to_string(static_cast<int>(b.blend)) +
+                       ", colour " + std::to_string(b.diffuse));
+          const float hw = 45 * c.scale / 2, hh = 37 * c.scale / 2;
+          const float cs = std::cos(c.angle), sn = std::sin(c.angle);
+          const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
+          const float uv[4][2] = {{c.u0, c.v0}, {c.u0, c.v1}, {c.u1, c.v1}, {c.u1, c.v0}};
+          D3DTLVERTEX quad[4];
+          for (int i = 0; i < 4; ++i) {
+            quad[i] = {c.cx + corners[i][0] * cs - corners[i][1] * sn, c.cy + corners[i][0] * sn + corners[i][1] * cs,
+                       0, 1, b.diffuse, 0, uv[i][0], uv[i][1]};
+          }
+          QuadDraw draw;
+          draw.vertices = quad;
+          draw.count = 4;
+          draw.diffuse = b.diffuse;
+          draw.blend = b.blend;
+          draw.linear = true;
+          draw.clip = Rect(0, 0, 160, 90);
+          const auto drawOn = [&](Canvas& canvas, const QuadTexture& texture, bool sse2Only) {
+            canvas.Reset();
+            draw.texture = &texture;
+            UseSse2SurfaceKernelsOnly(sse2Only);
+            const bool drawn = DrawQuad(canvas.target(), draw);
+            UseSse2SurfaceKernelsOnly(false);
+            return drawn;
+          };
+          ASSERT_TRUE(drawOn(one, texels->Plain(), true));
+          ASSERT_TRUE(drawOn(other, texels->Fast(), true));
+          EXPECT_EQ(FirstDifference(other, one), "") << "cut to the ink";
+          if (avx2) {
+            ASSERT_TRUE(drawOn(other, texels->Plain(), false));
+            EXPECT_EQ(FirstDifference(other, one), "") << "AVX2";
+            ASSERT_TRUE(drawOn(other, texels->Fast(), false));
+            EXPECT_EQ(FirstDifference(other, one), "") << "AVX2, cut to the ink";
+          }
         }
-        QuadDraw draw;
-        draw.vertices = quad;
-        draw.count = 4;
-        draw.texture = &texels.Plain();
-        draw.diffuse = b.diffuse;
-        draw.blend = b.blend;
-        draw.linear = true;
-        draw.clip = Rect(0, 0, 160, 90);
-        wide.Reset();
-        one.Reset();
-        ASSERT_TRUE(DrawQuad(wide.target(), draw));
-        UseSse2SurfaceKernelsOnly(true);
-        const bool drawn = DrawQuad(one.target(), draw);
-        UseSse2SurfaceKernelsOnly(false);
-        ASSERT_TRUE(drawn);
-        EXPECT_EQ(FirstDifference(wide, one), "");
       }
     }
   }
