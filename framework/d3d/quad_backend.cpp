@@ -167,6 +167,12 @@ const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
       }
     }
     c.texture.opaque = opaque;
+    FindTexelRuns(c.colors.data(), w, h, &c.rowRuns, &c.runs, &c.ink);
+    c.pixels16.clear();
+    if (opaque && targetKey_ == 16) {
+      c.pixels16.resize(count);
+      for (size_t i = 0; i < count; ++i) c.pixels16[i] = static_cast<uint16_t>(c.colors[i]);
+    }
     c.formatKey = targetKey_;
   }
   if (linear && !c.hasArgb) {
@@ -181,6 +187,10 @@ const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
   }
   c.version = texture->ContentVersion();
   c.texture.colors = c.colors.data();
+  c.texture.rowRuns = c.runs.empty() ? nullptr : c.rowRuns.data();
+  c.texture.runs = c.runs.empty() ? nullptr : c.runs.data();
+  c.texture.pixels16 = c.pixels16.empty() ? nullptr : c.pixels16.data();
+  c.texture.ink = &c.ink;
   c.texture.argb = c.hasArgb ? c.argb.data() : nullptr;
   c.texture.width = w;
   c.texture.height = h;

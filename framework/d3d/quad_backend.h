@@ -41,6 +41,10 @@ class QuadBackend final : public d3d::DeviceBackend {
     bool hasArgb = false;
     std::vector<uint32_t> argb;
     std::vector<uint32_t> colors;
+    std::vector<uint32_t> rowRuns;
+    std::vector<TexelRun> runs;
+    std::vector<uint16_t> pixels16;
+    Rect ink;
     QuadTexture texture;
   };
 

@@ -1,16 +1,19 @@
 // Convex polygons walked row by row: each row's span is cut at the edges (top-left rule), its
 // texels gathered into a row of display colours (or read in place when the row is a plain run of
-// the texture), and the row written by the surface blitters' kernels.
+// the texture, past its long clear stretches), and the row written by the surface blitters'
+// kernels, chosen once a draw for the target's layout.
 #include "framework/d3d/quad_raster.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "framework/d3d/quad_bilinear_avx2.h"
 #include "framework/display/surface_blit_rows.h"
 
 namespace Frost {
@@ -28,6 +31,43 @@ NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, ui
   d.greenShift = green == 0 ? 0 : std::countr_zero(green);
   d.blueShift = blue == 0 ? 0 : std::countr_zero(blue);
   return d;
+}
+
+void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
+                   std::vector<TexelRun>* runs, Rect* ink) {
+  constexpr int32_t kShortestGap = 32;
+  rowRuns->assign(1, 0);
+  runs->clear();
+  bool whole = true;
+  int32_t left = w, right = 0, top = h, bottom = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* row = colors + static_cast<size_t>(y) * static_cast<size_t>(w);
+    const size_t first = runs->size();
+    for (int32_t x = 0; x < w;) {
+      while (x < w && (row[x] >> 24) == 0) ++x;
+      if (x == w) break;
+      const int32_t start = x;
+      while (x < w && (row[x] >> 24) != 0) ++x;
+      if (runs->size() > first && start - runs->back().x1 < kShortestGap) {
+        runs->back().x1 = x;
+      } else {
+        runs->push_back(TexelRun{start, x});
+      }
+    }
+    whole = whole && runs->size() == first + 1 && runs->back().x0 == 0 && runs->back().x1 == w;
+    if (runs->size() > first) {
+      left = std::min(left, (*runs)[first].x0);
+      right = std::max(right, runs->back().x1);
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
+    rowRuns->push_back(static_cast<uint32_t>(runs->size()));
+  }
+  *ink = top < bottom ? Rect(left, top, right - left, bottom - top) : Rect();
+  if (whole) {
+    rowRuns->clear();
+    runs->clear();
+  }
 }
 
 namespace {
@@ -155,11 +195,110 @@ struct RowWriter {
       (blend == QuadBlend::kAdd ? k.colorizedAddRow : k.colorizedRow)(dst, p, n, color, s);
     }
   }
+
+  // Calls body(write) with write(dst, colors, n) bound to the kernel Write takes, chosen here.
+  template <typename Pixel, typename Body>
+  void WithKernel(const SurfaceRowKernels<Pixel>& k, const SurfaceAccess& s, Body body) const {
+    if (white && blend == QuadBlend::kCopy) {
+      const auto kernel = k.copy;
+      body([kernel](Pixel* dst, const uint32_t* p, int32_t n) { kernel(dst, p, n); });
+    } else if (white) {
+      const auto kernel = blend == QuadBlend::kAdd ? k.addRow : k.overRow;
+      body([kernel, &s](Pixel* dst, const uint32_t* p, int32_t n) { kernel(dst, p, n, s); });
+    } else {
+      const auto kernel = blend == QuadBlend::kAdd ? k.colorizedAddRow : k.colorizedRow;
+      const SurfaceColor c = color;
+      body([kernel, c, &s](Pixel* dst, const uint32_t* p, int32_t n) { kernel(dst, p, n, c, s); });
+    }
+  }
 };
+
+// Writes texels tx .. tx + n - 1 of texture row ty (inside the texture) onto dst with
+// write(dst, colors, count): only the row's runs when the texture has them.
+template <typename Pixel, typename Write>
+inline void WriteTexels(const Write& write, Pixel* dst, const QuadTexture& tex, int64_t tx, int64_t ty, int32_t n) {
+  const uint32_t* row = tex.colors + static_cast<size_t>(ty) * static_cast<size_t>(tex.width);
+  if (tex.runs == nullptr) {
+    write(dst, row + tx, n);
+    return;
+  }
+  const int64_t end = tx + n;
+  const TexelRun* last = tex.runs + tex.rowRuns[ty + 1];
+  for (const TexelRun* r = tex.runs + tex.rowRuns[ty]; r != last && r->x0 < end; ++r) {
+    const int64_t a = std::max<int64_t>(r->x0, tx), b = std::min<int64_t>(r->x1, end);
+    if (a < b) write(dst + (a - tx), row + a, static_cast<int32_t>(b - a));
+  }
+}
+
+// Rows y0 .. y1 - 1 of the target from x0 to x1, read in place from the texture from texel
+// (tx, ty) on: a plain copy onto a 16-bit target from the texture's own pixels when it has them.
+// The kernel is chosen once for all the rows.
+template <typename Pixel>
+void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const SurfaceAccess& s, const QuadTexture& tex,
+                 int32_t x0, int32_t x1, int32_t y0, int32_t y1, int64_t tx, int64_t ty) {
+  const int32_t n = x1 - x0;
+  if constexpr (sizeof(Pixel) == 2) {
+    if (tex.pixels16 != nullptr && w.white && w.blend == QuadBlend::kCopy) {
+      const uint16_t* src = tex.pixels16 + static_cast<size_t>(ty) * static_cast<size_t>(tex.width) + static_cast<size_t>(tx);
+      for (int32_t y = y0; y < y1; ++y, src += tex.width) {
+        std::memcpy(s.Row<Pixel>(y) + x0, src, static_cast<size_t>(n) * sizeof(Pixel));
+      }
+      return;
+    }
+  }
+  w.WithKernel(k, s, [&](const auto& write) {
+    for (int32_t y = y0; y < y1; ++y) WriteTexels(write, s.Row<Pixel>(y) + x0, tex, tx, ty + (y - y0), n);
+  });
+}
 
 struct Span {
   int32_t y, x0, x1;
 };
+
+// Narrows [*lo, *hi) to the samples i where ok(i) holds, ok being true on a prefix or a suffix of
+// them.
+template <typename Ok>
+void Narrow(int32_t* lo, int32_t* hi, Ok ok) {
+  if (*lo >= *hi) return;
+  const bool first = ok(*lo), last = ok(*hi - 1);
+  if (first && last) return;
+  if (!first && !last) {
+    *hi = *lo;
+    return;
+  }
+  int32_t a = *lo, b = *hi - 1;  // ok(a) is first, ok(b) is not
+  while (b - a > 1) {
+    const int32_t m = a + (b - a) / 2;
+    (ok(m) == first ? a : b) = m;
+  }
+  (first ? *hi : *lo) = b;
+}
+
+// The samples [*lo, *hi) of a bilinear row (sample i at fu + i du, fv + i dv, in 1/65536 texel,
+// less half a texel) whose clamped taps can reach the texture's ink; the others are 0. Along a
+// row each tap coordinate only grows or only shrinks, so each bound holds on a prefix or suffix.
+void InkedSamples(const QuadTexture& t, int64_t fu, int64_t fv, int64_t du, int64_t dv, int32_t* lo, int32_t* hi) {
+  const Rect& ink = *t.ink;
+  if (ink.IsEmpty()) {
+    *hi = *lo;
+    return;
+  }
+  const auto ix = [&](int32_t i) { return (fu + i * du) >> 16; };
+  const auto iy = [&](int32_t i) { return (fv + i * dv) >> 16; };
+  // The taps x and x + 1, clamped, reach columns left .. right - 1 when x + 1 >= left and
+  // x < right (a bound at the texture's edge holds for every x, clamped onto it).
+  if (ink.x > 0) Narrow(lo, hi, [&](int32_t i) { return ix(i) + 1 >= ink.x; });
+  if (ink.x + ink.width < t.width) Narrow(lo, hi, [&](int32_t i) { return ix(i) < ink.x + ink.width; });
+  if (ink.y > 0) Narrow(lo, hi, [&](int32_t i) { return iy(i) + 1 >= ink.y; });
+  if (ink.y + ink.height < t.height) Narrow(lo, hi, [&](int32_t i) { return iy(i) < ink.y + ink.height; });
+}
+
+// Whether a row's n coordinates from c by step lie within 2^30 of 0 (the AVX2 walk's lanes).
+bool Near(int64_t c, int64_t step, int32_t n) {
+  constexpr int64_t kNear = int64_t{1} << 30;
+  const int64_t last = c + step * (n - 1);
+  return c > -kNear && c < kNear && last > -kNear && last < kNear;
+}
 
 // Whole parts without a library call (the hot loops run once a row).
 inline int64_t FloorOf(double v) {
@@ -265,8 +404,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     const int64_t tx = FloorOf(a.ux * x0 + a.u0 + 1e-6);
     const int64_t ty = FloorOf(a.vy * y0 + a.v0 + 1e-6);
     if (tx >= 0 && tx + (x1 - x0) <= tw && ty >= 0 && ty + (y1 - y0) <= th) {
-      const uint32_t* src = tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx);
-      for (int32_t y = y0; y < y1; ++y, src += tw) w.Write(kernels, s.Row<Pixel>(y) + x0, src, x1 - x0, s);
+      InPlaceRows(w, kernels, s, *tex, x0, x1, y0, y1, tx, ty);
       return;
     }
   }
@@ -274,8 +412,10 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
   constexpr double kOne = 65536.0;
   const auto du = static_cast<int64_t>(std::llround(a.ux * kOne));
   const auto dv = static_cast<int64_t>(std::llround(a.vx * kOne));
+  // Bilinear rows eight samples a step where the processor has AVX2 (the same bytes).
+  const bool avx2Walk = linear && SurfaceKernelsUseAvx2() && !UsingReferenceSurfaceKernels();
   WalkSpans(d, [&](const Span& r) {
-    const int32_t n = r.x1 - r.x0;
+    int32_t n = r.x1 - r.x0;
     Pixel* dst = s.Row<Pixel>(r.y) + r.x0;
     double u = a.ux * r.x0 + a.uy * r.y + a.u0;
     double v = a.vx * r.x0 + a.vy * r.y + a.v0;
@@ -283,7 +423,7 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
       const int64_t tx = FloorOf(u + 1e-6);
       const int64_t ty = FloorOf(v + 1e-6);
       if (tx >= 0 && tx + n <= tw && ty >= 0 && ty < th) {
-        w.Write(kernels, dst, tex->colors + static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx), n, s);
+        InPlaceRows(w, kernels, s, *tex, r.x0, r.x1, r.y, r.y + 1, tx, ty);
         return;
       }
     }
@@ -292,7 +432,22 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
     if (linear) {
       int64_t fu = FloorOf((u - 0.5) * kOne);
       int64_t fv = FloorOf((v - 0.5) * kOne);
-      for (int32_t i = 0; i < n; ++i, fu += du, fv += dv) {
+      if (tex->ink != nullptr) {
+        int32_t lo = 0, hi = n;
+        InkedSamples(*tex, fu, fv, du, dv, &lo, &hi);
+        if (lo >= hi) return;
+        fu += lo * du;
+        fv += lo * dv;
+        dst += lo;
+        n = hi - lo;
+      }
+      int32_t i = 0;
+      if (avx2Walk && Near(fu, du, n) && Near(fv, dv, n)) {
+        i = quad_avx2::BilinearRow(out, tex->argb, tw, th, fu, fv, du, dv, n, narrow);
+        fu += i * du;
+        fv += i * dv;
+      }
+      for (; i < n; ++i, fu += du, fv += dv) {
         const int64_t ix = fu >> 16, iy = fv >> 16;
         const auto fx = static_cast<uint32_t>((fu >> 8) & 0xFF), fy = static_cast<uint32_t>((fv >> 8) & 0xFF);
         uint32_t c00, c10, c01, c11;
@@ -368,9 +523,9 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
     if (draw.texture->opaque && writer.white && draw.blend == QuadBlend::kOver) writer.blend = QuadBlend::kCopy;
   }
   if (target.access.bitCount == 16) {
-    DrawRows(target, d, affine, writer, ActiveSurfaceKernels16());
+    DrawRows(target, d, affine, writer, SurfaceKernelsFor16(target.access));
   } else {
-    DrawRows(target, d, affine, writer, ActiveSurfaceKernels32());
+    DrawRows(target, d, affine, writer, SurfaceKernelsFor32(target.access));
   }
   return true;
 }

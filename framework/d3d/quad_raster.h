@@ -15,6 +15,11 @@
 
 namespace Frost {
 
+// A stretch [x0, x1) of a texture row.
+struct TexelRun {
+  int32_t x0, x1;
+};
+
 // A texture's texels as the quads read them: display colours P (premultiplied, alpha in bits
 // 24..31) for nearest sampling, raw ARGB for bilinear (null until needed).
 struct QuadTexture {
@@ -23,7 +28,26 @@ struct QuadTexture {
   int32_t width = 0;
   int32_t height = 0;
   bool opaque = false;  // no texel below alpha 255
+  // Where each row holds texels above alpha 0 (null: everywhere): row y's runs are
+  // runs[rowRuns[y]] up to runs[rowRuns[y + 1]]. A row read in place writes only these, since
+  // every blend leaves the target alone under a texel of alpha 0.
+  const uint32_t* rowRuns = nullptr;
+  const TexelRun* runs = nullptr;
+  // An opaque texture's texels as 5-6-5 pixels, the low halves of `colors` (null: not made): a
+  // plain copy onto a 16-bit target reads these.
+  const uint16_t* pixels16 = nullptr;
+  // The rectangle that holds every texel above alpha 0 (null: the whole texture): a bilinear
+  // sample whose taps all lie outside it is 0, which the row kernels leave alone, so rows are
+  // sampled and written only where their taps can reach it.
+  const Rect* ink = nullptr;
 };
+
+// The runs of `colors` (w by h display colours) that hold a texel above alpha 0, gaps of fewer
+// than 32 clear texels kept inside a run (the row kernels pass over those about as fast as a run
+// ends and the next begins), and the rectangle around them all (empty when there is none). Both
+// lists are left empty when every row is one run of its width.
+void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
+                   std::vector<TexelRun>* runs, Rect* ink);
 
 enum class QuadBlend : uint8_t {
   kOver,  // source alpha, inverse source alpha
