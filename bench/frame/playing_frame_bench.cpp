@@ -4,7 +4,8 @@
 // colourised) and its flying-text pool to 20 texts (5 additive), and the playing screen drawn
 // (background, planes with their overlays, theme overlay, volcano, houses, counters, stock panel,
 // flying texts and sprites) onto the display's draw surface at 16 and 32 bits in 2D, through the
-// Direct3D renderer on the software device in 3D (the scene ended each frame), and into a plain
+// Direct3D renderer on the software device in 3D (each frame presented, PlayingFrame3D; or only its
+// scene ended and nothing presented, as the 2D frame is, PlayingFrame3DScene), and into a plain
 // memory image. A few frames are drawn before the timing starts, so that caches (display colours,
 // runs, textures) are made outside it. Run from the build folder, where KIVRA.DAT lies; build with
 // -DCMAKE_BUILD_TYPE=Release. The run keeps its settings and player files to itself (RunSettings).
@@ -52,7 +53,9 @@ int WarmUpFrames() {
   return value != nullptr && *value != 0 ? std::atoi(value) : kWarmUpFrames;
 }
 
-enum class Mode { k2D, k3D, kMemory };
+// k3DScene: the 3D frame with its scene ended and nothing presented, as the 2D frame is drawn and not
+// presented; k3D presents each frame as well.
+enum class Mode { k2D, k3D, k3DScene, kMemory };
 
 // A started level; nullptr (with the reason in `error`) when it could not be set up.
 std::unique_ptr<PlayingScreen> StartScene(int bits, Mode mode, std::string* error) {
@@ -60,14 +63,14 @@ std::unique_ptr<PlayingScreen> StartScene(int bits, Mode mode, std::string* erro
   if (mode != Mode::kMemory) {
     newDisplay = [bits, mode](Frost::AppBase& app) {
       auto* display = new Frost::DDAppDisplay(app, bench::Desktop(bits));
-      display->Set3D(mode == Mode::k3D);
+      display->Set3D(mode == Mode::k3D || mode == Mode::k3DScene);
       display->Init(nullptr, true);
       return display;
     };
   }
   auto scene = std::make_unique<PlayingScreen>(newDisplay);
   if (!scene->Load(error) || !scene->StartQuestLevel(kLevel, kFramesInPlay, error)) return nullptr;
-  if (mode == Mode::k3D && !scene->app().display->Is3D()) {
+  if ((mode == Mode::k3D || mode == Mode::k3DScene) && !scene->app().display->Is3D()) {
     *error = "the display did not stay in 3D";
     return nullptr;
   }
@@ -140,6 +143,7 @@ void DrawPlaying(benchmark::State& state, int bits, Mode mode) {
       Frost::Graphics g(target);
       scene.Draw(&g);
       if (mode == Mode::k3D) display->Redraw(nullptr);
+      if (mode == Mode::k3DScene) static_cast<Frost::DDAppDisplay*>(display)->Device().GetD3D()->EndFrame();
       benchmark::ClobberMemory();
     };
     const int warmUpFrames = WarmUpFrames();
@@ -220,6 +224,8 @@ void BM_PlayingFrame565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k2D); }
 void BM_PlayingFrame8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k2D); }
 void BM_PlayingFrame3D565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k3D); }
 void BM_PlayingFrame3D8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k3D); }
+void BM_PlayingFrame3DScene565(benchmark::State& s) { DrawPlaying(s, 16, Mode::k3DScene); }
+void BM_PlayingFrame3DScene8888(benchmark::State& s) { DrawPlaying(s, 32, Mode::k3DScene); }
 void BM_PlayingFrameMemory(benchmark::State& s) { DrawPlaying(s, 0, Mode::kMemory); }
 void BM_ComposedHelp(benchmark::State& s) { ComposedFrames(s, Mode::k2D, true); }
 void BM_ComposedHelp3D(benchmark::State& s) { ComposedFrames(s, Mode::k3D, true); }
@@ -232,6 +238,8 @@ BENCHMARK(BM_PlayingFrame565)->Unit(benchmark::kMillisecond)->ComputeStatistics(
 BENCHMARK(BM_PlayingFrame8888)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_PlayingFrame3D565)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_PlayingFrame3D8888)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_PlayingFrame3DScene565)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
+BENCHMARK(BM_PlayingFrame3DScene8888)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_PlayingFrameMemory)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_ComposedHelp)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
 BENCHMARK(BM_ComposedHelp3D)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Least);
@@ -250,7 +258,8 @@ int main(int argc, char** argv) {
   std::printf("\nPlaying frame of level %d, %d sprites, %d texts (wall ms per frame)\n", kLevel, kSprites, kTexts);
   std::printf("%-24s %10s %10s %10s\n", "frame", "median ms", "fastest ms", "cpu ms");
   for (const char* name :
-       {"PlayingFrame565", "PlayingFrame8888", "PlayingFrame3D565", "PlayingFrame3D8888", "PlayingFrameMemory",
+       {"PlayingFrame565", "PlayingFrame8888", "PlayingFrame3D565", "PlayingFrame3D8888", "PlayingFrame3DScene565",
+        "PlayingFrame3DScene8888", "PlayingFrameMemory",
         "ComposedHelp", "ComposedHelp3D", "ComposedPlaying", "ComposedPlaying3D"}) {
     const bench::Figures& wall = reporter.WallMs(name);
     if (wall.Empty()) continue;
