@@ -478,8 +478,12 @@ void AppBase::LaunchCursorThread() {
   const bool started = win::StartThread([this] {
     win::CoInitialize(nullptr);
     win::SetCurrentThreadPriority(win::THREAD_PRIORITY_ABOVE_NORMAL);
-    while (!shutDown) {
+    for (;;) {
+      // The wake count is read before the shutdown flag: Shutdown raises the flag, then wakes, so a
+      // wake that comes after the count was read ends the wait, and one before it comes with the
+      // flag already up.
       const uint32_t seen = cursorWake.Count();
+      if (shutDown) break;
       // While nothing moves the thread sleeps until the pointer does (or shutdown).
       if (CursorThreadStep()) {
         cursorWake.WaitForChange(seen);
