@@ -66,7 +66,7 @@ class Canvas {
 // 16 bits) its own pixels: `Fast` gives them all, `Plain` none.
 class Texels {
  public:
-  Texels(int32_t w, int32_t h, bool narrow, uint32_t (*texel)(int32_t, int32_t)) : w_(w), h_(h) {
+  Texels(int32_t w, int32_t h, bool narrow, uint32_t (*texel)(int32_t, int32_t)) {
     bool opaque = true;
     for (int32_t y = 0; y < h; ++y) {
       for (int32_t x = 0; x < w; ++x) {
@@ -92,7 +92,6 @@ class Texels {
   const QuadTexture& Plain() const { return plain_; }
 
  private:
-  int32_t w_, h_;
   std::vector<uint32_t> argb_, colors_, rowRuns_;
   std::vector<TexelRun> runs_;
   std::vector<uint16_t> pixels16_;
