@@ -213,23 +213,6 @@ struct RowWriter {
   }
 };
 
-// Writes texels tx .. tx + n - 1 of texture row ty (inside the texture) onto dst with
-// write(dst, colors, count): only the row's runs when the texture has them.
-template <typename Pixel, typename Write>
-inline void WriteTexels(const Write& write, Pixel* dst, const QuadTexture& tex, int64_t tx, int64_t ty, int32_t n) {
-  const uint32_t* row = tex.colors + static_cast<size_t>(ty) * static_cast<size_t>(tex.width);
-  if (tex.runs == nullptr) {
-    write(dst, row + tx, n);
-    return;
-  }
-  const int64_t end = tx + n;
-  const TexelRun* last = tex.runs + tex.rowRuns[ty + 1];
-  for (const TexelRun* r = tex.runs + tex.rowRuns[ty]; r != last && r->x0 < end; ++r) {
-    const int64_t a = std::max<int64_t>(r->x0, tx), b = std::min<int64_t>(r->x1, end);
-    if (a < b) write(dst + (a - tx), row + a, static_cast<int32_t>(b - a));
-  }
-}
-
 // Rows y0 .. y1 - 1 of the target from x0 to x1, read in place from the texture from texel
 // (tx, ty) on: a plain copy onto a 16-bit target from the texture's own pixels when it has them.
 // The kernel is chosen once for all the rows.
@@ -246,8 +229,27 @@ void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const Su
       return;
     }
   }
+  // Texels tx .. tx + n - 1 of each texture row from ty on, only the row's runs when the texture
+  // has them; the first row's texels and runs found once, the rest stepped on from them.
   w.WithKernel(k, s, [&](const auto& write) {
-    for (int32_t y = y0; y < y1; ++y) WriteTexels(write, s.Row<Pixel>(y) + x0, tex, tx, ty + (y - y0), n);
+    const uint32_t* first = tex.colors + static_cast<size_t>(ty) * static_cast<size_t>(tex.width) + tx;
+    const auto width = static_cast<size_t>(tex.width);
+    size_t offset = 0;
+    if (tex.runs == nullptr) {
+      for (int32_t y = y0; y < y1; ++y, offset += width) write(s.Row<Pixel>(y) + x0, first + offset, n);
+      return;
+    }
+    const int64_t end = tx + n;
+    const uint32_t* bounds = tex.rowRuns + ty;
+    for (int32_t y = y0; y < y1; ++y, offset += width, ++bounds) {
+      Pixel* dst = s.Row<Pixel>(y) + x0;
+      const uint32_t* row = first + offset;
+      const TexelRun* last = tex.runs + bounds[1];
+      for (const TexelRun* r = tex.runs + bounds[0]; r != last && r->x0 < end; ++r) {
+        const int64_t a = std::max<int64_t>(r->x0, tx), b = std::min<int64_t>(r->x1, end);
+        if (a < b) write(dst + (a - tx), row + (a - tx), static_cast<int32_t>(b - a));
+      }
+    }
   });
 }
 

@@ -117,6 +117,18 @@ uint32_t Framed(int32_t x, int32_t y) {
   return Holed(x, y) | (x == 6 || x == 41 || y == 4 ? 0xFF000000u : 0);
 }
 
+// Stretches of opaque, translucent and clear texels side by side, 3 to 44 texels long down the
+// texture (shorter and longer than a vector of the kernels).
+uint32_t Patched(int32_t x, int32_t y) {
+  const int32_t stretch = 3 + (y * 5) % 42;
+  const uint32_t rgb = static_cast<uint32_t>((x * 0x0B0D07 + y * 0x110503) & 0xFFFFFF);
+  switch ((x / stretch + y) % 3) {
+    case 0: return 0xFF000000u | rgb;
+    case 1: return static_cast<uint32_t>(1 + (x * 37 + y * 11) % 254) << 24 | rgb;
+    default: return x % 5 == 0 ? 0xFF000000u | rgb : rgb;  // clear, an opaque texel here and there
+  }
+}
+
 uint32_t Opaque(int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>((x * 0x070B03 + y * 0x050311) & 0xFFFFFF); }
 
 // A quad as the renderer sends it (corners half a pixel before the pixel edges), in order around:
@@ -204,7 +216,7 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
     const char* name;
     QuadBlend blend;
     uint32_t diffuse;
-    bool opaque;          // the opaque texture (else the holed one)
+    int32_t texture;      // 0 the holed texture, 1 the opaque one, 2 the patched one
     float x, y, w, h;     // on the target
     float tx, ty;         // first texel
     Rect clip;
@@ -212,30 +224,36 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
   };
   const Rect all(0, 0, 160, 40);
   const std::vector<Case> cases = {
-      {"over", QuadBlend::kOver, 0xFFFFFFFF, false, 3, 2, 100, 24, 0, 0, all},
-      {"over from inside the texture", QuadBlend::kOver, 0xFFFFFFFF, false, 10, 1, 57, 12, 37, 6, all},
-      {"over clipped", QuadBlend::kOver, 0xFFFFFFFF, false, 3, 2, 100, 24, 0, 0, Rect(40, 5, 45, 9)},
-      {"over past the target", QuadBlend::kOver, 0xFFFFFFFF, false, 120, 30, 100, 24, 0, 0, all},
-      {"over, half the quad", QuadBlend::kOver, 0xFFFFFFFF, false, 5, 3, 100, 24, 0, 0, all, 3},
-      {"additive", QuadBlend::kAdd, 0xFFFFFFFF, false, 3, 2, 100, 24, 0, 0, all},
-      {"tinted", QuadBlend::kOver, 0xFFA060C0, false, 7, 4, 100, 24, 0, 0, all},
-      {"translucent", QuadBlend::kOver, 0x80FFFFFF, false, 7, 4, 90, 20, 10, 4, Rect(20, 0, 100, 40)},
-      {"tinted additive", QuadBlend::kAdd, 0xC0FF8040, false, 7, 4, 100, 24, 0, 0, all},
-      {"tinted, half the quad", QuadBlend::kOver, 0xFF80FF80, false, 5, 3, 100, 24, 0, 0, all, 3},
-      {"copy", QuadBlend::kCopy, 0xFFFFFFFF, true, 9, 5, 60, 20, 3, 2, all},
-      {"copy clipped", QuadBlend::kCopy, 0xFFFFFFFF, true, 9, 5, 60, 20, 3, 2, Rect(20, 8, 7, 30)},
-      {"copy, half the quad", QuadBlend::kCopy, 0xFFFFFFFF, true, 9, 5, 60, 20, 3, 2, all, 3},
-      {"tinted copy", QuadBlend::kCopy, 0xFF6080A0, true, 9, 5, 60, 20, 3, 2, all},
+      {"over", QuadBlend::kOver, 0xFFFFFFFF, 0, 3, 2, 100, 24, 0, 0, all},
+      {"over from inside the texture", QuadBlend::kOver, 0xFFFFFFFF, 0, 10, 1, 57, 12, 37, 6, all},
+      {"over clipped", QuadBlend::kOver, 0xFFFFFFFF, 0, 3, 2, 100, 24, 0, 0, Rect(40, 5, 45, 9)},
+      {"over past the target", QuadBlend::kOver, 0xFFFFFFFF, 0, 120, 30, 100, 24, 0, 0, all},
+      {"over, half the quad", QuadBlend::kOver, 0xFFFFFFFF, 0, 5, 3, 100, 24, 0, 0, all, 3},
+      {"additive", QuadBlend::kAdd, 0xFFFFFFFF, 0, 3, 2, 100, 24, 0, 0, all},
+      {"tinted", QuadBlend::kOver, 0xFFA060C0, 0, 7, 4, 100, 24, 0, 0, all},
+      {"translucent", QuadBlend::kOver, 0x80FFFFFF, 0, 7, 4, 90, 20, 10, 4, Rect(20, 0, 100, 40)},
+      {"tinted additive", QuadBlend::kAdd, 0xC0FF8040, 0, 7, 4, 100, 24, 0, 0, all},
+      {"tinted, half the quad", QuadBlend::kOver, 0xFF80FF80, 0, 5, 3, 100, 24, 0, 0, all, 3},
+      {"over opaque and translucent runs", QuadBlend::kOver, 0xFFFFFFFF, 2, 3, 2, 100, 24, 0, 0, all},
+      {"over them clipped", QuadBlend::kOver, 0xFFFFFFFF, 2, 3, 2, 100, 24, 0, 0, Rect(17, 3, 29, 15)},
+      {"over them from inside", QuadBlend::kOver, 0xFFFFFFFF, 2, 10, 1, 61, 12, 33, 7, all},
+      {"over them, half the quad", QuadBlend::kOver, 0xFFFFFFFF, 2, 5, 3, 100, 24, 0, 0, all, 3},
+      {"over the opaque texture", QuadBlend::kOver, 0xFFFFFFFF, 1, 9, 5, 60, 20, 3, 2, Rect(13, 0, 150, 40)},
+      {"copy", QuadBlend::kCopy, 0xFFFFFFFF, 1, 9, 5, 60, 20, 3, 2, all},
+      {"copy clipped", QuadBlend::kCopy, 0xFFFFFFFF, 1, 9, 5, 60, 20, 3, 2, Rect(20, 8, 7, 30)},
+      {"copy, half the quad", QuadBlend::kCopy, 0xFFFFFFFF, 1, 9, 5, 60, 20, 3, 2, all, 3},
+      {"tinted copy", QuadBlend::kCopy, 0xFF6080A0, 1, 9, 5, 60, 20, 3, 2, all},
   };
   for (int32_t bits : {16, 32}) {
     Canvas fast(bits, 160, 40), plain(bits, 160, 40);
     const Texels holed(100, 24, fast.narrow(), Holed);
     const Texels opaque(64, 24, fast.narrow(), Opaque);
+    const Texels patched(100, 24, fast.narrow(), Patched);
     ASSERT_TRUE(holed.Fast().runs != nullptr);
     ASSERT_EQ(opaque.Fast().pixels16 != nullptr, bits == 16);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits");
-      const Texels& texels = c.opaque ? opaque : holed;
+      const Texels& texels = c.texture == 0 ? holed : (c.texture == 1 ? opaque : patched);
       D3DTLVERTEX quad[4];
       PlainQuad(quad, c.x, c.y, c.w, c.h, c.tx, c.ty, static_cast<float>(texels.Plain().width),
                 static_cast<float>(texels.Plain().height), c.diffuse);
@@ -245,13 +263,21 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
       draw.diffuse = c.diffuse;
       draw.blend = c.blend;
       draw.clip = c.clip;
-      fast.Reset();
-      plain.Reset();
-      draw.texture = &texels.Fast();
-      ASSERT_TRUE(DrawQuad(fast.target(), draw));
-      draw.texture = &texels.Plain();
-      ASSERT_TRUE(DrawQuad(plain.target(), draw));
-      EXPECT_EQ(FirstDifference(fast, plain), "");
+      // Every family of kernels: the reference, SSE2 alone and the fastest the processor has.
+      for (int kernels = 0; kernels < 3; ++kernels) {
+        SCOPED_TRACE("kernels " + std::to_string(kernels));
+        UseReferenceSurfaceKernels(kernels == 0);
+        UseSse2SurfaceKernelsOnly(kernels == 1);
+        fast.Reset();
+        plain.Reset();
+        draw.texture = &texels.Fast();
+        ASSERT_TRUE(DrawQuad(fast.target(), draw));
+        draw.texture = &texels.Plain();
+        ASSERT_TRUE(DrawQuad(plain.target(), draw));
+        UseReferenceSurfaceKernels(false);
+        UseSse2SurfaceKernelsOnly(false);
+        EXPECT_EQ(FirstDifference(fast, plain), "");
+      }
       // The draw wrote something, so that a shortcut that drew nothing could not pass.
       Canvas untouched(bits, 160, 40);
       EXPECT_NE(FirstDifference(fast, untouched), "");
