@@ -97,22 +97,9 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-// Whether the 64 bytes at a and b are the same (a form the compiler turns into wide compares).
-bool SameBlock(const uint8_t* a, const uint8_t* b) {
-  uint64_t differ = 0;
-  for (int k = 0; k < 8; ++k) {
-    uint64_t x;
-    uint64_t y;
-    std::memcpy(&x, a + 8 * k, 8);
-    std::memcpy(&y, b + 8 * k, 8);
-    differ |= x ^ y;
-  }
-  return differ == 0;
-}
-
 size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
   size_t i = 0;
-  while (i + 64 <= n && SameBlock(a + i, b + i)) i += 64;
+  while (i + 64 <= n && std::memcmp(a + i, b + i, 64) == 0) i += 64;
   for (; i + 8 <= n; i += 8) {
     uint64_t x;
     uint64_t y;
@@ -127,7 +114,7 @@ size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
 // One past the last byte in which a and b differ (they differ somewhere).
 size_t EndOfDifference(const uint8_t* a, const uint8_t* b, size_t n) {
   size_t i = n;
-  while (i >= 64 && SameBlock(a + i - 64, b + i - 64)) i -= 64;
+  while (i >= 64 && std::memcmp(a + i - 64, b + i - 64, 64) == 0) i -= 64;
   for (; i >= 8; i -= 8) {
     uint64_t x;
     uint64_t y;
