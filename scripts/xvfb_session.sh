@@ -174,5 +174,11 @@ settled_place() {
     last=$now
     sleep 0.5
   done
+  # What was seen, for the failure's report.
+  {
+    echo "settled_place: no settled window of $1 in 30 s; last seen: ${last:-no visible window}"
+    if kill -0 "$1" 2> /dev/null; then echo "settled_place: $1 is running"; else echo "settled_place: $1 has ended"; fi
+    echo "settled_place: its windows, visible or not: $(timeout 10 xdotool search --pid "$1" 2> /dev/null | tr '\n' ' ')"
+  } >&2
   return 1
 }
