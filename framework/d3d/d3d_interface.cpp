@@ -225,14 +225,17 @@ void D3DInterface::RemoveImageTextures(MemoryImage* image) {
     delete set;
   } else {
     pendingFree_.push_back(set);
+    hasPendingFree_.store(true, std::memory_order_release);
   }
 }
 
 void D3DInterface::FreePendingTextures() {
+  if (!hasPendingFree_.load(std::memory_order_acquire)) return;
   std::vector<TextureTileSet*> sets;
   {
     std::lock_guard<std::mutex> lock(imagesMutex_);
     sets.swap(pendingFree_);
+    hasPendingFree_.store(false, std::memory_order_relaxed);
   }
   for (TextureTileSet* set : sets) delete set;
 }

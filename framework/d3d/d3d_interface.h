@@ -4,6 +4,7 @@
 // through their texture tiles, placed by a 3x3 matrix.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -100,6 +101,8 @@ class D3DInterface : public D3DRenderer {
   mutable std::mutex imagesMutex_;
   std::set<MemoryImage*> images_;
   std::vector<TextureTileSet*> pendingFree_;
+  // Whether pendingFree_ may hold a set: every blit asks, and most frames have none to free.
+  std::atomic<bool> hasPendingFree_{false};
 };
 
 // Clips a polygon against the rectangle (Sutherland-Hodgman, four passes) and draws what is left

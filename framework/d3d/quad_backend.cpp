@@ -140,9 +140,16 @@ bool QuadBackend::BindTarget(dd::Surface* target) {
 }
 
 const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
+  auto found = textures_.find(texture);
+  if (found != textures_.end()) {
+    const Cached& c = found->second;
+    // Unchanged since it was read for this target's format: the copies stand as they are.
+    if (c.version == texture->ContentVersion() && c.formatKey == targetKey_ && (c.hasArgb || !linear)) {
+      return &c.texture;
+    }
+  }
   const TexelFormat format = TexelFormatOf(texture->Format());
   if (format == TexelFormat::kNone) return nullptr;
-  auto found = textures_.find(texture);
   if (found == textures_.end()) {
     texture->AddRef();
     found = textures_.emplace(texture, Cached{}).first;
@@ -213,11 +220,19 @@ bool QuadBackend::DrawOwn(dd::Surface* target, const d3d::DrawState& state, d3d:
     // A copy of translucent texels would need them unpremultiplied.
     if (blend == QuadBlend::kCopy && !texture->opaque) return false;
   }
-  polygon_.assign(vertices, vertices + count);
-  // A strip of four runs 0, 1, 3, 2 around its quad.
-  if (type == d3d::D3DPT_TRIANGLESTRIP && count == 4) std::swap(polygon_[2], polygon_[3]);
+  // A strip of four runs 0, 1, 3, 2 around its quad; a fan (and a strip of three) runs around
+  // its polygon as it is.
+  d3d::D3DTLVERTEX quad[4];
+  const d3d::D3DTLVERTEX* polygon = vertices;
+  if (type == d3d::D3DPT_TRIANGLESTRIP && count == 4) {
+    quad[0] = vertices[0];
+    quad[1] = vertices[1];
+    quad[2] = vertices[3];
+    quad[3] = vertices[2];
+    polygon = quad;
+  }
   QuadDraw draw;
-  draw.vertices = polygon_.data();
+  draw.vertices = polygon;
   draw.count = static_cast<int32_t>(count);
   draw.texture = texture;
   draw.diffuse = vertices[0].diffuse;

@@ -63,7 +63,6 @@ class QuadBackend final : public d3d::DeviceBackend {
   QuadTarget target_;
   std::vector<int32_t> saturation_[3];
   std::vector<uint32_t> scratch_;
-  std::vector<d3d::D3DTLVERTEX> polygon_;
 };
 
 // The back end the renderer gives its device.

@@ -430,10 +430,12 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& sourceRect, c
                   int32_t drawMode) {
   UpdateTransparencyFlags();
   if (IsD3DTarget()) {
-    auto* surfaceSource = dynamic_cast<DDImage*>(source);
-    if (surfaceSource != nullptr && surfaceSource->surface_ != nullptr &&
-        display_->GetD3D()->IsTransformStackEmpty() && drawMode == kDrawNormal &&
-        color == Color::White && !surfaceSource->HasTranslucent()) {
+    // The cheap tests first: most blits here are tinted, additive or of memory images.
+    auto* surfaceSource = drawMode == kDrawNormal && color == Color::White &&
+                                  display_->GetD3D()->IsTransformStackEmpty()
+                              ? dynamic_cast<DDImage*>(source)
+                              : nullptr;
+    if (surfaceSource != nullptr && surfaceSource->surface_ != nullptr && !surfaceSource->HasTranslucent()) {
       const dd::RECT from{sourceRect.x, sourceRect.y, sourceRect.x + sourceRect.width,
                           sourceRect.y + sourceRect.height};
       const dd::RECT to{x, y, x + sourceRect.width, y + sourceRect.height};
