@@ -189,8 +189,7 @@ void D3DInterface::SetLinearFilter(d3d::IDirect3DDevice7* device, bool linear) {
   CurrentLinearFilter = linear;
 }
 
-bool D3DInterface::CheckResult(dd::HRESULT result, const char* step) {
-  if (!dd::Failed(result)) return false;
+bool D3DInterface::RecordFailure(dd::HRESULT result, const char* step) {
   Direct3DErrorText = std::string(step) + ": " + DirectXErrorName(result);
   // A broken device fails every draw of a frame; the store is rewritten only when the text is new.
   if (host_ != nullptr && Direct3DErrorText != lastWrittenError_) {

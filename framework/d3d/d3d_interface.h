@@ -46,7 +46,7 @@ class D3DInterface : public D3DRenderer {
   void SetBlendForDrawMode(int32_t drawMode);
   void SetLinearFilter(d3d::IDirect3DDevice7* device, bool linear);
   // True when the result is a failure: the error text becomes "step: NAME".
-  bool CheckResult(dd::HRESULT result, const char* step);
+  bool CheckResult(dd::HRESULT result, const char* step) { return dd::Failed(result) && RecordFailure(result, step); }
   void SetViewportFromWindow();
 
   void DrawLine(double x1, double y1, double x2, double y2, const Color& color,
@@ -83,6 +83,8 @@ class D3DInterface : public D3DRenderer {
 
  private:
   void FreePendingTextures();
+  // CheckResult's failure: records the text, returns true.
+  bool RecordFailure(dd::HRESULT result, const char* step);
   bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
   D3DHost* host_;

@@ -146,9 +146,11 @@ HRESULT Device::SetTexture(DWORD stage, dd::Surface* texture) {
   if (texture != nullptr && (texture->Caps() & dd::DDSCAPS_TEXTURE) == 0) {
     return dd::DDERR_INVALIDCAPS;
   }
-  if (texture != nullptr) texture->AddRef();
-  if (texture_ != nullptr) texture_->Release();
-  texture_ = texture;
+  if (texture != texture_) {
+    if (texture != nullptr) texture->AddRef();
+    if (texture_ != nullptr) texture_->Release();
+    texture_ = texture;
+  }
   backend_->SetTexture(stage, texture);
   return dd::DD_OK;
 }
