@@ -202,16 +202,19 @@ bool D3DInterface::RecordFailure(dd::HRESULT result, const char* step) {
 bool D3DInterface::PrepareImageTextures(MemoryImage* image) {
   FreePendingTextures();
   TextureTileSet* set = image->GetTextureSet();
-  if (set == nullptr) {
-    set = new TextureTileSet();
-    {
-      std::lock_guard<std::mutex> lock(imagesMutex_);
-      images_.insert(image);
-    }
-    image->SetTextureSet(set);
-  }
+  if (set == nullptr) set = AddTextureSet(image);
   set->Refresh(image, this, directDraw_);
   return set->Format() != 0;
+}
+
+TextureTileSet* D3DInterface::AddTextureSet(MemoryImage* image) {
+  auto* set = new TextureTileSet();
+  {
+    std::lock_guard<std::mutex> lock(imagesMutex_);
+    images_.insert(image);
+  }
+  image->SetTextureSet(set);
+  return set;
 }
 
 void D3DInterface::RemoveImageTextures(MemoryImage* image) {
@@ -228,8 +231,7 @@ void D3DInterface::RemoveImageTextures(MemoryImage* image) {
   }
 }
 
-void D3DInterface::FreePendingTextures() {
-  if (!hasPendingFree_.load(std::memory_order_acquire)) return;
+void D3DInterface::FreeTextureSetsOfOtherThreads() {
   std::vector<TextureTileSet*> sets;
   {
     std::lock_guard<std::mutex> lock(imagesMutex_);

@@ -82,7 +82,13 @@ class D3DInterface : public D3DRenderer {
   std::vector<Matrix3x3> transformStack;
 
  private:
-  void FreePendingTextures();
+  // Frees the tile sets that other threads removed, when there are any.
+  void FreePendingTextures() {
+    if (hasPendingFree_.load(std::memory_order_acquire)) FreeTextureSetsOfOtherThreads();
+  }
+  void FreeTextureSetsOfOtherThreads();
+  // A new empty tile set for the image, which joins the set of images with textures.
+  TextureTileSet* AddTextureSet(MemoryImage* image);
   // CheckResult's failure: records the text, returns true.
   bool RecordFailure(dd::HRESULT result, const char* step);
   bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
