@@ -189,8 +189,7 @@ void D3DInterface::SetLinearFilter(d3d::IDirect3DDevice7* device, bool linear) {
   CurrentLinearFilter = linear;
 }
 
-bool D3DInterface::CheckResult(dd::HRESULT result, const char* step) {
-  if (!dd::Failed(result)) return false;
+bool D3DInterface::RecordFailure(dd::HRESULT result, const char* step) {
   Direct3DErrorText = std::string(step) + ": " + DirectXErrorName(result);
   // A broken device fails every draw of a frame; the store is rewritten only when the text is new.
   if (host_ != nullptr && Direct3DErrorText != lastWrittenError_) {
@@ -203,16 +202,19 @@ bool D3DInterface::CheckResult(dd::HRESULT result, const char* step) {
 bool D3DInterface::PrepareImageTextures(MemoryImage* image) {
   FreePendingTextures();
   TextureTileSet* set = image->GetTextureSet();
-  if (set == nullptr) {
-    set = new TextureTileSet();
-    {
-      std::lock_guard<std::mutex> lock(imagesMutex_);
-      images_.insert(image);
-    }
-    image->SetTextureSet(set);
-  }
+  if (set == nullptr) set = AddTextureSet(image);
   set->Refresh(image, this, directDraw_);
   return set->Format() != 0;
+}
+
+TextureTileSet* D3DInterface::AddTextureSet(MemoryImage* image) {
+  auto* set = new TextureTileSet();
+  {
+    std::lock_guard<std::mutex> lock(imagesMutex_);
+    images_.insert(image);
+  }
+  image->SetTextureSet(set);
+  return set;
 }
 
 void D3DInterface::RemoveImageTextures(MemoryImage* image) {
@@ -225,14 +227,16 @@ void D3DInterface::RemoveImageTextures(MemoryImage* image) {
     delete set;
   } else {
     pendingFree_.push_back(set);
+    hasPendingFree_.store(true, std::memory_order_release);
   }
 }
 
-void D3DInterface::FreePendingTextures() {
+void D3DInterface::FreeTextureSetsOfOtherThreads() {
   std::vector<TextureTileSet*> sets;
   {
     std::lock_guard<std::mutex> lock(imagesMutex_);
     sets.swap(pendingFree_);
+    hasPendingFree_.store(false, std::memory_order_relaxed);
   }
   for (TextureTileSet* set : sets) delete set;
 }

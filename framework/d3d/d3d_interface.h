@@ -4,6 +4,7 @@
 // through their texture tiles, placed by a 3x3 matrix.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -45,7 +46,7 @@ class D3DInterface : public D3DRenderer {
   void SetBlendForDrawMode(int32_t drawMode);
   void SetLinearFilter(d3d::IDirect3DDevice7* device, bool linear);
   // True when the result is a failure: the error text becomes "step: NAME".
-  bool CheckResult(dd::HRESULT result, const char* step);
+  bool CheckResult(dd::HRESULT result, const char* step) { return dd::Failed(result) && RecordFailure(result, step); }
   void SetViewportFromWindow();
 
   void DrawLine(double x1, double y1, double x2, double y2, const Color& color,
@@ -81,7 +82,15 @@ class D3DInterface : public D3DRenderer {
   std::vector<Matrix3x3> transformStack;
 
  private:
-  void FreePendingTextures();
+  // Frees the tile sets that other threads removed, when there are any.
+  void FreePendingTextures() {
+    if (hasPendingFree_.load(std::memory_order_acquire)) FreeTextureSetsOfOtherThreads();
+  }
+  void FreeTextureSetsOfOtherThreads();
+  // A new empty tile set for the image, which joins the set of images with textures.
+  TextureTileSet* AddTextureSet(MemoryImage* image);
+  // CheckResult's failure: records the text, returns true.
+  bool RecordFailure(dd::HRESULT result, const char* step);
   bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
   D3DHost* host_;
@@ -100,6 +109,8 @@ class D3DInterface : public D3DRenderer {
   mutable std::mutex imagesMutex_;
   std::set<MemoryImage*> images_;
   std::vector<TextureTileSet*> pendingFree_;
+  // Whether pendingFree_ may hold a set: every blit asks, and most frames have none to free.
+  std::atomic<bool> hasPendingFree_{false};
 };
 
 // Clips a polygon against the rectangle (Sutherland-Hodgman, four passes) and draws what is left

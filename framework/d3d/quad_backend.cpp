@@ -114,22 +114,7 @@ void QuadBackend::Draw(dd::Surface* target, const d3d::DrawState& state, d3d::DW
 bool QuadBackend::BindTarget(dd::Surface* target) {
   const uint32_t key = TargetKeyOf(target->Format());
   if (key == 0) return false;
-  if (key != targetKey_) {
-    const dd::DDPIXELFORMAT& f = target->Format();
-    target_.display = DisplayOfMasks(key, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask);
-    const int32_t bits[3] = {target_.display.redBits, target_.display.greenBits, target_.display.blueBits};
-    const int32_t shifts[3] = {target_.display.redShift, target_.display.greenShift, target_.display.blueShift};
-    const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
-    for (int c = 0; c < 3; ++c) {
-      const int32_t max = (1 << bits[c]) - 1;
-      saturation_[c].resize(static_cast<size_t>(2 * max + 1));
-      for (int32_t i = 0; i <= 2 * max; ++i) saturation_[c][static_cast<size_t>(i)] = std::min(i, max);
-      target_.access.channel[c] = Channel{masks[c], shifts[c], bits[c], saturation_[c].data()};
-    }
-    targetKey_ = key;
-    // The texel copies are in the old target's format.
-    for (auto& [texture, cached] : textures_) cached.formatKey = 0;
-  }
+  if (key != targetKey_) SetTargetFormat(target->Format(), key);
   target_.access.first = target->Bits();
   target_.access.pitch = target->Pitch();
   target_.access.bitCount = static_cast<int32_t>(key);
@@ -139,10 +124,38 @@ bool QuadBackend::BindTarget(dd::Surface* target) {
   return true;
 }
 
+void QuadBackend::SetTargetFormat(const dd::DDPIXELFORMAT& f, uint32_t key) {
+  target_.display = DisplayOfMasks(key, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask);
+  const int32_t bits[3] = {target_.display.redBits, target_.display.greenBits, target_.display.blueBits};
+  const int32_t shifts[3] = {target_.display.redShift, target_.display.greenShift, target_.display.blueShift};
+  const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+  for (int c = 0; c < 3; ++c) {
+    const int32_t max = (1 << bits[c]) - 1;
+    saturation_[c].resize(static_cast<size_t>(2 * max + 1));
+    for (int32_t i = 0; i <= 2 * max; ++i) saturation_[c][static_cast<size_t>(i)] = std::min(i, max);
+    target_.access.channel[c] = Channel{masks[c], shifts[c], bits[c], saturation_[c].data()};
+  }
+  targetKey_ = key;
+  // The texel copies are in the old target's format.
+  for (auto& [texture, cached] : textures_) cached.formatKey = 0;
+}
+
 const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
+  auto found = textures_.find(texture);
+  if (found != textures_.end()) {
+    const Cached& c = found->second;
+    // Unchanged since it was read for this target's format: the copies stand as they are.
+    if (c.version == texture->ContentVersion() && c.formatKey == targetKey_ && (c.hasArgb || !linear)) {
+      return &c.texture;
+    }
+  }
+  return ReadTexture(texture, linear);
+}
+
+const QuadTexture* QuadBackend::ReadTexture(dd::Surface* texture, bool linear) {
+  auto found = textures_.find(texture);
   const TexelFormat format = TexelFormatOf(texture->Format());
   if (format == TexelFormat::kNone) return nullptr;
-  auto found = textures_.find(texture);
   if (found == textures_.end()) {
     texture->AddRef();
     found = textures_.emplace(texture, Cached{}).first;
@@ -213,11 +226,19 @@ bool QuadBackend::DrawOwn(dd::Surface* target, const d3d::DrawState& state, d3d:
     // A copy of translucent texels would need them unpremultiplied.
     if (blend == QuadBlend::kCopy && !texture->opaque) return false;
   }
-  polygon_.assign(vertices, vertices + count);
-  // A strip of four runs 0, 1, 3, 2 around its quad.
-  if (type == d3d::D3DPT_TRIANGLESTRIP && count == 4) std::swap(polygon_[2], polygon_[3]);
+  // A strip of four runs 0, 1, 3, 2 around its quad; a fan (and a strip of three) runs around
+  // its polygon as it is.
+  d3d::D3DTLVERTEX quad[4];
+  const d3d::D3DTLVERTEX* polygon = vertices;
+  if (type == d3d::D3DPT_TRIANGLESTRIP && count == 4) {
+    quad[0] = vertices[0];
+    quad[1] = vertices[1];
+    quad[2] = vertices[3];
+    quad[3] = vertices[2];
+    polygon = quad;
+  }
   QuadDraw draw;
-  draw.vertices = polygon_.data();
+  draw.vertices = polygon;
   draw.count = static_cast<int32_t>(count);
   draw.texture = texture;
   draw.diffuse = vertices[0].diffuse;

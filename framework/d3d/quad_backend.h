@@ -50,8 +50,12 @@ class QuadBackend final : public d3d::DeviceBackend {
 
   bool DrawOwn(dd::Surface* target, const d3d::DrawState& state, d3d::DWORD type, const d3d::D3DTLVERTEX* vertices,
                d3d::DWORD count);
+  // The texel copies of a texture, read again when it changed since (ReadTexture).
   const QuadTexture* TextureOf(dd::Surface* texture, bool linear);
+  const QuadTexture* ReadTexture(dd::Surface* texture, bool linear);
   bool BindTarget(dd::Surface* target);
+  // The channels and saturation tables of a new target format.
+  void SetTargetFormat(const dd::DDPIXELFORMAT& f, uint32_t key);
   void Fallback(dd::Surface* target, const d3d::DrawState& state, d3d::DWORD type, const d3d::D3DTLVERTEX* vertices,
                 d3d::DWORD count);
 
@@ -63,7 +67,6 @@ class QuadBackend final : public d3d::DeviceBackend {
   QuadTarget target_;
   std::vector<int32_t> saturation_[3];
   std::vector<uint32_t> scratch_;
-  std::vector<d3d::D3DTLVERTEX> polygon_;
 };
 
 // The back end the renderer gives its device.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/display/dd_interface.h"
@@ -33,6 +34,16 @@ int64_t LowestFree(const std::vector<uint32_t>& used, int64_t count) {
     }
   }
   return -1;
+}
+
+// The source as a surface image, or null: what a dynamic_cast gives, the two usual types told by
+// comparing type records rather than by the cast's search.
+DDImage* SurfaceImageOf(Image* source) {
+  if (source == nullptr) return nullptr;
+  const std::type_info& type = typeid(*source);
+  if (type == typeid(DDImage)) return static_cast<DDImage*>(source);
+  if (type == typeid(MemoryImage)) return nullptr;
+  return dynamic_cast<DDImage*>(source);
 }
 
 }  // namespace
@@ -430,10 +441,12 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& sourceRect, c
                   int32_t drawMode) {
   UpdateTransparencyFlags();
   if (IsD3DTarget()) {
-    auto* surfaceSource = dynamic_cast<DDImage*>(source);
-    if (surfaceSource != nullptr && surfaceSource->surface_ != nullptr &&
-        display_->GetD3D()->IsTransformStackEmpty() && drawMode == kDrawNormal &&
-        color == Color::White && !surfaceSource->HasTranslucent()) {
+    // The cheap tests first: most blits here are tinted or additive.
+    DDImage* surfaceSource = drawMode == kDrawNormal && color == Color::White &&
+                                     display_->GetD3D()->IsTransformStackEmpty()
+                                 ? SurfaceImageOf(source)
+                                 : nullptr;
+    if (surfaceSource != nullptr && surfaceSource->surface_ != nullptr && !surfaceSource->HasTranslucent()) {
       const dd::RECT from{sourceRect.x, sourceRect.y, sourceRect.x + sourceRect.width,
                           sourceRect.y + sourceRect.height};
       const dd::RECT to{x, y, x + sourceRect.width, y + sourceRect.height};

@@ -22,6 +22,8 @@ struct ImageAttachedRecord {
 
 namespace Frost {
 
+class MemoryImage;
+
 class Image {
  public:
   Image();
@@ -65,6 +67,9 @@ class Image {
   // them: for telling whether drawing changed them, not for drawing. False when they cannot be read
   // now.
   virtual bool ReadPixels(const Rect& area, std::vector<uint32_t>* out);
+  // This image as a memory image, or null: what a dynamic_cast gives, for paths that ask on every
+  // draw.
+  virtual MemoryImage* AsMemoryImage() { return nullptr; }
 
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }

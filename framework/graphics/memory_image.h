@@ -43,6 +43,7 @@ class MemoryImage : public Image {
                   int32_t centerY) override;
   void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                   const Color& color, int32_t drawMode, bool fast) override;
+  MemoryImage* AsMemoryImage() override { return this; }
 
   // Pixels (or the 256 palette colours) premultiplied by alpha in the display's format, alpha kept
   // in bits 24..31; cached. Null when the image has no pixels.

@@ -29,6 +29,7 @@ Device::Device(const DeviceConfig& config, dd::Surface* target) : config_(config
   target_->AddRef();
   viewport_ = D3DVIEWPORT7{0, 0, static_cast<DWORD>(target->Width()),
                            static_cast<DWORD>(target->Height()), 0.0f, 1.0f};
+  static_assert(D3DRENDERSTATE_LIGHTING < kRenderStateSlots && D3DTSS_MIPFILTER < kStageStateSlots);
   renderStates_[D3DRENDERSTATE_SRCBLEND] = D3DBLEND_ONE;
   renderStates_[D3DRENDERSTATE_DESTBLEND] = D3DBLEND_ZERO;
   stageStates_[D3DTSS_ALPHAOP] = D3DTOP_MODULATE;
@@ -118,7 +119,11 @@ HRESULT Device::EndScene() {
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (HRESULT planned = Planned("SetRenderState"); dd::Failed(planned)) return planned;
-  renderStates_[state] = value;
+  if (state < kRenderStateSlots) {
+    renderStates_[state] = value;
+  } else {
+    otherRenderStates_[state] = value;
+  }
   backend_->SetRenderState(state, value);
   return dd::DD_OK;
 }
@@ -126,7 +131,11 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   if (HRESULT planned = Planned("SetTextureStageState"); dd::Failed(planned)) return planned;
   if (stage != 0) return dd::DDERR_INVALIDPARAMS;
-  stageStates_[type] = value;
+  if (type < kStageStateSlots) {
+    stageStates_[type] = value;
+  } else {
+    otherStageStates_[type] = value;
+  }
   backend_->SetTextureStageState(type, value);
   return dd::DD_OK;
 }
@@ -137,9 +146,11 @@ HRESULT Device::SetTexture(DWORD stage, dd::Surface* texture) {
   if (texture != nullptr && (texture->Caps() & dd::DDSCAPS_TEXTURE) == 0) {
     return dd::DDERR_INVALIDCAPS;
   }
-  if (texture != nullptr) texture->AddRef();
-  if (texture_ != nullptr) texture_->Release();
-  texture_ = texture;
+  if (texture != texture_) {
+    if (texture != nullptr) texture->AddRef();
+    if (texture_ != nullptr) texture_->Release();
+    texture_ = texture;
+  }
   backend_->SetTexture(stage, texture);
   return dd::DD_OK;
 }
@@ -153,25 +164,32 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const v
   }
   if (!inScene_) return dd::DDERR_GENERIC;
   DrawState state;
-  state.alphaBlend = RenderState(D3DRENDERSTATE_ALPHABLENDENABLE) != 0;
-  state.sourceBlend = RenderState(D3DRENDERSTATE_SRCBLEND);
-  state.destBlend = RenderState(D3DRENDERSTATE_DESTBLEND);
-  state.modulateAlpha = TextureStageState(D3DTSS_ALPHAOP) == D3DTOP_MODULATE;
-  state.linear = TextureStageState(D3DTSS_MAGFILTER) == D3DTFG_LINEAR;
+  state.alphaBlend = renderStates_[D3DRENDERSTATE_ALPHABLENDENABLE] != 0;
+  state.sourceBlend = renderStates_[D3DRENDERSTATE_SRCBLEND];
+  state.destBlend = renderStates_[D3DRENDERSTATE_DESTBLEND];
+  state.modulateAlpha = stageStates_[D3DTSS_ALPHAOP] == D3DTOP_MODULATE;
+  state.linear = stageStates_[D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
   state.texture = texture_;
   state.viewport = viewport_;
   backend_->Draw(target_, state, type, static_cast<const D3DTLVERTEX*>(vertices), count);
   return dd::DD_OK;
 }
 
+namespace {
+
+DWORD Lookup(const std::map<DWORD, DWORD>& states, DWORD code) {
+  const auto found = states.find(code);
+  return found == states.end() ? 0 : found->second;
+}
+
+}  // namespace
+
 DWORD Device::RenderState(D3DRENDERSTATETYPE state) const {
-  const auto found = renderStates_.find(state);
-  return found == renderStates_.end() ? 0 : found->second;
+  return state < kRenderStateSlots ? renderStates_[state] : Lookup(otherRenderStates_, state);
 }
 
 DWORD Device::TextureStageState(D3DTEXTURESTAGESTATETYPE type) const {
-  const auto found = stageStates_.find(type);
-  return found == stageStates_.end() ? 0 : found->second;
+  return type < kStageStateSlots ? stageStates_[type] : Lookup(otherStageStates_, type);
 }
 
 uint32_t Direct3D::Release() {

@@ -6,6 +6,7 @@
 // the method names).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -79,14 +80,21 @@ class Device {
   ~Device();
   HRESULT Planned(const char* operation);
 
+  // The states of the codes below these bounds (every code the renderer sets) are kept in arrays,
+  // read by every draw without a search; any other code in the maps. An unset state reads 0.
+  static constexpr DWORD kRenderStateSlots = 160;
+  static constexpr DWORD kStageStateSlots = 32;
+
   DeviceConfig config_;
   std::atomic<uint32_t> refs_{1};
   dd::Surface* target_;
   dd::Surface* texture_ = nullptr;
   D3DVIEWPORT7 viewport_{};
   bool inScene_ = false;
-  std::map<DWORD, DWORD> renderStates_;
-  std::map<DWORD, DWORD> stageStates_;
+  std::array<DWORD, kRenderStateSlots> renderStates_{};
+  std::array<DWORD, kStageStateSlots> stageStates_{};
+  std::map<DWORD, DWORD> otherRenderStates_;
+  std::map<DWORD, DWORD> otherStageStates_;
   std::unique_ptr<DeviceBackend> backend_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "framework/d3d/quad_backend.h"
@@ -275,6 +276,44 @@ TEST_F(QuadBackendTest, BilinearSamplesBetweenTexelsAndKeepsAlignedTexels) {
     EXPECT_EQ(At(target, 3, 2), 0u);
     EXPECT_EQ(At(target, 4, 2), 0xFFFFFFu);
   }
+}
+
+// A texture's copies serve draw after draw and are read again when its pixels changed, when a
+// draw first filters it and when the target's format changed since.
+TEST_F(QuadBackendTest, TextureCopiesAreReadAgainWhenTextureFilterOrTargetFormatChanged) {
+  dd::Surface* wide = Target(32, 4, 4);
+  dd::Surface* narrow = Target(16, 4, 4);
+  dd::Surface* texture = Texture(d3d::Argb8888Format(), 2, 2, [](int, int) { return 0xFFFF0000u; });
+  QuadBackend backend;
+  const struct {
+    dd::Surface* target;
+    bool linear;
+    uint32_t texel;  // written through a lock before the draw; 0: left as it is
+    uint32_t expected;
+  } steps[] = {
+      {wide, false, 0, 0xFF0000},          {wide, false, 0xFF0000FFu, 0x0000FF}, {wide, true, 0, 0x0000FF},
+      {narrow, false, 0, 0x0000FF},        {narrow, true, 0xFF00FF00u, 0x00FF00}, {wide, true, 0, 0x00FF00},
+      {wide, false, 0xFFFFFFFFu, 0xFFFFFF},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    if (steps[i].texel != 0) {
+      dd::DDSURFACEDESC2 desc{};
+      desc.dwSize = sizeof(desc);
+      ASSERT_EQ(texture->Lock(nullptr, &desc, dd::DDLOCK_WAIT, nullptr), dd::DD_OK);
+      for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) Put(texture, x, y, steps[i].texel);
+      }
+      texture->Unlock(nullptr);
+    }
+    d3d::DrawState state = State(d3d::D3DBLEND_SRCALPHA, d3d::D3DBLEND_INVSRCALPHA, texture, 4, 4);
+    state.linear = steps[i].linear;
+    D3DTLVERTEX quad[4];
+    Quad(quad, 1, 1, 2, 2, 0xFFFFFFFF);  // texel centres on pixel centres
+    backend.Draw(steps[i].target, state, d3d::D3DPT_TRIANGLESTRIP, quad, 4);
+    EXPECT_EQ(At(steps[i].target, 1, 1), steps[i].expected) << "step " << i;
+    EXPECT_EQ(At(steps[i].target, 2, 2), steps[i].expected) << "step " << i;
+  }
+  EXPECT_EQ(backend.FallbackDraws(), 0u);
 }
 
 // Lines, blends and texture formats the kernels do not take, colours that vary across a polygon

@@ -178,6 +178,41 @@ TEST_F(DeviceTest, TextureCopiesFollowChangesAndGoAtSceneEndOnceReleased) {
   EXPECT_EQ(device_->CachedTextureCount(), 0u);
 }
 
+// Every state code reads back what was last set (0 when never set), on either side of the codes
+// kept in arrays; selecting the selected texture again reaches the back end and keeps one reference.
+TEST_F(DeviceTest, StatesOfAnyCodeReadBackAndASelectedTextureIsHeldOnce) {
+  Start(RecordingBackend::Make);
+  EXPECT_EQ(device_->RenderState(D3DRENDERSTATE_SRCBLEND), D3DBLEND_ONE);
+  EXPECT_EQ(device_->TextureStageState(D3DTSS_ALPHAOP), D3DTOP_MODULATE);
+  const DWORD codes[] = {0, 31, 32, 137, 159, 160, 1000, 0xFFFFFFFFu};
+  for (DWORD code : codes) {
+    ASSERT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(code), code ^ 0x5A5Au), dd::DD_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(code), code ^ 0xA5A5u),
+              dd::DD_OK);
+  }
+  for (DWORD code : codes) {
+    EXPECT_EQ(device_->RenderState(static_cast<D3DRENDERSTATETYPE>(code)), code ^ 0x5A5Au) << code;
+    EXPECT_EQ(device_->TextureStageState(static_cast<D3DTEXTURESTAGESTATETYPE>(code)), code ^ 0xA5A5u) << code;
+  }
+  for (DWORD unset : {100u, 161u, 2000u}) {
+    EXPECT_EQ(device_->RenderState(static_cast<D3DRENDERSTATETYPE>(unset)), 0u) << unset;
+    EXPECT_EQ(device_->TextureStageState(static_cast<D3DTEXTURESTAGESTATETYPE>(unset)), 0u) << unset;
+  }
+
+  const dd::DDPIXELFORMAT format = Argb8888Format();
+  dd::Surface* texture = MakeSurface(2, 2, dd::DDSCAPS_TEXTURE, &format);
+  RecordingBackend& recorded = *Recording(device_);
+  recorded.ClearLog();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(device_->SetTexture(0, texture), dd::DD_OK);
+  EXPECT_EQ(texture->RefCount(), 2u);
+  device_->SetTexture(0, nullptr);
+  EXPECT_EQ(texture->RefCount(), 1u);
+  ASSERT_EQ(recorded.Log().size(), 4u);
+  EXPECT_EQ(recorded.Log()[2].texture, texture);
+  EXPECT_EQ(recorded.Log()[3].texture, nullptr);
+  texture->Release();
+}
+
 TEST_F(DeviceTest, RecordingDeviceLogsStatesAndVerticesAndObeysTheFailurePlan) {
   Start(RecordingBackend::Make, 64, 64);
   RecordingBackend& recorded = *Recording(device_);
