@@ -25,10 +25,10 @@ inline __m256i Premultiplied(__m256i mixed) {
 
 }  // namespace
 
-int32_t BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th, int64_t fu, int64_t fv, int64_t du,
-                    int64_t dv, int32_t n, bool narrow) {
+void BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th, int64_t fu, int64_t fv, int64_t du,
+                 int64_t dv, int32_t n, bool narrow) {
   // Lane k holds the coordinate of sample i + k; the sums wrap in 32 bits, and every coordinate
-  // the lanes take lies within 2^30 of 0, so each lane's value is the true one.
+  // of a sample below n lies within 2^30 of 0, so each such lane's value is the true one.
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); };
   __m256i u = _mm256_add_epi32(_mm256_set1_epi32(wrap(fu)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(wrap(du))));
@@ -44,8 +44,7 @@ int32_t BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th,
   const __m256i full = _mm256_set1_epi16(256);
   const auto clamp = [&](__m256i c, __m256i last) { return _mm256_max_epi32(_mm256_min_epi32(c, last), zero); };
   const int* texels = reinterpret_cast<const int*>(argb);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (int32_t i = 0; i < n; i += 8) {
     const __m256i ix = _mm256_srai_epi32(u, 16), iy = _mm256_srai_epi32(v, 16);
     const __m256i x0 = clamp(ix, lastX), x1 = clamp(_mm256_add_epi32(ix, one), lastX);
     const __m256i row0 = _mm256_mullo_epi32(clamp(iy, lastY), width);
@@ -81,7 +80,6 @@ int32_t BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th,
     u = _mm256_add_epi32(u, stepU);
     v = _mm256_add_epi32(v, stepV);
   }
-  return i;
 }
 
 }  // namespace quad_avx2

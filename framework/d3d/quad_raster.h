@@ -43,7 +43,7 @@ struct QuadTexture {
 };
 
 // The runs of `colors` (w by h display colours) that hold a texel above alpha 0, gaps of fewer
-// than 32 clear texels kept inside a run (the row kernels pass over those about as fast as a run
+// than 128 clear texels kept inside a run (the row kernels pass over those about as fast as a run
 // ends and the next begins), and the rectangle around them all (empty when there is none). Both
 // lists are left empty when every row is one run of its width.
 void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
