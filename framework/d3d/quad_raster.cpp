@@ -110,19 +110,32 @@ bool SolveAffine(const QuadDraw& d, double tw, double th, Affine* a, bool* empty
   a->vy = (dx1 * dv2 - dx2 * dv1) / best;
   // Texture coordinates in float are a little off for tiles whose size is not a power of two: a
   // step within a hair of 0 or 1 texel a pixel is taken as exact, so such quads stay plain runs.
+  // Below 1.5 the nearest whole number (halves away from 0, a zero keeping the sign, as
+  // std::round gives it) is -1, 0 or 1, found without the library call.
   for (double* c : {&a->ux, &a->uy, &a->vx, &a->vy}) {
-    if (std::fabs(*c - std::round(*c)) < 1e-5 && std::fabs(*c) < 1.5) *c = std::round(*c);
+    if (!(std::fabs(*c) < 1.5)) continue;
+    const double whole = *c >= 0.5 ? 1.0 : (*c <= -0.5 ? -1.0 : *c * 0.0);
+    if (std::fabs(*c - whole) < 1e-5) *c = whole;
   }
   a->u0 = p[0].u * tw - a->ux * p[0].x - a->uy * p[0].y;
   a->v0 = p[0].v * th - a->vx * p[0].x - a->vy * p[0].y;
+  const double slackU = 1e-3 * std::max(1.0, tw), slackV = 1e-3 * std::max(1.0, th);
   for (int32_t i = 0; i < d.count; ++i) {
     const double u = a->ux * p[i].x + a->uy * p[i].y + a->u0;
     const double v = a->vx * p[i].x + a->vy * p[i].y + a->v0;
-    if (std::fabs(u - p[i].u * tw) > 1e-3 * std::max(1.0, tw) || std::fabs(v - p[i].v * th) > 1e-3 * std::max(1.0, th)) {
-      return false;
-    }
+    if (std::fabs(u - p[i].u * tw) > slackU || std::fabs(v - p[i].v * th) > slackV) return false;
   }
   return true;
+}
+
+// Whether the polygon is a rectangle of the axes with its corners in order around it (its edges
+// in turn vertical and horizontal, or horizontal and vertical). Such a polygon is convex: its four
+// turns all go the same way, or none turns when it has no area.
+bool AxisRectangle(const QuadDraw& d) {
+  if (d.count != 4) return false;
+  const d3d::D3DTLVERTEX* p = d.vertices;
+  return (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y) ||
+         (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x);
 }
 
 // Convex: every turn the same way (straight runs allowed).
@@ -370,27 +383,20 @@ void WalkSpans(const QuadDraw& d, RowFn row) {
   }
 }
 
-// The pixels of an axis-aligned rectangle inside the clip (the same span on every row): false
-// for any other polygon.
-bool RectangleSpans(const QuadDraw& d, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) {
-  if (d.count != 4) return false;
+// The pixels of an axis-aligned rectangle (AxisRectangle) inside the clip: the same span on
+// every row.
+void RectangleSpans(const QuadDraw& d, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) {
   const d3d::D3DTLVERTEX* p = d.vertices;
-  for (int32_t i = 0; i < 4; ++i) {
-    const d3d::D3DTLVERTEX& a = p[i];
-    const d3d::D3DTLVERTEX& b = p[(i + 1) % 4];
-    if (a.x != b.x && a.y != b.y) return false;
-  }
   const double left = std::min({p[0].x, p[1].x, p[2].x}), right = std::max({p[0].x, p[1].x, p[2].x});
   const double top = std::min({p[0].y, p[1].y, p[2].y}), bottom = std::max({p[0].y, p[1].y, p[2].y});
   *x0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(left), d.clip.x));
   *x1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(right), int64_t{d.clip.x} + d.clip.width));
   *y0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(top), d.clip.y));
   *y1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(bottom), int64_t{d.clip.y} + d.clip.height));
-  return true;
 }
 
 template <typename Pixel>
-void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const RowWriter& w,
+void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, bool rectangle, const RowWriter& w,
               const SurfaceRowKernels<Pixel>& kernels) {
   const SurfaceAccess& s = t.access;
   std::vector<uint32_t>& buffer = *t.scratch;
@@ -414,7 +420,8 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
                      (!d.linear || (NearInteger(a.u0 - 0.5) && NearInteger(a.v0 - 0.5)));
   const bool linear = d.linear && !plain;
   int32_t x0, x1, y0, y1;
-  if (plain && RectangleSpans(d, &x0, &x1, &y0, &y1)) {
+  if (plain && rectangle) {
+    RectangleSpans(d, &x0, &x1, &y0, &y1);
     // Rows of the texture one under the other: read in place when all of them lie inside it.
     if (x0 >= x1 || y0 >= y1) return;
     const int64_t tx = FloorOf(a.ux * x0 + a.u0 + 1e-6);
@@ -519,7 +526,8 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
       if (!(std::fabs(At(draw.vertices[i], axis)) < kMaxCoordinate)) return false;
     }
   }
-  if (!Convex(draw.vertices, draw.count)) return false;
+  const bool rectangle = AxisRectangle(draw);
+  if (!rectangle && !Convex(draw.vertices, draw.count)) return false;
   const double tw = draw.texture != nullptr ? draw.texture->width : 1.0;
   const double th = draw.texture != nullptr ? draw.texture->height : 1.0;
   Affine affine{};
@@ -541,9 +549,9 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
     if (draw.texture->opaque && writer.white && draw.blend == QuadBlend::kOver) writer.blend = QuadBlend::kCopy;
   }
   if (target.access.bitCount == 16) {
-    DrawRows(target, d, affine, writer, SurfaceKernelsFor16(target.access));
+    DrawRows(target, d, affine, rectangle, writer, SurfaceKernelsFor16(target.access));
   } else {
-    DrawRows(target, d, affine, writer, SurfaceKernelsFor32(target.access));
+    DrawRows(target, d, affine, rectangle, writer, SurfaceKernelsFor32(target.access));
   }
   return true;
 }

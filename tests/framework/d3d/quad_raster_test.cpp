@@ -314,6 +314,46 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
   }
 }
 
+TEST(QuadRasterTest, PolygonsAreDrawnOrHandedOn) {
+  // Convex polygons whose texture coordinates are affine are drawn (one without area as nothing);
+  // any other is handed on, untouched. The rectangles of the axes skip the test of convexity.
+  struct Corner {
+    float x, y, u, v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Corner> corners;
+    bool drawn, writes;
+  };
+  const std::vector<Case> cases = {
+      {"a rectangle", {{2, 2, 0, 0}, {2, 10, 0, 1}, {12, 10, 1, 1}, {12, 2, 1, 0}}, true, true},
+      {"a rectangle from a level edge", {{2, 2, 0, 0}, {12, 2, 1, 0}, {12, 10, 1, 1}, {2, 10, 0, 1}}, true, true},
+      {"a rectangle from the far corner", {{12, 10, 1, 1}, {12, 2, 1, 0}, {2, 2, 0, 0}, {2, 10, 0, 1}}, true, true},
+      {"a rectangle without area", {{2, 2, 0, 0}, {2, 2, 0, 0}, {12, 2, 1, 0}, {12, 2, 1, 0}}, true, false},
+      {"there and back along the axes", {{2, 2, 0, 0}, {2, 10, 0, 1}, {2, 2, 0, 0}, {12, 2, 1, 0}}, false, false},
+      {"a bow tie", {{2, 2, 0, 0}, {12, 10, 1, 1}, {2, 10, 0, 1}, {12, 2, 1, 0}}, false, false},
+      {"concave", {{2, 2, 0, 0}, {2, 10, 0, 1}, {7, 5, 0.5f, 0.375f}, {12, 10, 1, 1}, {12, 2, 1, 0}}, false, false},
+      {"texture not affine", {{2, 2, 0, 0}, {2, 10, 0, 1}, {12, 10, 1, 0.5f}, {12, 2, 1, 0}}, false, false},
+  };
+  for (int32_t bits : {16, 32}) {
+    Canvas canvas(bits, 16, 16), untouched(bits, 16, 16);
+    const Texels texels(8, 8, canvas.narrow(), Opaque);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits");
+      std::vector<D3DTLVERTEX> polygon;
+      for (const Corner& k : c.corners) polygon.push_back({k.x - 0.5f, k.y - 0.5f, 0, 1, 0xFFFFFFFF, 0, k.u, k.v});
+      QuadDraw draw;
+      draw.vertices = polygon.data();
+      draw.count = static_cast<int32_t>(polygon.size());
+      draw.texture = &texels.Fast();
+      draw.clip = Rect(0, 0, 16, 16);
+      canvas.Reset();
+      EXPECT_EQ(DrawQuad(canvas.target(), draw), c.drawn);
+      EXPECT_EQ(FirstDifference(canvas, untouched) != "", c.writes);
+    }
+  }
+}
+
 TEST(QuadRasterTest, BilinearShortcutsDrawWhatTheOneSampleWalkDraws) {
   // The one-sample walk over every sample is held against the AVX2 walk (where the processor has
   // it) and against rows cut to where their taps reach the texture's ink, alone and together.
