@@ -1,7 +1,7 @@
 // The quads' shortcuts held against their general walks, byte for byte: rows read in place that
 // write only a texture's runs (and a 16-bit copy from the texture's own pixels) against whole
 // rows, and the bilinear walk of eight samples a step (AVX2) and of rows cut to the texture's ink
-// against the one-sample walk over whole rows.
+// against the one-sample walk over whole rows; and which polygons are drawn at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +137,12 @@ uint32_t Spaced(int32_t x, int32_t y) {
   const int32_t start = 2 + y % 5, gap = 120 + (y * 3) % 17;
   if (x < start || (x >= start + 6 && x < start + 6 + gap)) return 0x00FFFFFF;
   return Holed(x, y) | 0x01000000u;
+}
+
+// The holed texels at alpha 1 (the clear ones still clear): their mixes are faint, not nothing.
+uint32_t Faint(int32_t x, int32_t y) {
+  const uint32_t texel = Holed(x, y);
+  return (texel & 0xFFFFFF) | (texel >> 24 != 0 ? 0x01000000u : 0);
 }
 
 uint32_t Opaque(int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>((x * 0x070B03 + y * 0x050311) & 0xFFFFFF); }
@@ -383,11 +389,12 @@ TEST(QuadRasterTest, BilinearShortcutsDrawWhatTheOneSampleWalkDraws) {
     Canvas one(bits, 160, 90), other(bits, 160, 90);
     const Texels framed(45, 37, one.narrow(), Framed);
     const Texels holed(45, 37, one.narrow(), Holed);
+    const Texels faint(45, 37, one.narrow(), Faint);
     ASSERT_LT(framed.Fast().ink->width, 45);
-    for (const Texels* texels : {&framed, &holed}) {
+    for (const Texels* texels : {&framed, &holed, &faint}) {
       for (const Case& c : cases) {
         for (const Blend& b : blends) {
-          SCOPED_TRACE(std::string(c.name) + (texels == &framed ? ", framed" : ", holed") + " at " +
+          SCOPED_TRACE(std::string(c.name) + (texels == &framed ? ", framed" : (texels == &holed ? ", holed" : ", faint")) + " at " +
                        std::to_string(bits) + " bits, blend " + std::to_string(static_cast<int>(b.blend)) +
                        ", colour " + std::to_string(b.diffuse));
           const float hw = 45 * c.scale / 2, hh = 37 * c.scale / 2;
