@@ -291,7 +291,7 @@ inline int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a 
 
 // Narrows [*lo, *hi) to the samples i where c + i step >= bound: since that holds on a prefix or
 // a suffix of them (or all, or none), the first or last sample that keeps it is a division.
-void KeepAtLeast(int64_t c, int64_t step, int64_t bound, int32_t* lo, int32_t* hi) {
+inline void KeepAtLeast(int64_t c, int64_t step, int64_t bound, int32_t* lo, int32_t* hi) {
   if (*lo >= *hi) return;
   if (step == 0) {
     if (c < bound) *hi = *lo;
