@@ -81,8 +81,6 @@ struct Affine {
   double ux, uy, u0, vx, vy, v0;
 };
 
-double At(const d3d::D3DTLVERTEX& p, int axis) { return axis == 0 ? p.x : p.y; }
-
 // The affine map through the three vertices that span the largest triangle, checked at every
 // other vertex. False when the polygon has no area or its texture coordinates are not affine.
 bool SolveAffine(const QuadDraw& d, double tw, double th, Affine* a, bool* empty) {
@@ -522,9 +520,8 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
     return false;
   }
   for (int32_t i = 0; i < draw.count; ++i) {
-    for (int axis = 0; axis < 2; ++axis) {
-      if (!(std::fabs(At(draw.vertices[i], axis)) < kMaxCoordinate)) return false;
-    }
+    const d3d::D3DTLVERTEX& p = draw.vertices[i];
+    if (!(std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate)) return false;
   }
   const bool rectangle = AxisRectangle(draw);
   if (!rectangle && !Convex(draw.vertices, draw.count)) return false;
