@@ -33,9 +33,15 @@ NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, ui
   return d;
 }
 
+namespace {
+
+// The fewest clear texels between two runs of a row: shorter gaps stay inside a run.
+constexpr int32_t kShortestGap = 128;
+
+}  // namespace
+
 void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
                    std::vector<TexelRun>* runs, Rect* ink) {
-  constexpr int32_t kShortestGap = 128;
   rowRuns->assign(1, 0);
   runs->clear();
   bool whole = true;
@@ -263,18 +269,37 @@ void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const Su
     const auto from = static_cast<int32_t>(tx), to = static_cast<int32_t>(tx + n);
     const int32_t inkLeft = tex.ink != nullptr ? tex.ink->x : 0;
     const int32_t inkRight = tex.ink != nullptr ? tex.ink->x + tex.ink->width : tex.width;
+    // The fast kernels take kStep pixels a step and a last, shorter group through buffers. A run
+    // that ends where the texture's does (not cut by the quad) is padded out to whole steps with
+    // the clear texels after it, up to the texture row's end and the target row's (the next run
+    // lies further on): every kernel but the copy leaves the target alone under a texel of
+    // alpha 0 (display colour 0), so the bytes are the same and the short group is skipped.
+    constexpr int32_t kStep = sizeof(Pixel) == 2 ? 16 : 8;
+    static_assert(kStep < kShortestGap, "a padded run stops short of the next");
+    const bool pad = !(w.white && w.blend == QuadBlend::kCopy);
+    // Past the last texel a run may be padded to (a copy pads none).
+    const int32_t rowEnd = pad ? std::min(tex.width, from + (s.width - x0)) : 0;
+    const auto padded = [rowEnd](const TexelRun* run, int32_t a) {
+      const int32_t count = run->x1 - a;
+      const int32_t whole = (count + kStep - 1) & -kStep;
+      return whole <= rowEnd - a ? whole : count;
+    };
     if (from <= inkLeft && inkRight <= to) {
       for (; bounds != stop; src += width, dst += step) {
         for (const TexelRun* last = tex.runs + *++bounds; r != last; ++r) {
-          write(dst + (r->x0 - from), src + (r->x0 - from), r->x1 - r->x0);
+          write(dst + (r->x0 - from), src + (r->x0 - from), padded(r, r->x0));
         }
       }
       return;
     }
     for (; bounds != stop; src += width, dst += step) {
       for (const TexelRun* last = tex.runs + *++bounds; r != last; ++r) {
-        const int32_t a = std::max(r->x0, from), b = std::min(r->x1, to);
-        if (a < b) write(dst + (a - from), src + (a - from), b - a);
+        const int32_t a = std::max(r->x0, from);
+        if (r->x1 <= to) {
+          if (a < r->x1) write(dst + (a - from), src + (a - from), padded(r, a));
+        } else if (a < to) {
+          write(dst + (a - from), src + (a - from), to - a);
+        }
       }
     }
   });

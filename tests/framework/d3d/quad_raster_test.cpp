@@ -265,6 +265,9 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
       {"over two runs clipped", QuadBlend::kOver, 0xFFFFFFFF, 3, 4, 2, 150, 24, 0, 0, Rect(10, 5, 120, 12)},
       {"tinted, two runs from inside", QuadBlend::kOver, 0xFFC08060, 3, 1, 3, 141, 14, 5, 3, all},
       {"additive two runs, half the quad", QuadBlend::kAdd, 0xFFFFFFFF, 3, 4, 2, 150, 24, 0, 0, all, 3},
+      // Runs that end a few pixels before the target's right edge, down to its last row, where a
+      // run padded out to the kernels' whole steps would reach past the target.
+      {"two runs at the target's corner", QuadBlend::kOver, 0xFFFFFFFF, 3, 150, 17, 150, 23, 0, 0, all},
       // A quad across the ink of a texture with clear edges but not across the texture: its runs
       // are written whole, from their place in the texture; one texel in from the ink's left
       // they are cut again.
