@@ -1,6 +1,7 @@
 // The quads' bilinear walk in AVX2: the taps of eight samples gathered, mixed in 16-bit lanes as
 // the one-sample walk mixes them (across in x, then the two rows in y, each sum's top 8 bits of
-// 16), and made display colours alike.
+// 16), and made display colours alike; eight samples whose taps are all clear are written as 0
+// without the mixing.
 #include "framework/d3d/quad_bilinear_avx2.h"
 
 #include <immintrin.h>
@@ -25,10 +26,10 @@ inline __m256i Premultiplied(__m256i mixed) {
 
 }  // namespace
 
-int32_t BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th, int64_t fu, int64_t fv, int64_t du,
-                    int64_t dv, int32_t n, bool narrow) {
+void BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th, int64_t fu, int64_t fv, int64_t du,
+                 int64_t dv, int32_t n, bool narrow) {
   // Lane k holds the coordinate of sample i + k; the sums wrap in 32 bits, and every coordinate
-  // the lanes take lies within 2^30 of 0, so each lane's value is the true one.
+  // of a sample below n lies within 2^30 of 0, so each such lane's value is the true one.
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); };
   __m256i u = _mm256_add_epi32(_mm256_set1_epi32(wrap(fu)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(wrap(du))));
@@ -42,10 +43,10 @@ int32_t BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th,
   const __m256i width = _mm256_set1_epi32(tw);
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i full = _mm256_set1_epi16(256);
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const auto clamp = [&](__m256i c, __m256i last) { return _mm256_max_epi32(_mm256_min_epi32(c, last), zero); };
   const int* texels = reinterpret_cast<const int*>(argb);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (int32_t i = 0; i < n; i += 8) {
     const __m256i ix = _mm256_srai_epi32(u, 16), iy = _mm256_srai_epi32(v, 16);
     const __m256i x0 = clamp(ix, lastX), x1 = clamp(_mm256_add_epi32(ix, one), lastX);
     const __m256i row0 = _mm256_mullo_epi32(clamp(iy, lastY), width);
@@ -54,6 +55,14 @@ int32_t BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th,
     const __m256i c10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4);
     const __m256i c01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4);
     const __m256i c11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4);
+    // Eight samples whose taps are all clear mix to nothing (the colour left in clear texels
+    // vanishes when premultiplied by their alpha of 0).
+    if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(c00, c10), _mm256_or_si256(c01, c11)), alphaBits)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), zero);
+      u = _mm256_add_epi32(u, stepU);
+      v = _mm256_add_epi32(v, stepV);
+      continue;
+    }
     // Each sample's fraction in both 16-bit halves of its lane, then across its four channels.
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), byte);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 8), byte);
@@ -81,7 +90,6 @@ int32_t BilinearRow(uint32_t* out, const uint32_t* argb, int32_t tw, int32_t th,
     u = _mm256_add_epi32(u, stepU);
     v = _mm256_add_epi32(v, stepV);
   }
-  return i;
 }
 
 }  // namespace quad_avx2

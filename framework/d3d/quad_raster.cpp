@@ -33,9 +33,15 @@ NativeDisplay DisplayOfMasks(uint32_t bitCount, uint32_t red, uint32_t green, ui
   return d;
 }
 
+namespace {
+
+// The fewest clear texels between two runs of a row: shorter gaps stay inside a run.
+constexpr int32_t kShortestGap = 128;
+
+}  // namespace
+
 void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
                    std::vector<TexelRun>* runs, Rect* ink) {
-  constexpr int32_t kShortestGap = 32;
   rowRuns->assign(1, 0);
   runs->clear();
   bool whole = true;
@@ -81,8 +87,6 @@ struct Affine {
   double ux, uy, u0, vx, vy, v0;
 };
 
-double At(const d3d::D3DTLVERTEX& p, int axis) { return axis == 0 ? p.x : p.y; }
-
 // The affine map through the three vertices that span the largest triangle, checked at every
 // other vertex. False when the polygon has no area or its texture coordinates are not affine.
 bool SolveAffine(const QuadDraw& d, double tw, double th, Affine* a, bool* empty) {
@@ -110,19 +114,32 @@ bool SolveAffine(const QuadDraw& d, double tw, double th, Affine* a, bool* empty
   a->vy = (dx1 * dv2 - dx2 * dv1) / best;
   // Texture coordinates in float are a little off for tiles whose size is not a power of two: a
   // step within a hair of 0 or 1 texel a pixel is taken as exact, so such quads stay plain runs.
+  // Below 1.5 the nearest whole number (halves away from 0, a zero keeping the sign, as
+  // std::round gives it) is -1, 0 or 1, found without the library call.
   for (double* c : {&a->ux, &a->uy, &a->vx, &a->vy}) {
-    if (std::fabs(*c - std::round(*c)) < 1e-5 && std::fabs(*c) < 1.5) *c = std::round(*c);
+    if (!(std::fabs(*c) < 1.5)) continue;
+    const double whole = *c >= 0.5 ? 1.0 : (*c <= -0.5 ? -1.0 : *c * 0.0);
+    if (std::fabs(*c - whole) < 1e-5) *c = whole;
   }
   a->u0 = p[0].u * tw - a->ux * p[0].x - a->uy * p[0].y;
   a->v0 = p[0].v * th - a->vx * p[0].x - a->vy * p[0].y;
+  const double slackU = 1e-3 * std::max(1.0, tw), slackV = 1e-3 * std::max(1.0, th);
   for (int32_t i = 0; i < d.count; ++i) {
     const double u = a->ux * p[i].x + a->uy * p[i].y + a->u0;
     const double v = a->vx * p[i].x + a->vy * p[i].y + a->v0;
-    if (std::fabs(u - p[i].u * tw) > 1e-3 * std::max(1.0, tw) || std::fabs(v - p[i].v * th) > 1e-3 * std::max(1.0, th)) {
-      return false;
-    }
+    if (std::fabs(u - p[i].u * tw) > slackU || std::fabs(v - p[i].v * th) > slackV) return false;
   }
   return true;
+}
+
+// Whether the polygon is a rectangle of the axes with its corners in order around it (its edges
+// in turn vertical and horizontal, or horizontal and vertical). Such a polygon is convex: its four
+// turns all go the same way, or none turns when it has no area.
+bool AxisRectangle(const QuadDraw& d) {
+  if (d.count != 4) return false;
+  const d3d::D3DTLVERTEX* p = d.vertices;
+  return (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y) ||
+         (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x);
 }
 
 // Convex: every turn the same way (straight runs allowed).
@@ -215,39 +232,74 @@ struct RowWriter {
 
 // Rows y0 .. y1 - 1 of the target from x0 to x1, read in place from the texture from texel
 // (tx, ty) on: a plain copy onto a 16-bit target from the texture's own pixels when it has them.
-// The kernel is chosen once for all the rows.
+// The kernel is chosen once for all the rows, and the rows are stepped down by the pitch, which
+// must be a whole number of pixels when there is more than one row.
 template <typename Pixel>
 void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const SurfaceAccess& s, const QuadTexture& tex,
                  int32_t x0, int32_t x1, int32_t y0, int32_t y1, int64_t tx, int64_t ty) {
   const int32_t n = x1 - x0;
+  const auto width = static_cast<ptrdiff_t>(tex.width);
+  const ptrdiff_t step = s.pitch / static_cast<int32_t>(sizeof(Pixel));
+  Pixel* const top = s.Row<Pixel>(y0) + x0;
+  const ptrdiff_t first = static_cast<ptrdiff_t>(ty) * width + static_cast<ptrdiff_t>(tx);
   if constexpr (sizeof(Pixel) == 2) {
     if (tex.pixels16 != nullptr && w.white && w.blend == QuadBlend::kCopy) {
-      const uint16_t* src = tex.pixels16 + static_cast<size_t>(ty) * static_cast<size_t>(tex.width) + static_cast<size_t>(tx);
-      for (int32_t y = y0; y < y1; ++y, src += tex.width) {
-        std::memcpy(s.Row<Pixel>(y) + x0, src, static_cast<size_t>(n) * sizeof(Pixel));
+      const uint16_t* src = tex.pixels16 + first;
+      Pixel* dst = top;
+      for (int32_t y = y0; y < y1; ++y, src += width, dst += step) {
+        std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(Pixel));
       }
       return;
     }
   }
   // Texels tx .. tx + n - 1 of each texture row from ty on, only the row's runs when the texture
-  // has them; the first row's texels and runs found once, the rest stepped on from them.
+  // has them. The rows' runs follow one another in the list, so one pointer walks them all; a
+  // quad across the texture's ink (every run lies inside it) writes them as they are, any other
+  // cuts them to its texels.
   w.WithKernel(k, s, [&](const auto& write) {
-    const uint32_t* first = tex.colors + static_cast<size_t>(ty) * static_cast<size_t>(tex.width) + tx;
-    const auto width = static_cast<size_t>(tex.width);
-    size_t offset = 0;
+    const uint32_t* src = tex.colors + first;
+    Pixel* dst = top;
     if (tex.runs == nullptr) {
-      for (int32_t y = y0; y < y1; ++y, offset += width) write(s.Row<Pixel>(y) + x0, first + offset, n);
+      for (int32_t y = y0; y < y1; ++y, src += width, dst += step) write(dst, src, n);
       return;
     }
-    const int64_t end = tx + n;
     const uint32_t* bounds = tex.rowRuns + ty;
-    for (int32_t y = y0; y < y1; ++y, offset += width, ++bounds) {
-      Pixel* dst = s.Row<Pixel>(y) + x0;
-      const uint32_t* row = first + offset;
-      const TexelRun* last = tex.runs + bounds[1];
-      for (const TexelRun* r = tex.runs + bounds[0]; r != last && r->x0 < end; ++r) {
-        const int64_t a = std::max<int64_t>(r->x0, tx), b = std::min<int64_t>(r->x1, end);
-        if (a < b) write(dst + (a - tx), row + (a - tx), static_cast<int32_t>(b - a));
+    const uint32_t* const stop = bounds + (y1 - y0);
+    const TexelRun* r = tex.runs + *bounds;
+    const auto from = static_cast<int32_t>(tx), to = static_cast<int32_t>(tx + n);
+    const int32_t inkLeft = tex.ink != nullptr ? tex.ink->x : 0;
+    const int32_t inkRight = tex.ink != nullptr ? tex.ink->x + tex.ink->width : tex.width;
+    // The fast kernels take kStep pixels a step and a last, shorter group through buffers. A run
+    // that ends where the texture's does (not cut by the quad) is padded out to whole steps with
+    // the clear texels after it, up to the texture row's end and the target row's (the next run
+    // lies further on): every kernel but the copy leaves the target alone under a texel of
+    // alpha 0 (display colour 0), so the bytes are the same and the short group is skipped.
+    constexpr int32_t kStep = sizeof(Pixel) == 2 ? 16 : 8;
+    static_assert(kStep < kShortestGap, "a padded run stops short of the next");
+    const bool pad = !(w.white && w.blend == QuadBlend::kCopy);
+    // Past the last texel a run may be padded to (a copy pads none).
+    const int32_t rowEnd = pad ? std::min(tex.width, from + (s.width - x0)) : 0;
+    const auto padded = [rowEnd](const TexelRun* run, int32_t a) {
+      const int32_t count = run->x1 - a;
+      const int32_t whole = (count + kStep - 1) & -kStep;
+      return whole <= rowEnd - a ? whole : count;
+    };
+    if (from <= inkLeft && inkRight <= to) {
+      for (; bounds != stop; src += width, dst += step) {
+        for (const TexelRun* last = tex.runs + *++bounds; r != last; ++r) {
+          write(dst + (r->x0 - from), src + (r->x0 - from), padded(r, r->x0));
+        }
+      }
+      return;
+    }
+    for (; bounds != stop; src += width, dst += step) {
+      for (const TexelRun* last = tex.runs + *++bounds; r != last; ++r) {
+        const int32_t a = std::max(r->x0, from);
+        if (r->x1 <= to) {
+          if (a < r->x1) write(dst + (a - from), src + (a - from), padded(r, a));
+        } else if (a < to) {
+          write(dst + (a - from), src + (a - from), to - a);
+        }
       }
     }
   });
@@ -257,42 +309,40 @@ struct Span {
   int32_t y, x0, x1;
 };
 
-// Narrows [*lo, *hi) to the samples i where ok(i) holds, ok being true on a prefix or a suffix of
-// them.
-template <typename Ok>
-void Narrow(int32_t* lo, int32_t* hi, Ok ok) {
+// a / b rounded down, for b > 0.
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+
+// Narrows [*lo, *hi) to the samples i where c + i step >= bound: since that holds on a prefix or
+// a suffix of them (or all, or none), the first or last sample that keeps it is a division.
+inline void KeepAtLeast(int64_t c, int64_t step, int64_t bound, int32_t* lo, int32_t* hi) {
   if (*lo >= *hi) return;
-  const bool first = ok(*lo), last = ok(*hi - 1);
-  if (first && last) return;
-  if (!first && !last) {
-    *hi = *lo;
-    return;
+  if (step == 0) {
+    if (c < bound) *hi = *lo;
+  } else if (step > 0) {
+    const int64_t first = -FloorDiv(c - bound, step);  // ceil((bound - c) / step)
+    if (first > *lo) *lo = static_cast<int32_t>(std::min<int64_t>(first, *hi));
+  } else {
+    const int64_t end = FloorDiv(c - bound, -step) + 1;
+    if (end < *hi) *hi = static_cast<int32_t>(std::max<int64_t>(end, *lo));
   }
-  int32_t a = *lo, b = *hi - 1;  // ok(a) is first, ok(b) is not
-  while (b - a > 1) {
-    const int32_t m = a + (b - a) / 2;
-    (ok(m) == first ? a : b) = m;
-  }
-  (first ? *hi : *lo) = b;
 }
 
 // The samples [*lo, *hi) of a bilinear row (sample i at fu + i du, fv + i dv, in 1/65536 texel,
-// less half a texel) whose clamped taps can reach the texture's ink; the others are 0. Along a
-// row each tap coordinate only grows or only shrinks, so each bound holds on a prefix or suffix.
+// less half a texel) whose clamped taps can reach the texture's ink; the others are 0.
 void InkedSamples(const QuadTexture& t, int64_t fu, int64_t fv, int64_t du, int64_t dv, int32_t* lo, int32_t* hi) {
   const Rect& ink = *t.ink;
   if (ink.IsEmpty()) {
     *hi = *lo;
     return;
   }
-  const auto ix = [&](int32_t i) { return (fu + i * du) >> 16; };
-  const auto iy = [&](int32_t i) { return (fv + i * dv) >> 16; };
+  constexpr int64_t kOne = 65536;
   // The taps x and x + 1, clamped, reach columns left .. right - 1 when x + 1 >= left and
-  // x < right (a bound at the texture's edge holds for every x, clamped onto it).
-  if (ink.x > 0) Narrow(lo, hi, [&](int32_t i) { return ix(i) + 1 >= ink.x; });
-  if (ink.x + ink.width < t.width) Narrow(lo, hi, [&](int32_t i) { return ix(i) < ink.x + ink.width; });
-  if (ink.y > 0) Narrow(lo, hi, [&](int32_t i) { return iy(i) + 1 >= ink.y; });
-  if (ink.y + ink.height < t.height) Narrow(lo, hi, [&](int32_t i) { return iy(i) < ink.y + ink.height; });
+  // x < right, x being the coordinate's whole part (a bound at the texture's edge holds for every
+  // x, clamped onto it); x < right is -coordinate >= 1 - right texels.
+  if (ink.x > 0) KeepAtLeast(fu, du, (int64_t{ink.x} - 1) * kOne, lo, hi);
+  if (ink.x + ink.width < t.width) KeepAtLeast(-fu, -du, 1 - (int64_t{ink.x} + ink.width) * kOne, lo, hi);
+  if (ink.y > 0) KeepAtLeast(fv, dv, (int64_t{ink.y} - 1) * kOne, lo, hi);
+  if (ink.y + ink.height < t.height) KeepAtLeast(-fv, -dv, 1 - (int64_t{ink.y} + ink.height) * kOne, lo, hi);
 }
 
 // Whether a row's n coordinates from c by step lie within 2^30 of 0 (the AVX2 walk's lanes).
@@ -356,27 +406,20 @@ void WalkSpans(const QuadDraw& d, RowFn row) {
   }
 }
 
-// The pixels of an axis-aligned rectangle inside the clip (the same span on every row): false
-// for any other polygon.
-bool RectangleSpans(const QuadDraw& d, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) {
-  if (d.count != 4) return false;
+// The pixels of an axis-aligned rectangle (AxisRectangle) inside the clip: the same span on
+// every row.
+void RectangleSpans(const QuadDraw& d, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) {
   const d3d::D3DTLVERTEX* p = d.vertices;
-  for (int32_t i = 0; i < 4; ++i) {
-    const d3d::D3DTLVERTEX& a = p[i];
-    const d3d::D3DTLVERTEX& b = p[(i + 1) % 4];
-    if (a.x != b.x && a.y != b.y) return false;
-  }
   const double left = std::min({p[0].x, p[1].x, p[2].x}), right = std::max({p[0].x, p[1].x, p[2].x});
   const double top = std::min({p[0].y, p[1].y, p[2].y}), bottom = std::max({p[0].y, p[1].y, p[2].y});
   *x0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(left), d.clip.x));
   *x1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(right), int64_t{d.clip.x} + d.clip.width));
   *y0 = static_cast<int32_t>(std::max<int64_t>(CeilOf(top), d.clip.y));
   *y1 = static_cast<int32_t>(std::min<int64_t>(CeilOf(bottom), int64_t{d.clip.y} + d.clip.height));
-  return true;
 }
 
 template <typename Pixel>
-void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const RowWriter& w,
+void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, bool rectangle, const RowWriter& w,
               const SurfaceRowKernels<Pixel>& kernels) {
   const SurfaceAccess& s = t.access;
   std::vector<uint32_t>& buffer = *t.scratch;
@@ -400,12 +443,14 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
                      (!d.linear || (NearInteger(a.u0 - 0.5) && NearInteger(a.v0 - 0.5)));
   const bool linear = d.linear && !plain;
   int32_t x0, x1, y0, y1;
-  if (plain && RectangleSpans(d, &x0, &x1, &y0, &y1)) {
+  if (plain && rectangle) {
+    RectangleSpans(d, &x0, &x1, &y0, &y1);
     // Rows of the texture one under the other: read in place when all of them lie inside it.
     if (x0 >= x1 || y0 >= y1) return;
     const int64_t tx = FloorOf(a.ux * x0 + a.u0 + 1e-6);
     const int64_t ty = FloorOf(a.vy * y0 + a.v0 + 1e-6);
-    if (tx >= 0 && tx + (x1 - x0) <= tw && ty >= 0 && ty + (y1 - y0) <= th) {
+    if (tx >= 0 && tx + (x1 - x0) <= tw && ty >= 0 && ty + (y1 - y0) <= th &&
+        s.pitch % static_cast<int32_t>(sizeof(Pixel)) == 0) {
       InPlaceRows(w, kernels, s, *tex, x0, x1, y0, y1, tx, ty);
       return;
     }
@@ -429,7 +474,9 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
         return;
       }
     }
-    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
+    // Room for the AVX2 walk's last group of eight.
+    const auto room = static_cast<size_t>(n) + (avx2Walk ? 7 : 0);
+    if (buffer.size() < room) buffer.resize(room);
     uint32_t* out = buffer.data();
     if (linear) {
       int64_t fu = FloorOf((u - 0.5) * kOne);
@@ -445,9 +492,8 @@ void DrawRows(const QuadTarget& t, const QuadDraw& d, const Affine& a, const Row
       }
       int32_t i = 0;
       if (avx2Walk && Near(fu, du, n) && Near(fv, dv, n)) {
-        i = quad_avx2::BilinearRow(out, tex->argb, tw, th, fu, fv, du, dv, n, narrow);
-        fu += i * du;
-        fv += i * dv;
+        quad_avx2::BilinearRow(out, tex->argb, tw, th, fu, fv, du, dv, n, narrow);
+        i = n;
       }
       for (; i < n; ++i, fu += du, fv += dv) {
         const int64_t ix = fu >> 16, iy = fv >> 16;
@@ -499,11 +545,11 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
     return false;
   }
   for (int32_t i = 0; i < draw.count; ++i) {
-    for (int axis = 0; axis < 2; ++axis) {
-      if (!(std::fabs(At(draw.vertices[i], axis)) < kMaxCoordinate)) return false;
-    }
+    const d3d::D3DTLVERTEX& p = draw.vertices[i];
+    if (!(std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate)) return false;
   }
-  if (!Convex(draw.vertices, draw.count)) return false;
+  const bool rectangle = AxisRectangle(draw);
+  if (!rectangle && !Convex(draw.vertices, draw.count)) return false;
   const double tw = draw.texture != nullptr ? draw.texture->width : 1.0;
   const double th = draw.texture != nullptr ? draw.texture->height : 1.0;
   Affine affine{};
@@ -525,9 +571,9 @@ bool DrawQuad(const QuadTarget& target, const QuadDraw& draw) {
     if (draw.texture->opaque && writer.white && draw.blend == QuadBlend::kOver) writer.blend = QuadBlend::kCopy;
   }
   if (target.access.bitCount == 16) {
-    DrawRows(target, d, affine, writer, SurfaceKernelsFor16(target.access));
+    DrawRows(target, d, affine, rectangle, writer, SurfaceKernelsFor16(target.access));
   } else {
-    DrawRows(target, d, affine, writer, SurfaceKernelsFor32(target.access));
+    DrawRows(target, d, affine, rectangle, writer, SurfaceKernelsFor32(target.access));
   }
   return true;
 }

@@ -29,8 +29,9 @@ struct QuadTexture {
   int32_t height = 0;
   bool opaque = false;  // no texel below alpha 255
   // Where each row holds texels above alpha 0 (null: everywhere): row y's runs are
-  // runs[rowRuns[y]] up to runs[rowRuns[y + 1]]. A row read in place writes only these, since
-  // every blend leaves the target alone under a texel of alpha 0.
+  // runs[rowRuns[y]] up to runs[rowRuns[y + 1]], in order, at least 128 texels apart (as
+  // FindTexelRuns makes them). A row read in place writes only these, since every blend leaves
+  // the target alone under a texel of alpha 0.
   const uint32_t* rowRuns = nullptr;
   const TexelRun* runs = nullptr;
   // An opaque texture's texels as 5-6-5 pixels, the low halves of `colors` (null: not made): a
@@ -43,7 +44,7 @@ struct QuadTexture {
 };
 
 // The runs of `colors` (w by h display colours) that hold a texel above alpha 0, gaps of fewer
-// than 32 clear texels kept inside a run (the row kernels pass over those about as fast as a run
+// than 128 clear texels kept inside a run (the row kernels pass over those about as fast as a run
 // ends and the next begins), and the rectangle around them all (empty when there is none). Both
 // lists are left empty when every row is one run of its width.
 void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,

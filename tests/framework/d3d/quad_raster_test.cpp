@@ -1,9 +1,10 @@
 // The quads' shortcuts held against their general walks, byte for byte: rows read in place that
 // write only a texture's runs (and a 16-bit copy from the texture's own pixels) against whole
 // rows, and the bilinear walk of eight samples a step (AVX2) and of rows cut to the texture's ink
-// against the one-sample walk over whole rows.
+// against the one-sample walk over whole rows; and which polygons are drawn at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -129,6 +130,21 @@ uint32_t Patched(int32_t x, int32_t y) {
   }
 }
 
+// Two stretches of the holed texels (none clear) 150 texels across, a clear gap of 120 to 136
+// texels between them, either side of the longest gap a run keeps inside it: rows of one run and
+// rows of two, all inside a clear frame of 2 to 6 texels at the left.
+uint32_t Spaced(int32_t x, int32_t y) {
+  const int32_t start = 2 + y % 5, gap = 120 + (y * 3) % 17;
+  if (x < start || (x >= start + 6 && x < start + 6 + gap)) return 0x00FFFFFF;
+  return Holed(x, y) | 0x01000000u;
+}
+
+// The holed texels at alpha 1 (the clear ones still clear): their mixes are faint, not nothing.
+uint32_t Faint(int32_t x, int32_t y) {
+  const uint32_t texel = Holed(x, y);
+  return (texel & 0xFFFFFF) | (texel >> 24 != 0 ? 0x01000000u : 0);
+}
+
 uint32_t Opaque(int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>((x * 0x070B03 + y * 0x050311) & 0xFFFFFF); }
 
 // A quad as the renderer sends it (corners half a pixel before the pixel edges), in order around:
@@ -155,31 +171,31 @@ std::string FirstDifference(const Canvas& a, const Canvas& b) {
 }
 
 TEST(TexelRunsTest, RunsSkipLongClearStretchesOnly) {
-  // '.' a clear texel, 'o' an opaque one, 't' a translucent one; rows 80 texels wide.
+  // '.' a clear texel, 'o' an opaque one, 't' a translucent one; rows 160 texels wide.
   struct Row {
     std::string texels;
     std::vector<TexelRun> runs;
   };
-  const std::string gap31(31, '.'), gap32(32, '.');
+  const std::string gap127(127, '.'), gap128(128, '.');
   const std::vector<Row> rows = {
-      {"oo" + gap31 + "t" + std::string(46, '.'), {{0, 34}}},                  // a short gap stays inside
-      {"oo" + gap32 + "tt" + std::string(44, '.'), {{0, 2}, {34, 36}}},        // a long one splits
-      {std::string(80, '.'), {}},                                              // a clear row has none
-      {std::string(40, '.') + std::string(40, 'o'), {{40, 80}}},               // clear at the left
-      {std::string(79, 'o') + ".", {{0, 79}}},                                 // one clear at the right
+      {"oo" + gap127 + "t" + std::string(30, '.'), {{0, 130}}},                // a short gap stays inside
+      {"oo" + gap128 + "tt" + std::string(28, '.'), {{0, 2}, {130, 132}}},     // a long one splits
+      {std::string(160, '.'), {}},                                             // a clear row has none
+      {std::string(80, '.') + std::string(80, 'o'), {{80, 160}}},              // clear at the left
+      {std::string(159, 'o') + ".", {{0, 159}}},                               // one clear at the right
   };
   std::vector<uint32_t> colors;
   for (const Row& row : rows) {
-    ASSERT_EQ(row.texels.size(), 80u);
+    ASSERT_EQ(row.texels.size(), 160u);
     for (char c : row.texels) colors.push_back(c == '.' ? 0 : (c == 'o' ? 0xFF123456u : 0x40010203u));
   }
   std::vector<uint32_t> rowRuns;
   std::vector<TexelRun> runs;
   Rect ink;
-  FindTexelRuns(colors.data(), 80, static_cast<int32_t>(rows.size()), &rowRuns, &runs, &ink);
+  FindTexelRuns(colors.data(), 160, static_cast<int32_t>(rows.size()), &rowRuns, &runs, &ink);
   EXPECT_EQ(ink.x, 0);
   EXPECT_EQ(ink.y, 0);
-  EXPECT_EQ(ink.width, 80);
+  EXPECT_EQ(ink.width, 160);
   EXPECT_EQ(ink.height, 5);
   ASSERT_EQ(rowRuns.size(), rows.size() + 1);
   for (size_t y = 0; y < rows.size(); ++y) {
@@ -216,7 +232,8 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
     const char* name;
     QuadBlend blend;
     uint32_t diffuse;
-    int32_t texture;      // 0 the holed texture, 1 the opaque one, 2 the patched one
+    int32_t texture;      // 0 the holed texture, 1 the opaque one, 2 the patched one, 3 the spaced one,
+                          // 4 the framed one
     float x, y, w, h;     // on the target
     float tx, ty;         // first texel
     Rect clip;
@@ -243,17 +260,38 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
       {"copy clipped", QuadBlend::kCopy, 0xFFFFFFFF, 1, 9, 5, 60, 20, 3, 2, Rect(20, 8, 7, 30)},
       {"copy, half the quad", QuadBlend::kCopy, 0xFFFFFFFF, 1, 9, 5, 60, 20, 3, 2, all, 3},
       {"tinted copy", QuadBlend::kCopy, 0xFF6080A0, 1, 9, 5, 60, 20, 3, 2, all},
+      // Rows of two runs, written whole, cut by the clip and from inside the texture.
+      {"over two runs a row", QuadBlend::kOver, 0xFFFFFFFF, 3, 4, 2, 150, 24, 0, 0, all},
+      {"over two runs clipped", QuadBlend::kOver, 0xFFFFFFFF, 3, 4, 2, 150, 24, 0, 0, Rect(10, 5, 120, 12)},
+      {"tinted, two runs from inside", QuadBlend::kOver, 0xFFC08060, 3, 1, 3, 141, 14, 5, 3, all},
+      {"additive two runs, half the quad", QuadBlend::kAdd, 0xFFFFFFFF, 3, 4, 2, 150, 24, 0, 0, all, 3},
+      // Runs that end a few pixels before the target's right edge, down to its last row, where a
+      // run padded out to the kernels' whole steps would reach past the target.
+      {"two runs at the target's corner", QuadBlend::kOver, 0xFFFFFFFF, 3, 150, 17, 150, 23, 0, 0, all},
+      // A quad across the ink of a texture with clear edges but not across the texture: its runs
+      // are written whole, from their place in the texture; one texel in from the ink's left
+      // they are cut again.
+      {"over the ink alone", QuadBlend::kOver, 0xFFFFFFFF, 4, 20, 6, 36, 20, 6, 4, all},
+      {"over the ink and a texel more", QuadBlend::kOver, 0xFFFFFFFF, 4, 20, 6, 38, 20, 5, 3, all},
+      {"over the ink less a texel", QuadBlend::kOver, 0xFFFFFFFF, 4, 20, 6, 35, 20, 7, 4, all},
   };
   for (int32_t bits : {16, 32}) {
     Canvas fast(bits, 160, 40), plain(bits, 160, 40);
     const Texels holed(100, 24, fast.narrow(), Holed);
     const Texels opaque(64, 24, fast.narrow(), Opaque);
     const Texels patched(100, 24, fast.narrow(), Patched);
+    const Texels spaced(150, 24, fast.narrow(), Spaced);
+    const Texels framed(45, 37, fast.narrow(), Framed);
+    const Texels* const textures[] = {&holed, &opaque, &patched, &spaced, &framed};
     ASSERT_TRUE(holed.Fast().runs != nullptr);
+    ASSERT_EQ(framed.Fast().ink->x, 6);
+    int32_t mostRuns = 0;
+    for (int32_t y = 0; y < 24; ++y) mostRuns = std::max<int32_t>(mostRuns, spaced.Fast().rowRuns[y + 1] - spaced.Fast().rowRuns[y]);
+    ASSERT_EQ(mostRuns, 2);
     ASSERT_EQ(opaque.Fast().pixels16 != nullptr, bits == 16);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits");
-      const Texels& texels = c.texture == 0 ? holed : (c.texture == 1 ? opaque : patched);
+      const Texels& texels = *textures[c.texture];
       D3DTLVERTEX quad[4];
       PlainQuad(quad, c.x, c.y, c.w, c.h, c.tx, c.ty, static_cast<float>(texels.Plain().width),
                 static_cast<float>(texels.Plain().height), c.diffuse);
@@ -281,6 +319,46 @@ TEST(QuadRasterTest, RowsReadInPlaceDrawWhatWholeRowsDraw) {
       // The draw wrote something, so that a shortcut that drew nothing could not pass.
       Canvas untouched(bits, 160, 40);
       EXPECT_NE(FirstDifference(fast, untouched), "");
+    }
+  }
+}
+
+TEST(QuadRasterTest, PolygonsAreDrawnOrHandedOn) {
+  // Convex polygons whose texture coordinates are affine are drawn (one without area as nothing);
+  // any other is handed on, untouched. The rectangles of the axes skip the test of convexity.
+  struct Corner {
+    float x, y, u, v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Corner> corners;
+    bool drawn, writes;
+  };
+  const std::vector<Case> cases = {
+      {"a rectangle", {{2, 2, 0, 0}, {2, 10, 0, 1}, {12, 10, 1, 1}, {12, 2, 1, 0}}, true, true},
+      {"a rectangle from a level edge", {{2, 2, 0, 0}, {12, 2, 1, 0}, {12, 10, 1, 1}, {2, 10, 0, 1}}, true, true},
+      {"a rectangle from the far corner", {{12, 10, 1, 1}, {12, 2, 1, 0}, {2, 2, 0, 0}, {2, 10, 0, 1}}, true, true},
+      {"a rectangle without area", {{2, 2, 0, 0}, {2, 2, 0, 0}, {12, 2, 1, 0}, {12, 2, 1, 0}}, true, false},
+      {"there and back along the axes", {{2, 2, 0, 0}, {2, 10, 0, 1}, {2, 2, 0, 0}, {12, 2, 1, 0}}, false, false},
+      {"a bow tie", {{2, 2, 0, 0}, {12, 10, 1, 1}, {2, 10, 0, 1}, {12, 2, 1, 0}}, false, false},
+      {"concave", {{2, 2, 0, 0}, {2, 10, 0, 1}, {7, 5, 0.5f, 0.375f}, {12, 10, 1, 1}, {12, 2, 1, 0}}, false, false},
+      {"texture not affine", {{2, 2, 0, 0}, {2, 10, 0, 1}, {12, 10, 1, 0.5f}, {12, 2, 1, 0}}, false, false},
+  };
+  for (int32_t bits : {16, 32}) {
+    Canvas canvas(bits, 16, 16), untouched(bits, 16, 16);
+    const Texels texels(8, 8, canvas.narrow(), Opaque);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits");
+      std::vector<D3DTLVERTEX> polygon;
+      for (const Corner& k : c.corners) polygon.push_back({k.x - 0.5f, k.y - 0.5f, 0, 1, 0xFFFFFFFF, 0, k.u, k.v});
+      QuadDraw draw;
+      draw.vertices = polygon.data();
+      draw.count = static_cast<int32_t>(polygon.size());
+      draw.texture = &texels.Fast();
+      draw.clip = Rect(0, 0, 16, 16);
+      canvas.Reset();
+      EXPECT_EQ(DrawQuad(canvas.target(), draw), c.drawn);
+      EXPECT_EQ(FirstDifference(canvas, untouched) != "", c.writes);
     }
   }
 }
@@ -314,11 +392,12 @@ TEST(QuadRasterTest, BilinearShortcutsDrawWhatTheOneSampleWalkDraws) {
     Canvas one(bits, 160, 90), other(bits, 160, 90);
     const Texels framed(45, 37, one.narrow(), Framed);
     const Texels holed(45, 37, one.narrow(), Holed);
+    const Texels faint(45, 37, one.narrow(), Faint);
     ASSERT_LT(framed.Fast().ink->width, 45);
-    for (const Texels* texels : {&framed, &holed}) {
+    for (const Texels* texels : {&framed, &holed, &faint}) {
       for (const Case& c : cases) {
         for (const Blend& b : blends) {
-          SCOPED_TRACE(std::string(c.name) + (texels == &framed ? ", framed" : ", holed") + " at " +
+          SCOPED_TRACE(std::string(c.name) + (texels == &framed ? ", framed" : (texels == &holed ? ", holed" : ", faint")) + " at " +
                        std::to_string(bits) + " bits, blend " + std::to_string(static_cast<int>(b.blend)) +
                        ", colour " + std::to_string(b.diffuse));
           const float hw = 45 * c.scale / 2, hh = 37 * c.scale / 2;
