@@ -57,6 +57,9 @@ class SourceRows {
     paletteRow_ = ActivePaletteRow();
   }
   bool valid() const { return colors_ != nullptr; }
+  // The display colours of every pixel, row after row, when the image has them (no palette rows).
+  const uint32_t* direct() const { return indices_ == nullptr ? colors_ : nullptr; }
+  int32_t width() const { return width_; }
   // The n colours of row `sy` from column `sx`.
   const uint32_t* Row(int32_t sx, int32_t sy, int32_t n) {
     const size_t start = static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
@@ -104,20 +107,35 @@ void WalkRuns(const SurfaceAccess& s, SourceRows& rows, const uint8_t* runs, con
 
 // Hands each row of the area to `row`(dst, colors, n), cut to the source row's drawn span: the
 // pixels outside it have display colour 0, which every row kernel leaves alone. Without spans
-// (no memory for them) the whole rows.
+// (no memory for them) the whole rows. The walk keeps its positions in locals and steps its row
+// starts, since a row kernel, called through a pointer, might for all the compiler knows change
+// what the references point at.
 template <typename Pixel, typename RowFn>
 void EachDrawnRow(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
                   RowFn row) {
-  for (int32_t j = 0; j < a.h; ++j) {
-    int32_t from = a.sx;
-    int32_t to = a.sx + a.w;
-    if (spans != nullptr) {
-      const MemoryImage::RowSpan& span = spans[a.sy + j];
-      from = std::max(from, span.first);
-      to = std::min(to, span.end);
+  const int32_t first = a.sx;
+  const int32_t end = a.sx + a.w;
+  const int32_t h = a.h;
+  const MemoryImage::RowSpan* span = spans != nullptr ? spans + a.sy : nullptr;
+  // Surfaces whose pitch is whole pixels step their rows by it; others find each row.
+  const bool stepped = s.pitch % static_cast<int32_t>(sizeof(Pixel)) == 0;
+  const ptrdiff_t step = s.pitch / static_cast<int32_t>(sizeof(Pixel));
+  Pixel* const top = s.Row<Pixel>(a.y) + a.x;
+  const uint32_t* const direct = rows.direct();
+  const ptrdiff_t width = rows.width();
+  const ptrdiff_t topSource = static_cast<ptrdiff_t>(a.sy) * width;
+  for (int32_t j = 0; j < h; ++j) {
+    int32_t from = first;
+    int32_t to = end;
+    if (span != nullptr) {
+      from = std::max(from, span[j].first);
+      to = std::min(to, span[j].end);
       if (from >= to) continue;
     }
-    row(s.Row<Pixel>(a.y + j) + a.x + (from - a.sx), rows.Row(from, a.sy + j, to - from), to - from);
+    Pixel* const dst = (stepped ? top + j * step : s.Row<Pixel>(a.y + j) + a.x) + (from - first);
+    const uint32_t* colors =
+        direct != nullptr ? direct + (topSource + j * width + from) : rows.Row(from, a.sy + j, to - from);
+    row(dst, colors, to - from);
   }
 }
 

@@ -320,9 +320,22 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
     const int n = static_cast<int>(random() % 67);
     std::vector<uint32_t> colors(static_cast<size_t>(n));
     std::vector<Pixel> under(static_cast<size_t>(n));
+    // Every fourth row in runs of one class (transparent, opaque, translucent, black) of up to 40
+    // pixels, so that whole vectors of one class take their own paths.
+    const bool runs = round % 4 == 1;
+    uint32_t runClass = 0;
+    int runLeft = 0;
     for (int i = 0; i < n; ++i) {
-      const uint32_t alpha = round % 3 == 0 ? (random() % 2) * 255 : random() % 256;
-      const uint32_t rgb = random() % 5 == 0 ? 0 : random() & colourMask;  // black ones too
+      if (runLeft-- == 0) {
+        runClass = random() % 4;
+        runLeft = static_cast<int>(random() % 40);
+      }
+      uint32_t alpha = round % 3 == 0 ? (random() % 2) * 255 : random() % 256;
+      uint32_t rgb = random() % 5 == 0 ? 0 : random() & colourMask;  // black ones too
+      if (runs) {
+        alpha = runClass == 0 ? 0 : runClass == 1 ? 255 : runClass == 2 ? 1 + random() % 254 : alpha;
+        rgb = runClass == 3 ? 0 : rgb;
+      }
       colors[static_cast<size_t>(i)] = alpha << 24 | rgb;
       under[static_cast<size_t>(i)] = static_cast<Pixel>(random());
     }
