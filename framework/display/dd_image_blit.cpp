@@ -107,35 +107,45 @@ void WalkRuns(const SurfaceAccess& s, SourceRows& rows, const uint8_t* runs, con
 
 // Hands each row of the area to `row`(dst, colors, n), cut to the source row's drawn span: the
 // pixels outside it have display colour 0, which every row kernel leaves alone. Without spans
-// (no memory for them) the whole rows. The walk keeps its positions in locals and steps its row
-// starts, since a row kernel, called through a pointer, might for all the compiler knows change
-// what the references point at.
+// (no memory for them) the whole rows. Sources with the display colours of every pixel, onto
+// surfaces whose pitch is whole pixels (all of them in practice), step both row starts, with the
+// walk's bounds in locals: the row kernel is called through a pointer, after which the compiler
+// would otherwise read them again.
 template <typename Pixel, typename RowFn>
 void EachDrawnRow(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
                   RowFn row) {
-  const int32_t first = a.sx;
-  const int32_t end = a.sx + a.w;
-  const int32_t h = a.h;
-  const MemoryImage::RowSpan* span = spans != nullptr ? spans + a.sy : nullptr;
-  // Surfaces whose pitch is whole pixels step their rows by it; others find each row.
-  const bool stepped = s.pitch % static_cast<int32_t>(sizeof(Pixel)) == 0;
-  const ptrdiff_t step = s.pitch / static_cast<int32_t>(sizeof(Pixel));
-  Pixel* const top = s.Row<Pixel>(a.y) + a.x;
   const uint32_t* const direct = rows.direct();
-  const ptrdiff_t width = rows.width();
-  const ptrdiff_t topSource = static_cast<ptrdiff_t>(a.sy) * width;
-  for (int32_t j = 0; j < h; ++j) {
-    int32_t from = first;
-    int32_t to = end;
-    if (span != nullptr) {
-      from = std::max(from, span[j].first);
-      to = std::min(to, span[j].end);
+  if (direct != nullptr && s.pitch % static_cast<int32_t>(sizeof(Pixel)) == 0) {
+    const int32_t sx = a.sx;
+    const int32_t w = a.w;
+    const int32_t h = a.h;
+    const MemoryImage::RowSpan* const span = spans != nullptr ? spans + a.sy : nullptr;
+    const ptrdiff_t step = s.pitch / static_cast<int32_t>(sizeof(Pixel));
+    const ptrdiff_t width = rows.width();
+    Pixel* const top = s.Row<Pixel>(a.y) + a.x;
+    const uint32_t* const topColors = direct + static_cast<ptrdiff_t>(a.sy) * width + sx;
+    for (int32_t j = 0; j < h; ++j) {
+      int32_t from = 0;
+      int32_t to = w;
+      if (span != nullptr) {
+        from = std::max(from, span[j].first - sx);
+        to = std::min(to, span[j].end - sx);
+        if (from >= to) continue;
+      }
+      row(top + j * step + from, topColors + j * width + from, to - from);
+    }
+    return;
+  }
+  for (int32_t j = 0; j < a.h; ++j) {
+    int32_t from = a.sx;
+    int32_t to = a.sx + a.w;
+    if (spans != nullptr) {
+      const MemoryImage::RowSpan& span = spans[a.sy + j];
+      from = std::max(from, span.first);
+      to = std::min(to, span.end);
       if (from >= to) continue;
     }
-    Pixel* const dst = (stepped ? top + j * step : s.Row<Pixel>(a.y + j) + a.x) + (from - first);
-    const uint32_t* colors =
-        direct != nullptr ? direct + (topSource + j * width + from) : rows.Row(from, a.sy + j, to - from);
-    row(dst, colors, to - from);
+    row(s.Row<Pixel>(a.y + j) + a.x + (from - a.sx), rows.Row(from, a.sy + j, to - from), to - from);
   }
 }
 
@@ -165,9 +175,15 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
   const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
-    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
-      white ? kernels.overRow(dst, colors, n, s) : kernels.colorizedRow(dst, colors, n, k, s);
-    });
+    const MemoryImage::RowSpan* spans = src->GetDrawnRowSpans(display);
+    if (white) {
+      const auto over = kernels.overRow;
+      EachDrawnRow<Pixel>(s, rows, spans, a, [&](Pixel* dst, const uint32_t* colors, int32_t n) { over(dst, colors, n, s); });
+    } else {
+      const auto colorized = kernels.colorizedRow;
+      EachDrawnRow<Pixel>(s, rows, spans, a,
+                          [&](Pixel* dst, const uint32_t* colors, int32_t n) { colorized(dst, colors, n, k, s); });
+    }
     return;
   }
   const int32_t last = a.w - 1;
@@ -207,9 +223,15 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   if (!mirrored && !UsingReferenceSurfaceKernels()) {
-    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
-      white ? kernels.addRow(dst, colors, n, s) : kernels.colorizedAddRow(dst, colors, n, k, s);
-    });
+    const MemoryImage::RowSpan* spans = src->GetDrawnRowSpans(display);
+    if (white) {
+      const auto add = kernels.addRow;
+      EachDrawnRow<Pixel>(s, rows, spans, a, [&](Pixel* dst, const uint32_t* colors, int32_t n) { add(dst, colors, n, s); });
+    } else {
+      const auto colorizedAdd = kernels.colorizedAddRow;
+      EachDrawnRow<Pixel>(s, rows, spans, a,
+                          [&](Pixel* dst, const uint32_t* colors, int32_t n) { colorizedAdd(dst, colors, n, k, s); });
+    }
     return;
   }
   const int32_t last = a.w - 1;
