@@ -158,6 +158,21 @@ const SurfaceRowKernels<Pixel>& Kernels(const SurfaceAccess& s) {
   }
 }
 
+// The drawn rows of the area through the plain row kernel, or for a colour other than white the
+// colourised one, chosen once for the whole walk.
+template <typename Pixel>
+void DrawnRows(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
+               bool white, const SurfaceColor& k,
+               void (*plain)(Pixel*, const uint32_t*, int32_t, const SurfaceAccess&),
+               void (*colorized)(Pixel*, const uint32_t*, int32_t, const SurfaceColor&, const SurfaceAccess&)) {
+  if (white) {
+    EachDrawnRow<Pixel>(s, rows, spans, a, [&](Pixel* dst, const uint32_t* colors, int32_t n) { plain(dst, colors, n, s); });
+  } else {
+    EachDrawnRow<Pixel>(s, rows, spans, a,
+                        [&](Pixel* dst, const uint32_t* colors, int32_t n) { colorized(dst, colors, n, k, s); });
+  }
+}
+
 // Rows at least this wide are walked by their runs in a plain 16-bit blit.
 constexpr int32_t kWideRunBlit = 64;
 
@@ -175,15 +190,7 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
   const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
-    const MemoryImage::RowSpan* spans = src->GetDrawnRowSpans(display);
-    if (white) {
-      const auto over = kernels.overRow;
-      EachDrawnRow<Pixel>(s, rows, spans, a, [&](Pixel* dst, const uint32_t* colors, int32_t n) { over(dst, colors, n, s); });
-    } else {
-      const auto colorized = kernels.colorizedRow;
-      EachDrawnRow<Pixel>(s, rows, spans, a,
-                          [&](Pixel* dst, const uint32_t* colors, int32_t n) { colorized(dst, colors, n, k, s); });
-    }
+    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.overRow, kernels.colorizedRow);
     return;
   }
   const int32_t last = a.w - 1;
@@ -223,15 +230,7 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   if (!mirrored && !UsingReferenceSurfaceKernels()) {
-    const MemoryImage::RowSpan* spans = src->GetDrawnRowSpans(display);
-    if (white) {
-      const auto add = kernels.addRow;
-      EachDrawnRow<Pixel>(s, rows, spans, a, [&](Pixel* dst, const uint32_t* colors, int32_t n) { add(dst, colors, n, s); });
-    } else {
-      const auto colorizedAdd = kernels.colorizedAddRow;
-      EachDrawnRow<Pixel>(s, rows, spans, a,
-                          [&](Pixel* dst, const uint32_t* colors, int32_t n) { colorizedAdd(dst, colors, n, k, s); });
-    }
+    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.addRow, kernels.colorizedAddRow);
     return;
   }
   const int32_t last = a.w - 1;
