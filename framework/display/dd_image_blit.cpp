@@ -107,35 +107,10 @@ void WalkRuns(const SurfaceAccess& s, SourceRows& rows, const uint8_t* runs, con
 
 // Hands each row of the area to `row`(dst, colors, n), cut to the source row's drawn span: the
 // pixels outside it have display colour 0, which every row kernel leaves alone. Without spans
-// (no memory for them) the whole rows. Sources with the display colours of every pixel, onto
-// surfaces whose pitch is whole pixels (all of them in practice), step both row starts, with the
-// walk's bounds in locals: the row kernel is called through a pointer, after which the compiler
-// would otherwise read them again.
+// (no memory for them) the whole rows.
 template <typename Pixel, typename RowFn>
 void EachDrawnRow(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
                   RowFn row) {
-  const uint32_t* const direct = rows.direct();
-  if (direct != nullptr && s.pitch % static_cast<int32_t>(sizeof(Pixel)) == 0) {
-    const int32_t sx = a.sx;
-    const int32_t w = a.w;
-    const int32_t h = a.h;
-    const MemoryImage::RowSpan* const span = spans != nullptr ? spans + a.sy : nullptr;
-    const ptrdiff_t step = s.pitch / static_cast<int32_t>(sizeof(Pixel));
-    const ptrdiff_t width = rows.width();
-    Pixel* const top = s.Row<Pixel>(a.y) + a.x;
-    const uint32_t* const topColors = direct + static_cast<ptrdiff_t>(a.sy) * width + sx;
-    for (int32_t j = 0; j < h; ++j) {
-      int32_t from = 0;
-      int32_t to = w;
-      if (span != nullptr) {
-        from = std::max(from, span[j].first - sx);
-        to = std::min(to, span[j].end - sx);
-        if (from >= to) continue;
-      }
-      row(top + j * step + from, topColors + j * width + from, to - from);
-    }
-    return;
-  }
   for (int32_t j = 0; j < a.h; ++j) {
     int32_t from = a.sx;
     int32_t to = a.sx + a.w;
@@ -158,13 +133,30 @@ const SurfaceRowKernels<Pixel>& Kernels(const SurfaceAccess& s) {
   }
 }
 
-// The drawn rows of the area through the plain row kernel, or for a colour other than white the
-// colourised one, chosen once for the whole walk.
-template <typename Pixel>
+// The drawn rows of the area (EachDrawnRow) through the plain kernels, or for a colour other than
+// white the colourised ones. Sources with the display colours of every pixel (all but palette
+// images short of memory), onto surfaces whose pitch is whole pixels (all of them in practice),
+// go to the kernels as one area, so that the rows are walked, and the kernels' constants made,
+// once for the blit; others row by row.
+template <typename Pixel, typename Plain, typename Colorized>
 void DrawnRows(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
-               bool white, const SurfaceColor& k,
-               void (*plain)(Pixel*, const uint32_t*, int32_t, const SurfaceAccess&),
-               void (*colorized)(Pixel*, const uint32_t*, int32_t, const SurfaceColor&, const SurfaceAccess&)) {
+               bool white, const SurfaceColor& k, void (*plainRows)(const SurfaceRows<Pixel>&, const SurfaceAccess&),
+               void (*colorizedRows)(const SurfaceRows<Pixel>&, const SurfaceColor&, const SurfaceAccess&), Plain plain,
+               Colorized colorized) {
+  const uint32_t* const direct = rows.direct();
+  if (direct != nullptr && s.pitch % static_cast<int32_t>(sizeof(Pixel)) == 0) {
+    const ptrdiff_t width = rows.width();
+    const SurfaceRows<Pixel> area{s.Row<Pixel>(a.y) + a.x,
+                                  s.pitch / static_cast<int32_t>(sizeof(Pixel)),
+                                  direct + static_cast<ptrdiff_t>(a.sy) * width + a.sx,
+                                  width,
+                                  a.w,
+                                  a.h,
+                                  spans != nullptr ? spans + a.sy : nullptr,
+                                  a.sx};
+    white ? plainRows(area, s) : colorizedRows(area, k, s);
+    return;
+  }
   if (white) {
     EachDrawnRow<Pixel>(s, rows, spans, a, [&](Pixel* dst, const uint32_t* colors, int32_t n) { plain(dst, colors, n, s); });
   } else {
@@ -190,7 +182,8 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
   const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
-    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.overRow, kernels.colorizedRow);
+    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.overRows, kernels.colorizedRows,
+                     kernels.overRow, kernels.colorizedRow);
     return;
   }
   const int32_t last = a.w - 1;
@@ -230,7 +223,8 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   if (!mirrored && !UsingReferenceSurfaceKernels()) {
-    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.addRow, kernels.colorizedAddRow);
+    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.addRows, kernels.colorizedAddRows,
+                     kernels.addRow, kernels.colorizedAddRow);
     return;
   }
   const int32_t last = a.w - 1;

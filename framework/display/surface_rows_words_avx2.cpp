@@ -111,14 +111,34 @@ struct Factors {
   V f[3];
 };
 
+// The walks a kernel's group body goes on: one row, or all the rows of an area, with the body's
+// constants made once for all of them.
+struct OneRow {
+  template <typename Body>
+  void operator()(const Body& body) const {
+    EachGroup16(dst, colors, n, body);
+  }
+  uint16_t* dst;
+  const uint32_t* colors;
+  int32_t n;
+};
+
+struct AllRows {
+  template <typename Body>
+  void operator()(const Body& body) const {
+    EachSurfaceRow(rows, [&](uint16_t* d, const uint32_t* c, int32_t n) { EachGroup16(d, c, n, body); });
+  }
+  const SurfaceRows<uint16_t>& rows;
+};
+
 // The colourised row for a colour of alpha 255 (OpaqueColor) or any other.
-template <bool OpaqueColor>
-void ColorizedGroups(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+template <bool OpaqueColor, typename Walk>
+void ColorizedGroups(const Walk& walk, const SurfaceColor& k, const SurfaceAccess& s) {
   const Lanes lanes(s);
   const Factors factors(k);
   const V full = Set16(256);
   const V colorAlpha = Set16(static_cast<int32_t>(k.alpha));
-  EachGroup16(dst, colors, n, [&](const auto& g) {
+  walk([&](const auto& g) {
     if (NoneVisible(g)) return;
     const Colors16 p(g);
     const V keep = _mm256_sub_epi16(full, OpaqueColor ? p.alpha : Div255(_mm256_mullo_epi16(p.alpha, colorAlpha)));
@@ -140,11 +160,11 @@ void ColorizedGroups(uint16_t* dst, const uint32_t* colors, int32_t n, const Sur
   });
 }
 
-}  // namespace
 
-void ColorizedRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
-  if (k.alpha == 255) return ColorizedGroups<true>(dst, colors, n, k, s);
-  ColorizedGroups<false>(dst, colors, n, k, s);
+template <typename Walk>
+void Colorized(const Walk& walk, const SurfaceColor& k, const SurfaceAccess& s) {
+  if (k.alpha == 255) return ColorizedGroups<true>(walk, k, s);
+  ColorizedGroups<false>(walk, k, s);
 }
 
 // Set in the lanes of black colours (P & 0xFFFFFF == 0), whose pixels are left alone.
@@ -157,11 +177,11 @@ inline V BlackLanes(const Group& g) {
 }
 
 // Each channel min(d + p, max), with p first scaled by the colour, (p * f) >> 8, when Scaled.
-template <bool Scaled>
-void AddGroups(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+template <bool Scaled, typename Walk>
+void AddGroups(const Walk& walk, const SurfaceColor& k, const SurfaceAccess& s) {
   const Lanes lanes(s);
   const Factors factors(k);
-  EachGroup16(dst, colors, n, [&](const auto& g) {
+  walk([&](const auto& g) {
     if (AllBlack(g)) return;
     const V black = BlackLanes(g);
     const V p = LowHalves(g);
@@ -177,13 +197,24 @@ void AddGroups(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceCo
   });
 }
 
-void ColorizedAddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
-  AddGroups<true>(dst, colors, n, k, s);
+
+template <typename Walk>
+void OverGroups(const Walk& walk, const SurfaceAccess& s) {
+  const Lanes lanes(s);
+  walk([&](const auto& g) {
+    if (NoneVisible(g)) return;
+    if (AllOpaque(g)) {
+      g.Put(LowHalves(g));  // every pixel opaque: the copy
+      return;
+    }
+    const Colors16 p(g);
+    const V d = g.Pixels();
+    const V out = BlendInPlace(p.low, d, _mm256_slli_epi16(_mm256_sub_epi16(Set16(256), p.alpha), 8), lanes);
+    g.Put(Select(_mm256_cmpeq_epi16(p.alpha, _mm256_setzero_si256()), d, out));
+  });
 }
 
-void AddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
-  AddGroups<false>(dst, colors, n, SurfaceColor{}, s);
-}
+}  // namespace
 
 void Copy(uint16_t* dst, const uint32_t* colors, int32_t n) {
   EachGroup16(dst, colors, n, [](const auto& g) { g.Put(LowHalves(g)); });
@@ -197,19 +228,30 @@ void Blend(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess
   });
 }
 
-void OverRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
-  const Lanes lanes(s);
-  EachGroup16(dst, colors, n, [&](const auto& g) {
-    if (NoneVisible(g)) return;
-    if (AllOpaque(g)) {
-      g.Put(LowHalves(g));  // every pixel opaque: the copy
-      return;
-    }
-    const Colors16 p(g);
-    const V d = g.Pixels();
-    const V out = BlendInPlace(p.low, d, _mm256_slli_epi16(_mm256_sub_epi16(Set16(256), p.alpha), 8), lanes);
-    g.Put(Select(_mm256_cmpeq_epi16(p.alpha, _mm256_setzero_si256()), d, out));
-  });
+void OverRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) { OverGroups(OneRow{dst, colors, n}, s); }
+
+void OverRows(const SurfaceRows<uint16_t>& rows, const SurfaceAccess& s) { OverGroups(AllRows{rows}, s); }
+
+void ColorizedRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  Colorized(OneRow{dst, colors, n}, k, s);
+}
+
+void ColorizedRows(const SurfaceRows<uint16_t>& rows, const SurfaceColor& k, const SurfaceAccess& s) {
+  Colorized(AllRows{rows}, k, s);
+}
+
+void AddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
+  AddGroups<false>(OneRow{dst, colors, n}, SurfaceColor{}, s);
+}
+
+void AddRows(const SurfaceRows<uint16_t>& rows, const SurfaceAccess& s) { AddGroups<false>(AllRows{rows}, SurfaceColor{}, s); }
+
+void ColorizedAddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
+  AddGroups<true>(OneRow{dst, colors, n}, k, s);
+}
+
+void ColorizedAddRows(const SurfaceRows<uint16_t>& rows, const SurfaceColor& k, const SurfaceAccess& s) {
+  AddGroups<true>(AllRows{rows}, k, s);
 }
 
 }  // namespace words_avx2

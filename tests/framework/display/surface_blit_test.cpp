@@ -2,6 +2,7 @@
 // fast row kernels held byte for byte against the reference kernels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -360,6 +361,23 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
     check([&](auto& k, Pixel* d) { k.colorizedRow(d, colors.data(), n, colour, s); }, "colorizedRow");
     check([&](auto& k, Pixel* d) { k.addRow(d, colors.data(), n, s); }, "addRow");
     check([&](auto& k, Pixel* d) { k.colorizedAddRow(d, colors.data(), n, colour, s); }, "colorizedAddRow");
+    // The same colours as the three rows of an area, the destination's a pixel further apart than
+    // the colours', each cut to a span of its own (empty, whole or in between).
+    const int32_t w = n >= 2 ? (n - 2) / 3 : 0;
+    const int32_t column = 5;
+    DrawnSpan spans[3];
+    for (DrawnSpan& span : spans) {
+      const int32_t a = column - 2 + static_cast<int32_t>(random() % static_cast<uint32_t>(w + 5));
+      const int32_t b = column - 2 + static_cast<int32_t>(random() % static_cast<uint32_t>(w + 5));
+      span = {std::min(a, b), std::max(a, b)};
+    }
+    auto area = [&](Pixel* d) {
+      return SurfaceRows<Pixel>{d, w + 1, colors.data(), w, w, 3, round % 5 == 0 ? nullptr : spans, column};
+    };
+    check([&](auto& k, Pixel* d) { k.overRows(area(d), s); }, "overRows");
+    check([&](auto& k, Pixel* d) { k.colorizedRows(area(d), colour, s); }, "colorizedRows");
+    check([&](auto& k, Pixel* d) { k.addRows(area(d), s); }, "addRows");
+    check([&](auto& k, Pixel* d) { k.colorizedAddRows(area(d), colour, s); }, "colorizedAddRows");
     // The bilinear row: ARGB taps, fractions at both ends and between, plain and colourised.
     std::vector<uint32_t> taps(2 * static_cast<size_t>(n) + 2);
     for (uint32_t& t : taps) {
