@@ -43,18 +43,27 @@ struct SurfaceRows {
   int32_t column;
 };
 
-// Runs `row`(dst, colors, n) on each drawn row of `rows`.
+// Runs `row`(dst, colors, n) on each drawn row of `rows`. The walk copies what it reads of `rows`
+// to locals, which the rows' stores cannot change, so that it is not read again on every row.
 template <typename Pixel, typename Row>
 inline void EachSurfaceRow(const SurfaceRows<Pixel>& rows, Row row) {
-  for (int32_t r = 0; r < rows.count; ++r) {
+  Pixel* const dst = rows.dst;
+  const uint32_t* const colors = rows.colors;
+  const ptrdiff_t dstStep = rows.dstStep;
+  const ptrdiff_t colorStep = rows.colorStep;
+  const int32_t width = rows.width;
+  const int32_t count = rows.count;
+  const DrawnSpan* const spans = rows.spans;
+  const int32_t column = rows.column;
+  for (int32_t r = 0; r < count; ++r) {
     int32_t from = 0;
-    int32_t to = rows.width;
-    if (rows.spans != nullptr) {
-      from = from > rows.spans[r].first - rows.column ? from : rows.spans[r].first - rows.column;
-      to = to < rows.spans[r].end - rows.column ? to : rows.spans[r].end - rows.column;
+    int32_t to = width;
+    if (spans != nullptr) {
+      from = from > spans[r].first - column ? from : spans[r].first - column;
+      to = to < spans[r].end - column ? to : spans[r].end - column;
       if (from >= to) continue;
     }
-    row(rows.dst + r * rows.dstStep + from, rows.colors + r * rows.colorStep + from, to - from);
+    row(dst + r * dstStep + from, colors + r * colorStep + from, to - from);
   }
 }
 
