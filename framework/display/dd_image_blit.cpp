@@ -57,6 +57,9 @@ class SourceRows {
     paletteRow_ = ActivePaletteRow();
   }
   bool valid() const { return colors_ != nullptr; }
+  // The display colours of every pixel, row after row, when the image has them (no palette rows).
+  const uint32_t* direct() const { return indices_ == nullptr ? colors_ : nullptr; }
+  int32_t width() const { return width_; }
   // The n colours of row `sy` from column `sx`.
   const uint32_t* Row(int32_t sx, int32_t sy, int32_t n) {
     const size_t start = static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx);
@@ -130,6 +133,38 @@ const SurfaceRowKernels<Pixel>& Kernels(const SurfaceAccess& s) {
   }
 }
 
+// The drawn rows of the area (EachDrawnRow) through the plain kernels, or for a colour other than
+// white the colourised ones. Sources with the display colours of every pixel (all but palette
+// images short of memory), onto surfaces whose pitch is whole pixels (all of them in practice),
+// go to the kernels as one area, so that the rows are walked, and the kernels' constants made,
+// once for the blit; others row by row.
+template <typename Pixel, typename Plain, typename Colorized>
+void DrawnRows(const SurfaceAccess& s, SourceRows& rows, const MemoryImage::RowSpan* spans, const BlitArea& a,
+               bool white, const SurfaceColor& k, void (*plainRows)(const SurfaceRows<Pixel>&, const SurfaceAccess&),
+               void (*colorizedRows)(const SurfaceRows<Pixel>&, const SurfaceColor&, const SurfaceAccess&), Plain plain,
+               Colorized colorized) {
+  const uint32_t* const direct = rows.direct();
+  if (direct != nullptr && s.pitch % static_cast<int32_t>(sizeof(Pixel)) == 0) {
+    const ptrdiff_t width = rows.width();
+    const SurfaceRows<Pixel> area{s.Row<Pixel>(a.y) + a.x,
+                                  s.pitch / static_cast<int32_t>(sizeof(Pixel)),
+                                  direct + static_cast<ptrdiff_t>(a.sy) * width + a.sx,
+                                  width,
+                                  a.w,
+                                  a.h,
+                                  spans != nullptr ? spans + a.sy : nullptr,
+                                  a.sx};
+    white ? plainRows(area, s) : colorizedRows(area, k, s);
+    return;
+  }
+  if (white) {
+    EachDrawnRow<Pixel>(s, rows, spans, a, [&](Pixel* dst, const uint32_t* colors, int32_t n) { plain(dst, colors, n, s); });
+  } else {
+    EachDrawnRow<Pixel>(s, rows, spans, a,
+                        [&](Pixel* dst, const uint32_t* colors, int32_t n) { colorized(dst, colors, n, k, s); });
+  }
+}
+
 // Rows at least this wide are walked by their runs in a plain 16-bit blit.
 constexpr int32_t kWideRunBlit = 64;
 
@@ -147,9 +182,8 @@ void RunBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay* disp
   // kernels take sixteen pixels a vector (AVX2), which outrun the walk at every width.
   const bool wideRuns = sizeof(Pixel) == 2 && white && a.w >= kWideRunBlit && !SurfaceKernelsUseAvx2();
   if (!mirrored && !wideRuns && !UsingReferenceSurfaceKernels()) {
-    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
-      white ? kernels.overRow(dst, colors, n, s) : kernels.colorizedRow(dst, colors, n, k, s);
-    });
+    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.overRows, kernels.colorizedRows,
+                     kernels.overRow, kernels.colorizedRow);
     return;
   }
   const int32_t last = a.w - 1;
@@ -189,9 +223,8 @@ void AdditiveBlit(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
   const SurfaceColor k = Factors(color);
   const SurfaceRowKernels<Pixel>& kernels = Kernels<Pixel>(s);
   if (!mirrored && !UsingReferenceSurfaceKernels()) {
-    EachDrawnRow<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, [&](Pixel* dst, const uint32_t* colors, int32_t n) {
-      white ? kernels.addRow(dst, colors, n, s) : kernels.colorizedAddRow(dst, colors, n, k, s);
-    });
+    DrawnRows<Pixel>(s, rows, src->GetDrawnRowSpans(display), a, white, k, kernels.addRows, kernels.colorizedAddRows,
+                     kernels.addRow, kernels.colorizedAddRow);
     return;
   }
   const int32_t last = a.w - 1;

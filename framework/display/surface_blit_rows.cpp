@@ -14,10 +14,15 @@
 namespace Frost {
 
 // The byte-channel 32-bit row kernels (surface_rows_bytes.inc), for SSE2 and for AVX2.
-#define KIVRA_BYTES_DECLARATIONS                                                                          \
-  void OverRow(uint32_t* dst, const uint32_t* colors, int32_t n);                                         \
-  void ColorizedRow(uint32_t* dst, const uint32_t* colors, int32_t n, uint32_t colorAlpha, const uint32_t byByte[3]); \
-  void AddRow(uint32_t* dst, const uint32_t* colors, int32_t n, const uint32_t* byByte);
+#define KIVRA_BYTES_DECLARATIONS                                                                                      \
+  void OverRow(uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);                            \
+  void ColorizedRow(uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s); \
+  void AddRow(uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);                             \
+  void ColorizedAddRow(uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s); \
+  void OverRows(const SurfaceRows<uint32_t>& rows, const SurfaceAccess& s);                                         \
+  void ColorizedRows(const SurfaceRows<uint32_t>& rows, const SurfaceColor& k, const SurfaceAccess& s);              \
+  void AddRows(const SurfaceRows<uint32_t>& rows, const SurfaceAccess& s);                                          \
+  void ColorizedAddRows(const SurfaceRows<uint32_t>& rows, const SurfaceColor& k, const SurfaceAccess& s);
 namespace bytes_sse2 {
 KIVRA_BYTES_DECLARATIONS
 }
@@ -32,6 +37,11 @@ void Blend(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess
 void OverRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
 void ColorizedRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s);
 void ColorizedAddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s);
+void AddRow(uint16_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
+void OverRows(const SurfaceRows<uint16_t>& rows, const SurfaceAccess& s);
+void ColorizedRows(const SurfaceRows<uint16_t>& rows, const SurfaceColor& k, const SurfaceAccess& s);
+void AddRows(const SurfaceRows<uint16_t>& rows, const SurfaceAccess& s);
+void ColorizedAddRows(const SurfaceRows<uint16_t>& rows, const SurfaceColor& k, const SurfaceAccess& s);
 }  // namespace words_avx2
 namespace palette_avx2 {
 void PaletteRow(uint32_t* out, const uint32_t* table, const uint8_t* indices, int32_t n);
@@ -121,11 +131,23 @@ void BilinearRef(Pixel* dst, const uint32_t* top, const uint32_t* bottom, int32_
   }
 }
 
+// The rows of an area through a row kernel, row by row.
+template <typename Pixel, void (*row)(Pixel*, const uint32_t*, int32_t, const SurfaceAccess&)>
+void RowsOf(const SurfaceRows<Pixel>& rows, const SurfaceAccess& s) {
+  EachSurfaceRow(rows, [&](Pixel* d, const uint32_t* c, int32_t n) { row(d, c, n, s); });
+}
+
+template <typename Pixel, void (*row)(Pixel*, const uint32_t*, int32_t, const SurfaceColor&, const SurfaceAccess&)>
+void ColorRowsOf(const SurfaceRows<Pixel>& rows, const SurfaceColor& k, const SurfaceAccess& s) {
+  EachSurfaceRow(rows, [&](Pixel* d, const uint32_t* c, int32_t n) { row(d, c, n, k, s); });
+}
+
 template <typename Pixel>
 constexpr SurfaceRowKernels<Pixel> ReferenceKernels() {
-  return {CopyRef<Pixel>,    CopyKeyedRef<Pixel>,    BlendRef<Pixel>, AddRef<Pixel>,
-          ColorizedRef<Pixel>, ColorizedAddRef<Pixel>, OverRowRef<Pixel>, ColorizedRowRef<Pixel>,
-          AddRowRef<Pixel>,  ColorizedAddRowRef<Pixel>, BilinearRef<Pixel>};
+  return {CopyRef<Pixel>, CopyKeyedRef<Pixel>, BlendRef<Pixel>, AddRef<Pixel>, ColorizedRef<Pixel>,
+          ColorizedAddRef<Pixel>, OverRowRef<Pixel>, ColorizedRowRef<Pixel>, AddRowRef<Pixel>,
+          ColorizedAddRowRef<Pixel>, RowsOf<Pixel, OverRowRef<Pixel>>, ColorRowsOf<Pixel, ColorizedRowRef<Pixel>>,
+          RowsOf<Pixel, AddRowRef<Pixel>>, ColorRowsOf<Pixel, ColorizedAddRowRef<Pixel>>, BilinearRef<Pixel>};
 }
 
 const SurfaceRowKernels<uint16_t> kReference16 = ReferenceKernels<uint16_t>();
@@ -349,22 +371,11 @@ bool ByteChannels(const SurfaceAccess& s) {
   return seen == 7;
 }
 
-// The channel factors of a colour by byte position (bits 0, 8, 16).
-struct ByteFactors {
-  uint32_t byByte[3];
-};
-
-ByteFactors FactorsOf(const SurfaceColor& k, const SurfaceAccess& s) {
-  ByteFactors out{};
-  for (int c = 0; c < 3; ++c) out.byByte[s.channel[c].shift / 8] = k.f[c];
-  return out;
-}
-
 template <typename Pixel>
 void OverRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
   if constexpr (sizeof(Pixel) == 4) {
-    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::OverRow : bytes_sse2::OverRow)(dst, colors, n);
+    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::OverRow : bytes_sse2::OverRow)(dst, colors, n, s);
   }
   if (!VectorChannels(s, Lanes::kBits)) return OverRowRef(dst, colors, n, s);
   if constexpr (sizeof(Pixel) == 2) {
@@ -392,10 +403,7 @@ template <typename Pixel>
 void ColorizedRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
   if constexpr (sizeof(Pixel) == 4) {
-    if (ByteChannels(s)) {
-      return (HasAvx2() ? bytes_avx2::ColorizedRow : bytes_sse2::ColorizedRow)(dst, colors, n, k.alpha,
-                                                                                FactorsOf(k, s).byByte);
-    }
+    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::ColorizedRow : bytes_sse2::ColorizedRow)(dst, colors, n, k, s);
   }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedRowRef(dst, colors, n, k, s);
   if constexpr (sizeof(Pixel) == 2) {
@@ -431,9 +439,12 @@ template <typename Pixel>
 void AddRow(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s) {
   using Lanes = PixelsOf<Pixel>;
   if constexpr (sizeof(Pixel) == 4) {
-    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, nullptr);
+    if (ByteChannels(s)) return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, s);
   }
   if (!VectorChannels(s, Lanes::kBits)) return AddRowRef(dst, colors, n, s);
+  if constexpr (sizeof(Pixel) == 2) {
+    if (HasAvx2()) return words_avx2::AddRow(dst, colors, n, s);
+  }
   EachGroup<8>(dst, colors, n, [&](Pixel* d8, const uint32_t* c8) {
     const __m128i black = BlackLanes(c8);
     if (All(black)) return;
@@ -450,7 +461,7 @@ void ColorizedAddRow(Pixel* dst, const uint32_t* colors, int32_t n, const Surfac
   using Lanes = PixelsOf<Pixel>;
   if constexpr (sizeof(Pixel) == 4) {
     if (ByteChannels(s)) {
-      return (HasAvx2() ? bytes_avx2::AddRow : bytes_sse2::AddRow)(dst, colors, n, FactorsOf(k, s).byByte);
+      return (HasAvx2() ? bytes_avx2::ColorizedAddRow : bytes_sse2::ColorizedAddRow)(dst, colors, n, k, s);
     }
   }
   if (!VectorChannels(s, Lanes::kBits)) return ColorizedAddRowRef(dst, colors, n, k, s);
@@ -564,9 +575,10 @@ void CopyKeyed32(uint32_t* dst, const uint32_t* colors, int32_t n) {
 template <typename Pixel>
 constexpr SurfaceRowKernels<Pixel> FastKernels(void (*copy)(Pixel*, const uint32_t*, int32_t),
                                                void (*copyKeyed)(Pixel*, const uint32_t*, int32_t)) {
-  return {copy,           copyKeyed,         Blend<Pixel>,        Add<Pixel>,
-          Colorized<Pixel>, ColorizedAdd<Pixel>, OverRow<Pixel>,      ColorizedRow<Pixel>,
-          AddRow<Pixel>,  ColorizedAddRow<Pixel>, Bilinear<Pixel>};
+  return {copy, copyKeyed, Blend<Pixel>, Add<Pixel>, Colorized<Pixel>, ColorizedAdd<Pixel>, OverRow<Pixel>,
+          ColorizedRow<Pixel>, AddRow<Pixel>, ColorizedAddRow<Pixel>, RowsOf<Pixel, OverRow<Pixel>>,
+          ColorRowsOf<Pixel, ColorizedRow<Pixel>>, RowsOf<Pixel, AddRow<Pixel>>,
+          ColorRowsOf<Pixel, ColorizedAddRow<Pixel>>, Bilinear<Pixel>};
 }
 
 const SurfaceRowKernels<uint16_t> kFast16 = FastKernels<uint16_t>(Copy16, CopyKeyed16);
@@ -580,31 +592,44 @@ SurfaceRowKernels<uint16_t> Fast16Avx2() {
   k.blend = words_avx2::Blend;
   k.overRow = words_avx2::OverRow;
   k.colorizedRow = words_avx2::ColorizedRow;
+  k.addRow = words_avx2::AddRow;
   k.colorizedAddRow = words_avx2::ColorizedAddRow;
+  k.overRows = words_avx2::OverRows;
+  k.colorizedRows = words_avx2::ColorizedRows;
+  k.addRows = words_avx2::AddRows;
+  k.colorizedAddRows = words_avx2::ColorizedAddRows;
   return k;
 }
 
 // 32-bit layouts of byte channels, with the byte kernels of SSE2 or AVX2.
-template <void (*over)(uint32_t*, const uint32_t*, int32_t),
-          void (*colorizedRow)(uint32_t*, const uint32_t*, int32_t, uint32_t, const uint32_t[3]),
-          void (*add)(uint32_t*, const uint32_t*, int32_t, const uint32_t*)>
+template <void (*over)(uint32_t*, const uint32_t*, int32_t, const SurfaceAccess&),
+          void (*colorizedRow)(uint32_t*, const uint32_t*, int32_t, const SurfaceColor&, const SurfaceAccess&),
+          void (*add)(uint32_t*, const uint32_t*, int32_t, const SurfaceAccess&),
+          void (*colorizedAdd)(uint32_t*, const uint32_t*, int32_t, const SurfaceColor&, const SurfaceAccess&),
+          void (*overRows)(const SurfaceRows<uint32_t>&, const SurfaceAccess&),
+          void (*colorizedRows)(const SurfaceRows<uint32_t>&, const SurfaceColor&, const SurfaceAccess&),
+          void (*addRows)(const SurfaceRows<uint32_t>&, const SurfaceAccess&),
+          void (*colorizedAddRows)(const SurfaceRows<uint32_t>&, const SurfaceColor&, const SurfaceAccess&)>
 SurfaceRowKernels<uint32_t> Fast32Bytes() {
   SurfaceRowKernels<uint32_t> k = kFast32;
-  k.overRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess&) { over(dst, colors, n); };
-  k.colorizedRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& c, const SurfaceAccess& s) {
-    colorizedRow(dst, colors, n, c.alpha, FactorsOf(c, s).byByte);
-  };
-  k.addRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceAccess&) { add(dst, colors, n, nullptr); };
-  k.colorizedAddRow = [](uint32_t* dst, const uint32_t* colors, int32_t n, const SurfaceColor& c,
-                         const SurfaceAccess& s) { add(dst, colors, n, FactorsOf(c, s).byByte); };
+  k.overRow = over;
+  k.colorizedRow = colorizedRow;
+  k.addRow = add;
+  k.colorizedAddRow = colorizedAdd;
+  k.overRows = overRows;
+  k.colorizedRows = colorizedRows;
+  k.addRows = addRows;
+  k.colorizedAddRows = colorizedAddRows;
   return k;
 }
 
 const SurfaceRowKernels<uint16_t> kFast16Avx2 = Fast16Avx2();
 const SurfaceRowKernels<uint32_t> kFast32BytesSse2 =
-    Fast32Bytes<bytes_sse2::OverRow, bytes_sse2::ColorizedRow, bytes_sse2::AddRow>();
+    Fast32Bytes<bytes_sse2::OverRow, bytes_sse2::ColorizedRow, bytes_sse2::AddRow, bytes_sse2::ColorizedAddRow,
+                bytes_sse2::OverRows, bytes_sse2::ColorizedRows, bytes_sse2::AddRows, bytes_sse2::ColorizedAddRows>();
 const SurfaceRowKernels<uint32_t> kFast32BytesAvx2 =
-    Fast32Bytes<bytes_avx2::OverRow, bytes_avx2::ColorizedRow, bytes_avx2::AddRow>();
+    Fast32Bytes<bytes_avx2::OverRow, bytes_avx2::ColorizedRow, bytes_avx2::AddRow, bytes_avx2::ColorizedAddRow,
+                bytes_avx2::OverRows, bytes_avx2::ColorizedRows, bytes_avx2::AddRows, bytes_avx2::ColorizedAddRows>();
 
 #else
 

@@ -3,9 +3,11 @@
 // arithmetic; the fast kernels (SSE2, the x86-64 baseline) give the same bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/display/surface_access.h"
+#include "framework/graphics/drawn_span.h"
 
 namespace Frost {
 
@@ -25,6 +27,45 @@ struct SurfaceBilinear {
   uint32_t ca;       // colour alpha
   uint32_t plus[3];  // colour channel + 1 (red, green, blue)
 };
+
+// The rows of a blit's area: row r (0 <= r < count) has `width` pixels from dst + r * dstStep and
+// colors + r * colorStep; with spans, only its columns [spans[r].first - column, spans[r].end -
+// column), the source row's drawn span (`column` is the source column of the row's first pixel).
+template <typename Pixel>
+struct SurfaceRows {
+  Pixel* dst;
+  ptrdiff_t dstStep;
+  const uint32_t* colors;
+  ptrdiff_t colorStep;
+  int32_t width;
+  int32_t count;
+  const DrawnSpan* spans;
+  int32_t column;
+};
+
+// Runs `row`(dst, colors, n) on each drawn row of `rows`. The walk copies what it reads of `rows`
+// to locals, which the rows' stores cannot change, so that it is not read again on every row.
+template <typename Pixel, typename Row>
+inline void EachSurfaceRow(const SurfaceRows<Pixel>& rows, Row row) {
+  Pixel* const dst = rows.dst;
+  const uint32_t* const colors = rows.colors;
+  const ptrdiff_t dstStep = rows.dstStep;
+  const ptrdiff_t colorStep = rows.colorStep;
+  const int32_t width = rows.width;
+  const int32_t count = rows.count;
+  const DrawnSpan* const spans = rows.spans;
+  const int32_t column = rows.column;
+  for (int32_t r = 0; r < count; ++r) {
+    int32_t from = 0;
+    int32_t to = width;
+    if (spans != nullptr) {
+      from = from > spans[r].first - column ? from : spans[r].first - column;
+      to = to < spans[r].end - column ? to : spans[r].end - column;
+      if (from >= to) continue;
+    }
+    row(dst + r * dstStep + from, colors + r * colorStep + from, to - from);
+  }
+}
 
 template <typename Pixel>
 struct SurfaceRowKernels {
@@ -53,6 +94,11 @@ struct SurfaceRowKernels {
   void (*addRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceAccess& s);
   void (*colorizedAddRow)(Pixel* dst, const uint32_t* colors, int32_t n, const SurfaceColor& k,
                           const SurfaceAccess& s);
+  // The four above over all the rows of an area in one call.
+  void (*overRows)(const SurfaceRows<Pixel>& rows, const SurfaceAccess& s);
+  void (*colorizedRows)(const SurfaceRows<Pixel>& rows, const SurfaceColor& k, const SurfaceAccess& s);
+  void (*addRows)(const SurfaceRows<Pixel>& rows, const SurfaceAccess& s);
+  void (*colorizedAddRows)(const SurfaceRows<Pixel>& rows, const SurfaceColor& k, const SurfaceAccess& s);
   // The bilinear row at a float position: pixel j from the ARGB source taps top[j], top[j + 1],
   // bottom[j] and bottom[j + 1] (each source row holds n + 1 pixels).
   void (*bilinear)(Pixel* dst, const uint32_t* top, const uint32_t* bottom, int32_t n, const SurfaceBilinear& k,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/graphics/drawn_span.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/image_registry.h"
 #include "framework/graphics/native_display.h"
@@ -65,10 +66,7 @@ class MemoryImage : public Image {
   // Per row, the columns [first, end) outside which every display colour is 0 (alpha 0 and black),
   // which no surface blit changes a pixel with; first = end = 0 for a row of such colours only.
   // Cached with the display colours. Null without display colours or memory.
-  struct RowSpan {
-    int32_t first;
-    int32_t end;
-  };
+  using RowSpan = DrawnSpan;
   const RowSpan* GetDrawnRowSpans(const NativeDisplay* display);
   virtual void DeleteCaches();
   virtual void DeleteTextures();

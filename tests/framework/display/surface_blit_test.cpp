@@ -2,6 +2,7 @@
 // fast row kernels held byte for byte against the reference kernels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -320,9 +321,22 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
     const int n = static_cast<int>(random() % 67);
     std::vector<uint32_t> colors(static_cast<size_t>(n));
     std::vector<Pixel> under(static_cast<size_t>(n));
+    // Every fourth row in runs of one class (transparent, opaque, translucent, black) of up to 40
+    // pixels, so that whole vectors of one class take their own paths.
+    const bool runs = round % 4 == 1;
+    uint32_t runClass = 0;
+    int runLeft = 0;
     for (int i = 0; i < n; ++i) {
-      const uint32_t alpha = round % 3 == 0 ? (random() % 2) * 255 : random() % 256;
-      const uint32_t rgb = random() % 5 == 0 ? 0 : random() & colourMask;  // black ones too
+      if (runLeft-- == 0) {
+        runClass = random() % 4;
+        runLeft = static_cast<int>(random() % 40);
+      }
+      uint32_t alpha = round % 3 == 0 ? (random() % 2) * 255 : random() % 256;
+      uint32_t rgb = random() % 5 == 0 ? 0 : random() & colourMask;  // black ones too
+      if (runs) {
+        alpha = runClass == 0 ? 0 : runClass == 1 ? 255 : runClass == 2 ? 1 + random() % 254 : alpha;
+        rgb = runClass == 3 ? 0 : rgb;
+      }
       colors[static_cast<size_t>(i)] = alpha << 24 | rgb;
       under[static_cast<size_t>(i)] = static_cast<Pixel>(random());
     }
@@ -347,6 +361,23 @@ void CheckKernelsAgainstReference(const Layout& layout, const SurfaceRowKernels<
     check([&](auto& k, Pixel* d) { k.colorizedRow(d, colors.data(), n, colour, s); }, "colorizedRow");
     check([&](auto& k, Pixel* d) { k.addRow(d, colors.data(), n, s); }, "addRow");
     check([&](auto& k, Pixel* d) { k.colorizedAddRow(d, colors.data(), n, colour, s); }, "colorizedAddRow");
+    // The same colours as the three rows of an area, the destination's a pixel further apart than
+    // the colours', each cut to a span of its own (empty, whole or in between).
+    const int32_t w = n >= 2 ? (n - 2) / 3 : 0;
+    const int32_t column = 5;
+    DrawnSpan spans[3];
+    for (DrawnSpan& span : spans) {
+      const int32_t a = column - 2 + static_cast<int32_t>(random() % static_cast<uint32_t>(w + 5));
+      const int32_t b = column - 2 + static_cast<int32_t>(random() % static_cast<uint32_t>(w + 5));
+      span = {std::min(a, b), std::max(a, b)};
+    }
+    auto area = [&](Pixel* d) {
+      return SurfaceRows<Pixel>{d, w + 1, colors.data(), w, w, 3, round % 5 == 0 ? nullptr : spans, column};
+    };
+    check([&](auto& k, Pixel* d) { k.overRows(area(d), s); }, "overRows");
+    check([&](auto& k, Pixel* d) { k.colorizedRows(area(d), colour, s); }, "colorizedRows");
+    check([&](auto& k, Pixel* d) { k.addRows(area(d), s); }, "addRows");
+    check([&](auto& k, Pixel* d) { k.colorizedAddRows(area(d), colour, s); }, "colorizedAddRows");
     // The bilinear row: ARGB taps, fractions at both ends and between, plain and colourised.
     std::vector<uint32_t> taps(2 * static_cast<size_t>(n) + 2);
     for (uint32_t& t : taps) {
