@@ -7,6 +7,9 @@
 #include <type_traits>
 
 namespace Frost {
+// Files compiled for AVX2 and for SSE2 both include these, so each file keeps copies of its own (an
+// unnamed namespace): one shared copy could be the AVX2 file's, run on processors without AVX2.
+namespace {
 
 // Copies 1..Capacity - 1 bytes into or out of a buffer of Capacity bytes (at most 64) with at most
 // two moves of one fixed size each (overlapping when the count lies between sizes), in place of a
@@ -54,4 +57,5 @@ inline void EachGroup(Pixel* dst, const uint32_t* colors, int32_t n, Body body) 
   }
 }
 
+}  // namespace
 }  // namespace Frost

@@ -18,8 +18,9 @@ struct TapPair {
 
 // The vertical sums of columns from..high over `count` source rows, one at a time: blue, green,
 // red and alpha of each column in 16-bit lanes, less 32768 (so that a signed multiply-add takes
-// them), wrapping.
-inline void ColumnSumsOneByOne(const uint32_t* const* rows, const uint16_t* weights, int32_t count, int32_t from,
+// them), wrapping. Files compiled for AVX2 call it too, so each file keeps a copy of its own
+// (static): one shared copy could be the AVX2 file's, run on processors without AVX2.
+static inline void ColumnSumsOneByOne(const uint32_t* const* rows, const uint16_t* weights, int32_t count, int32_t from,
                                int32_t high, uint16_t* columns) {
   for (int32_t c = from; c <= high; ++c) {
     for (int ch = 0; ch < 4; ++ch) {
