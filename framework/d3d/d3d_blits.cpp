@@ -23,7 +23,7 @@ struct BlitSource {
 // image, readies the image's textures and sets the blend for the mode. False when nothing is to be
 // drawn.
 bool StartBlit(D3DInterface& d3d, Image* image, const Rect& sourceRect, int32_t drawMode, BlitSource* out) {
-  out->memory = image != nullptr ? image->AsMemoryImage() : nullptr;
+  out->memory = MemoryImageOf(image);
   if (out->memory == nullptr || !d3d.BeginFrame()) return false;
   out->source = sourceRect.Intersection(Rect(0, 0, out->memory->GetWidth(), out->memory->GetHeight()));
   out->shiftX = static_cast<float>(out->source.x - sourceRect.x);

@@ -296,10 +296,10 @@ void DDImage::UpdateTransparencyFlags() {
 bool DDImage::BltCopiesOpaque(Image* source) {
   UpdateTransparencyFlags();
   // The device writes an opaque texture as it is, and a memory image is drawn as a texture.
-  if (IsD3DTarget()) return dynamic_cast<MemoryImage*>(source) != nullptr;
+  if (IsD3DTarget()) return MemoryImageOf(source) != nullptr;
   if (display_ != nullptr && display_->is3D) return false;
   if (UsesMemoryPath()) return MemoryImage::BltCopiesOpaque(source);
-  const auto* memorySource = dynamic_cast<MemoryImage*>(source);
+  const auto* memorySource = MemoryImageOf(source);
   return surface_ != nullptr && !noSoftwareAccess && memorySource != nullptr && !memorySource->IsVolatile();
 }
 

@@ -309,7 +309,7 @@ void SoftwareCopy(const SurfaceAccess& s, MemoryImage* src, const NativeDisplay*
 
 void DDImage::BltOnSurface(Image* source, int32_t x, int32_t y, const Rect& sourceRect,
                            const Color& color) {
-  auto* src = dynamic_cast<MemoryImage*>(source);
+  auto* src = MemoryImageOf(source);
   if (src == nullptr || display_ == nullptr) return;
   src->UpdateTransparencyFlags();
   const bool white = color == Color::White;
@@ -346,7 +346,7 @@ void DDImage::BltOnSurface(Image* source, int32_t x, int32_t y, const Rect& sour
 
 void DDImage::BltMirroredOnSurface(Image* source, int32_t x, int32_t y, const Rect& sourceRect,
                                    const Color& color) {
-  auto* src = dynamic_cast<MemoryImage*>(source);
+  auto* src = MemoryImageOf(source);
   if (src == nullptr || display_ == nullptr || noSoftwareAccess) return;
   src->UpdateTransparencyFlags();
   if (!LockSurface()) return;
@@ -365,7 +365,7 @@ namespace {
 // while it draws (the lock is counted: only the outermost one locks it).
 void AdditiveOnSurface(DDImage* target, Image* source, int32_t x, int32_t y, const Rect& sourceRect,
                        const Color& color, bool mirrored) {
-  auto* src = dynamic_cast<MemoryImage*>(source);
+  auto* src = MemoryImageOf(source);
   DDInterface* display = target->GetDisplay();
   if (src == nullptr || display == nullptr || target->noSoftwareAccess || !target->LockSurface()) return;
   src->UpdateTransparencyFlags();

@@ -621,7 +621,7 @@ void DDImage::BltBilinearOnSurface(Image* source, float x, float y, const Rect& 
   const double top = box.top;
   const double right = box.right;
   const double bottom = box.bottom;
-  auto* src = dynamic_cast<MemoryImage*>(source);
+  auto* src = MemoryImageOf(source);
   if (src == nullptr) {
     FreeMemoryCopies();
     return;
@@ -665,7 +665,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
   Rect dest;
   SourceRectF from;
   if (!StretchMapRects(sourceRect, clip, destRect, &dest, &from)) return;
-  auto* src = dynamic_cast<MemoryImage*>(source);
+  auto* src = MemoryImageOf(source);
   // An image whose surface cannot be made (one with translucent pixels) is drawn in its own pixels,
   // which it would otherwise lose.
   if (fast && GetSurface() == nullptr) {
@@ -726,7 +726,7 @@ void DDImage::StretchBltMirrored(Image* source, const Rect& destRect, const Rect
   }
   Rect dest;
   SourceRectF from;
-  auto* src = dynamic_cast<MemoryImage*>(source);
+  auto* src = MemoryImageOf(source);
   if (display_ == nullptr || src == nullptr || noSoftwareAccess ||
       !StretchMapRectsMirrored(sourceRect, clip, destRect, &dest, &from) || !LockSurface()) {
     return;

@@ -56,7 +56,7 @@ bool DrawList::StartsOpaque() const {
   if (first.kind == DrawOp::kFill) {
     covered = first.rect;
   } else if (first.kind == DrawOp::kBlt) {
-    auto* source = dynamic_cast<MemoryImage*>(first.image);
+    auto* source = MemoryImageOf(first.image);
     // Flags set by hand (forced) may not say what the pixels hold: only a scan counts.
     if (source == nullptr || source->ScanPending() || source->FlagsForced() || source->HasTransparent() ||
         source->HasTranslucent() || first.color != Color::White) {

@@ -111,4 +111,8 @@ class Image {
   std::atomic<uint32_t> changes_{0};
 };
 
+// The image as a memory image, or null (also for null): a dynamic_cast's answer, without the
+// cast's search, for the draw paths that ask on every blit.
+inline MemoryImage* MemoryImageOf(Image* image) { return image != nullptr ? image->AsMemoryImage() : nullptr; }
+
 }  // namespace Frost

@@ -60,7 +60,7 @@ void MemoryImage::ClearRect(const Rect& rect) {
 
 void MemoryImage::Blt(Image* sourceImage, int32_t x, int32_t y, const Rect& sourceRect,
                       const Color& color, int32_t drawMode) {
-  auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+  auto* source = MemoryImageOf(sourceImage);
   if (source == nullptr) {
     return;
   }

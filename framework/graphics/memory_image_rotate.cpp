@@ -149,7 +149,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& source
 void MemoryImage::BltBilinear(Image* sourceImage, float x, float y, const Rect& sourceRect,
                               const Rect& clip, const Color& color, int32_t drawMode,
                               double angle, int32_t centerX, int32_t centerY, bool shifted) {
-  auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+  auto* source = MemoryImageOf(sourceImage);
   if (source == nullptr) {
     return;
   }

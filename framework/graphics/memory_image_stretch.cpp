@@ -11,7 +11,7 @@ namespace Frost {
 
 void MemoryImage::StretchBlt(Image* sourceImage, const Rect& destRect, const Rect& sourceRect,
                              const Rect& clip, const Color& color, int32_t, bool fast) {
-  auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+  auto* source = MemoryImageOf(sourceImage);
   if (source == nullptr) {
     return;
   }
