@@ -181,6 +181,7 @@ const QuadTexture* QuadBackend::ReadTexture(dd::Surface* texture, bool linear) {
     }
     c.texture.opaque = opaque;
     FindTexelRuns(c.colors.data(), w, h, &c.rowRuns, &c.runs, &c.ink);
+    SingleRunSpans(c.rowRuns, c.runs, &c.spans);
     c.pixels16.clear();
     if (opaque && targetKey_ == 16) {
       c.pixels16.resize(count);
@@ -202,6 +203,7 @@ const QuadTexture* QuadBackend::ReadTexture(dd::Surface* texture, bool linear) {
   c.texture.colors = c.colors.data();
   c.texture.rowRuns = c.runs.empty() ? nullptr : c.rowRuns.data();
   c.texture.runs = c.runs.empty() ? nullptr : c.runs.data();
+  c.texture.spans = c.spans.empty() ? nullptr : c.spans.data();
   c.texture.pixels16 = c.pixels16.empty() ? nullptr : c.pixels16.data();
   c.texture.ink = &c.ink;
   c.texture.argb = c.hasArgb ? c.argb.data() : nullptr;

@@ -43,6 +43,7 @@ class QuadBackend final : public d3d::DeviceBackend {
     std::vector<uint32_t> colors;
     std::vector<uint32_t> rowRuns;
     std::vector<TexelRun> runs;
+    std::vector<DrawnSpan> spans;
     std::vector<uint16_t> pixels16;
     Rect ink;
     QuadTexture texture;

@@ -76,6 +76,20 @@ void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uin
   }
 }
 
+void SingleRunSpans(const std::vector<uint32_t>& rowRuns, const std::vector<TexelRun>& runs,
+                    std::vector<DrawnSpan>* spans) {
+  spans->clear();
+  if (runs.empty()) return;
+  for (size_t y = 0; y + 1 < rowRuns.size(); ++y) {
+    const uint32_t first = rowRuns[y], end = rowRuns[y + 1];
+    if (end - first > 1) {
+      spans->clear();
+      return;
+    }
+    spans->push_back(first == end ? DrawnSpan{0, 0} : DrawnSpan{runs[first].x0, runs[first].x1});
+  }
+}
+
 namespace {
 
 constexpr int32_t kMaxVertices = 64;
@@ -251,6 +265,18 @@ void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const Su
       }
       return;
     }
+  }
+  // Rows of one run at most, or a texture without runs: the kernels take all of the quad's rows in
+  // one call, each row cut to its run's span (a copy has no such form and goes row by row).
+  if (!(w.white && w.blend == QuadBlend::kCopy) && (tex.runs == nullptr || tex.spans != nullptr)) {
+    const SurfaceRows<Pixel> area{top, step, tex.colors + first, width, n, y1 - y0,
+                                  tex.spans != nullptr ? tex.spans + ty : nullptr, static_cast<int32_t>(tx)};
+    if (w.white) {
+      (w.blend == QuadBlend::kAdd ? k.addRows : k.overRows)(area, s);
+    } else {
+      (w.blend == QuadBlend::kAdd ? k.colorizedAddRows : k.colorizedRows)(area, w.color, s);
+    }
+    return;
   }
   // Texels tx .. tx + n - 1 of each texture row from ty on, only the row's runs when the texture
   // has them. The rows' runs follow one another in the list, so one pointer walks them all; a

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/display/surface_access.h"
+#include "framework/graphics/drawn_span.h"
 #include "framework/graphics/native_display.h"
 #include "framework/graphics/rect.h"
 #include "platform/d3d/d3d_defs.h"
@@ -34,6 +35,9 @@ struct QuadTexture {
   // the target alone under a texel of alpha 0.
   const uint32_t* rowRuns = nullptr;
   const TexelRun* runs = nullptr;
+  // When no row holds more than one run: row y's run as a span (0, 0 for a clear row), so that a
+  // quad's rows read in place go to the row kernels in one call; null otherwise, and with `runs`.
+  const DrawnSpan* spans = nullptr;
   // An opaque texture's texels as 5-6-5 pixels, the low halves of `colors` (null: not made): a
   // plain copy onto a 16-bit target reads these.
   const uint16_t* pixels16 = nullptr;
@@ -49,6 +53,11 @@ struct QuadTexture {
 // lists are left empty when every row is one run of its width.
 void FindTexelRuns(const uint32_t* colors, int32_t w, int32_t h, std::vector<uint32_t>* rowRuns,
                    std::vector<TexelRun>* runs, Rect* ink);
+
+// The spans of FindTexelRuns' rows (QuadTexture::spans) when no row holds more than one run; left
+// empty otherwise, and when there are no runs.
+void SingleRunSpans(const std::vector<uint32_t>& rowRuns, const std::vector<TexelRun>& runs,
+                    std::vector<DrawnSpan>* spans);
 
 enum class QuadBlend : uint8_t {
   kOver,  // source alpha, inverse source alpha

@@ -78,6 +78,7 @@ class Texels {
       }
     }
     FindTexelRuns(colors_.data(), w, h, &rowRuns_, &runs_, &ink_);
+    SingleRunSpans(rowRuns_, runs_, &spans_);
     if (opaque && narrow) {
       for (uint32_t c : colors_) pixels16_.push_back(static_cast<uint16_t>(c));
     }
@@ -85,6 +86,7 @@ class Texels {
     fast_ = plain_;
     fast_.rowRuns = rowRuns_.empty() ? nullptr : rowRuns_.data();
     fast_.runs = runs_.empty() ? nullptr : runs_.data();
+    fast_.spans = spans_.empty() ? nullptr : spans_.data();
     fast_.pixels16 = pixels16_.empty() ? nullptr : pixels16_.data();
     fast_.ink = &ink_;
   }
@@ -95,6 +97,7 @@ class Texels {
  private:
   std::vector<uint32_t> argb_, colors_, rowRuns_;
   std::vector<TexelRun> runs_;
+  std::vector<DrawnSpan> spans_;
   std::vector<uint16_t> pixels16_;
   Rect ink_;
   QuadTexture plain_, fast_;
