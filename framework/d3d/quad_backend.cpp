@@ -141,27 +141,25 @@ void QuadBackend::SetTargetFormat(const dd::DDPIXELFORMAT& f, uint32_t key) {
 }
 
 const QuadTexture* QuadBackend::TextureOf(dd::Surface* texture, bool linear) {
-  auto found = textures_.find(texture);
-  if (found != textures_.end()) {
-    const Cached& c = found->second;
-    // Unchanged since it was read for this target's format: the copies stand as they are.
-    if (c.version == texture->ContentVersion() && c.formatKey == targetKey_ && (c.hasArgb || !linear)) {
-      return &c.texture;
-    }
+  const auto found = textures_.find(texture);
+  if (found == textures_.end()) return ReadTexture(texture, linear, nullptr);
+  Cached& c = found->second;
+  // Unchanged since it was read for this target's format: the copies stand as they are.
+  if (c.version == texture->ContentVersion() && c.formatKey == targetKey_ && (c.hasArgb || !linear)) {
+    return &c.texture;
   }
-  return ReadTexture(texture, linear);
+  return ReadTexture(texture, linear, &c);
 }
 
-const QuadTexture* QuadBackend::ReadTexture(dd::Surface* texture, bool linear) {
-  auto found = textures_.find(texture);
+const QuadTexture* QuadBackend::ReadTexture(dd::Surface* texture, bool linear, Cached* cached) {
   const TexelFormat format = TexelFormatOf(texture->Format());
   if (format == TexelFormat::kNone) return nullptr;
-  if (found == textures_.end()) {
+  if (cached == nullptr) {
     texture->AddRef();
-    found = textures_.emplace(texture, Cached{}).first;
-    found->second.version = texture->ContentVersion() - 1;
+    cached = &textures_.emplace(texture, Cached{}).first->second;
+    cached->version = texture->ContentVersion() - 1;
   }
-  Cached& c = found->second;
+  Cached& c = *cached;
   const bool stale = c.version != texture->ContentVersion();
   const int32_t w = texture->Width(), h = texture->Height();
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);

@@ -53,7 +53,8 @@ class QuadBackend final : public d3d::DeviceBackend {
                d3d::DWORD count);
   // The texel copies of a texture, read again when it changed since (ReadTexture).
   const QuadTexture* TextureOf(dd::Surface* texture, bool linear);
-  const QuadTexture* ReadTexture(dd::Surface* texture, bool linear);
+  // Reads the copies into `cached`, the texture's entry (null: it has none yet, and gets one).
+  const QuadTexture* ReadTexture(dd::Surface* texture, bool linear, Cached* cached);
   bool BindTarget(dd::Surface* target);
   // The channels and saturation tables of a new target format.
   void SetTargetFormat(const dd::DDPIXELFORMAT& f, uint32_t key);

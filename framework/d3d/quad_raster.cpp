@@ -215,9 +215,12 @@ struct RowWriter {
   bool white;
   SurfaceColor color;
 
+  // A plain copy: white, no blending (the only kernel without an area form).
+  bool PlainCopy() const { return white && blend == QuadBlend::kCopy; }
+
   template <typename Pixel>
   void Write(const SurfaceRowKernels<Pixel>& k, Pixel* dst, const uint32_t* p, int32_t n, const SurfaceAccess& s) const {
-    if (white && blend == QuadBlend::kCopy) {
+    if (PlainCopy()) {
       k.copy(dst, p, n);
     } else if (white) {
       (blend == QuadBlend::kAdd ? k.addRow : k.overRow)(dst, p, n, s);
@@ -227,10 +230,20 @@ struct RowWriter {
     }
   }
 
+  // The rows of an area through the area form of the kernel Write takes (not for a plain copy).
+  template <typename Pixel>
+  void WriteRows(const SurfaceRowKernels<Pixel>& k, const SurfaceRows<Pixel>& rows, const SurfaceAccess& s) const {
+    if (white) {
+      (blend == QuadBlend::kAdd ? k.addRows : k.overRows)(rows, s);
+    } else {
+      (blend == QuadBlend::kAdd ? k.colorizedAddRows : k.colorizedRows)(rows, color, s);
+    }
+  }
+
   // Calls body(write) with write(dst, colors, n) bound to the kernel Write takes, chosen here.
   template <typename Pixel, typename Body>
   void WithKernel(const SurfaceRowKernels<Pixel>& k, const SurfaceAccess& s, Body body) const {
-    if (white && blend == QuadBlend::kCopy) {
+    if (PlainCopy()) {
       const auto kernel = k.copy;
       body([kernel](Pixel* dst, const uint32_t* p, int32_t n) { kernel(dst, p, n); });
     } else if (white) {
@@ -257,7 +270,7 @@ void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const Su
   Pixel* const top = s.Row<Pixel>(y0) + x0;
   const ptrdiff_t first = static_cast<ptrdiff_t>(ty) * width + static_cast<ptrdiff_t>(tx);
   if constexpr (sizeof(Pixel) == 2) {
-    if (tex.pixels16 != nullptr && w.white && w.blend == QuadBlend::kCopy) {
+    if (tex.pixels16 != nullptr && w.PlainCopy()) {
       const uint16_t* src = tex.pixels16 + first;
       Pixel* dst = top;
       for (int32_t y = y0; y < y1; ++y, src += width, dst += step) {
@@ -268,14 +281,10 @@ void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const Su
   }
   // Rows of one run at most, or a texture without runs: the kernels take all of the quad's rows in
   // one call, each row cut to its run's span (a copy has no such form and goes row by row).
-  if (!(w.white && w.blend == QuadBlend::kCopy) && (tex.runs == nullptr || tex.spans != nullptr)) {
+  if (!w.PlainCopy() && (tex.runs == nullptr || tex.spans != nullptr)) {
     const SurfaceRows<Pixel> area{top, step, tex.colors + first, width, n, y1 - y0,
                                   tex.spans != nullptr ? tex.spans + ty : nullptr, static_cast<int32_t>(tx)};
-    if (w.white) {
-      (w.blend == QuadBlend::kAdd ? k.addRows : k.overRows)(area, s);
-    } else {
-      (w.blend == QuadBlend::kAdd ? k.colorizedAddRows : k.colorizedRows)(area, w.color, s);
-    }
+    w.WriteRows(k, area, s);
     return;
   }
   // Texels tx .. tx + n - 1 of each texture row from ty on, only the row's runs when the texture
@@ -302,7 +311,7 @@ void InPlaceRows(const RowWriter& w, const SurfaceRowKernels<Pixel>& k, const Su
     // alpha 0 (display colour 0), so the bytes are the same and the short group is skipped.
     constexpr int32_t kStep = sizeof(Pixel) == 2 ? 16 : 8;
     static_assert(kStep < kShortestGap, "a padded run stops short of the next");
-    const bool pad = !(w.white && w.blend == QuadBlend::kCopy);
+    const bool pad = !w.PlainCopy();
     // Past the last texel a run may be padded to (a copy pads none).
     const int32_t rowEnd = pad ? std::min(tex.width, from + (s.width - x0)) : 0;
     const auto padded = [rowEnd](const TexelRun* run, int32_t a) {
